@@ -1,0 +1,43 @@
+#pragma once
+// Files that matter are written to a temporary file in the same folder and renamed
+// over the old one only when everything was written, so a failure (read-only folder,
+// full disk, an exception halfway) never leaves a half-written file or a changed old one.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace lixora {
+
+class AtomicFile {
+public:
+    // Creates the temporary file beside `path`. Throws lixora::Error when the folder
+    // cannot be written.
+    explicit AtomicFile(std::string path);
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    // Removes the temporary file unless Commit() succeeded.
+    ~AtomicFile();
+
+    FILE* Stream() { return stream_; }
+    const std::string& TempPath() const { return tempPath_; }
+    const std::string& Path() const { return path_; }
+
+    void Write(std::string_view bytes);
+    // Flushes, syncs and renames the temporary file over `path`. Throws lixora::Error
+    // (with the temporary file removed) when any write failed.
+    void Commit();
+
+private:
+    std::string path_;
+    std::string tempPath_;
+    FILE* stream_ = nullptr;
+    bool committed_ = false;
+};
+
+// Writes `bytes` as the whole content of `path` through an AtomicFile.
+void WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Reads a whole file. Throws lixora::Error naming the file when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+
+}  // namespace lixora
