@@ -1,0 +1,120 @@
+#include "core/imaging/transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/imaging/rounding.h"
+
+namespace lixora {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+// Bilinear mix of four pixels with 8-bit weights (0..256), two channels per 32-bit lane.
+inline TColor32 Bilinear(TColor32 c00, TColor32 c10, TColor32 c01, TColor32 c11, uint32_t wx, uint32_t wy) {
+    auto lerp = [](TColor32 a, TColor32 b, uint32_t w) -> TColor32 {
+        const uint32_t iw = 256 - w;
+        const uint32_t rb = ((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8;
+        const uint32_t ag = (((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u) >> 8;
+        return (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
+    };
+    return lerp(lerp(c00, c10, wx), lerp(c01, c11, wx), wy);
+}
+
+// A pixel of alpha a over opaque white.
+inline TColor32 OverWhite(TColor32 c) {
+    const uint32_t a = AlphaOf(c);
+    if (a == 255) return c;
+    const uint32_t white = 255 * (255 - a) + 127;
+    return Color32((RedOf(c) * a + white) / 255, (GreenOf(c) * a + white) / 255,
+                   (BlueOf(c) * a + white) / 255, 255);
+}
+
+}  // namespace
+
+CanvasSize RotatedCanvasSize(int width, int height, float angleDegrees) {
+    const double a = angleDegrees * kPi / 180;
+    const double c = std::cos(a), s = std::sin(a);
+    return {static_cast<float>(std::fabs(width * c) + std::fabs(height * s)),
+            static_cast<float>(std::fabs(width * s) + std::fabs(height * c))};
+}
+
+void RotateOnCanvas(TBitmap32& bitmap, float angleDegrees) {
+    if (bitmap.Empty()) return;
+    const int w = bitmap.Width(), h = bitmap.Height();
+    const double a = angleDegrees * kPi / 180;
+    const double cosA = std::cos(a), sinA = std::sin(a);
+    const CanvasSize size = RotatedCanvasSize(w, h, angleDegrees);
+    TBitmap32 canvas(RoundToInt(size.width), RoundToInt(size.height), clWhite32);
+
+    // Forward: p' = R(a)·(p − c) + c'. Each canvas pixel takes the source point
+    // p = R(−a)·(p' − c') + c. Pixel i covers [i, i + 1), so its centre is i + 0.5 and
+    // the picture turns about its true middle (W/2, H/2).
+    const double cx = w / 2.0, cy = h / 2.0;
+    const double ccx = size.width / 2.0, ccy = size.height / 2.0;
+    const TColor32* src = bitmap.Bits();
+    const size_t stride = static_cast<size_t>(w);
+
+    auto fetch = [&](int x, int y) -> TColor32 {
+        // Outside the picture: the nearest edge colour, fully transparent, so the
+        // edge blends into the white canvas without a dark seam.
+        if (x >= 0 && y >= 0 && x < w && y < h) return src[y * stride + x];
+        const int qx = std::clamp(x, 0, w - 1), qy = std::clamp(y, 0, h - 1);
+        return src[qy * stride + qx] & 0x00FFFFFFu;
+    };
+
+    for (int y = 0; y < canvas.Height(); ++y) {
+        TColor32* out = canvas.Row(y);
+        // Source coordinates in pixel-index space (centre of pixel i at i).
+        const double dy = y + 0.5 - ccy;
+        const double rowX = (0.5 - ccx) * cosA + dy * sinA + cx - 0.5;
+        const double rowY = -(0.5 - ccx) * sinA + dy * cosA + cy - 0.5;
+        for (int x = 0; x < canvas.Width(); ++x) {
+            const double sx = rowX + x * cosA;
+            const double sy = rowY - x * sinA;
+            if (!(sx > -1.0 && sy > -1.0 && sx < w && sy < h)) continue;
+            const double fx = std::floor(sx), fy = std::floor(sy);
+            const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+            const uint32_t wx = static_cast<uint32_t>((sx - fx) * 256.0 + 0.5);
+            const uint32_t wy = static_cast<uint32_t>((sy - fy) * 256.0 + 0.5);
+            TColor32 c;
+            if (ix >= 0 && iy >= 0 && ix + 1 < w && iy + 1 < h) {
+                const TColor32* p = src + iy * stride + ix;
+                c = Bilinear(p[0], p[1], p[stride], p[stride + 1], wx, wy);
+            } else {
+                c = Bilinear(fetch(ix, iy), fetch(ix + 1, iy), fetch(ix, iy + 1), fetch(ix + 1, iy + 1), wx, wy);
+            }
+            out[x] = OverWhite(c);
+        }
+    }
+    bitmap = std::move(canvas);
+}
+
+TBitmap32 Rotate90Clockwise(const TBitmap32& bitmap) {
+    const int w = bitmap.Width(), h = bitmap.Height();
+    TBitmap32 result(h, w);
+    for (int y = 0; y < h; ++y) {
+        const TColor32* in = bitmap.Row(y);
+        for (int x = 0; x < w; ++x) result.Pixel(h - 1 - y, x) = in[x];
+    }
+    return result;
+}
+
+TBitmap32 Rotate90Anticlockwise(const TBitmap32& bitmap) {
+    const int w = bitmap.Width(), h = bitmap.Height();
+    TBitmap32 result(h, w);
+    for (int y = 0; y < h; ++y) {
+        const TColor32* in = bitmap.Row(y);
+        for (int x = 0; x < w; ++x) result.Pixel(y, w - 1 - x) = in[x];
+    }
+    return result;
+}
+
+TBitmap32 Rotate180(const TBitmap32& bitmap) {
+    TBitmap32 result = bitmap;
+    std::reverse(result.Bits(), result.Bits() + result.PixelCount());
+    return result;
+}
+
+}  // namespace lixora

@@ -1,0 +1,25 @@
+#pragma once
+// Geometric transforms of whole bitmaps.
+#include "core/imaging/bitmap32.h"
+
+namespace lixora {
+
+// The canvas size that holds a W × H picture turned by `angleDegrees`:
+// W' = |W·cos a| + |H·sin a|, H' = |W·sin a| + |H·cos a| as 32-bit floats.
+struct CanvasSize {
+    float width = 0;
+    float height = 0;
+};
+CanvasSize RotatedCanvasSize(int width, int height, float angleDegrees);
+
+// Turns `bitmap` in place about its centre by `angleDegrees`, clockwise on the screen, onto
+// a white canvas of round(W') × round(H') pixels (draft sampling: bilinear). Canvas pixels
+// outside the turned picture stay opaque white; the picture's edges are blended with it.
+void RotateOnCanvas(TBitmap32& bitmap, float angleDegrees);
+
+// Exact quarter turns (width and height swap for 90 and 270).
+TBitmap32 Rotate90Clockwise(const TBitmap32& bitmap);      // the top row becomes the right column
+TBitmap32 Rotate90Anticlockwise(const TBitmap32& bitmap);  // the top row becomes the left column
+TBitmap32 Rotate180(const TBitmap32& bitmap);
+
+}  // namespace lixora
