@@ -4,7 +4,6 @@
 // on a little-endian machine, so a view can wrap it without copying).
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "core/imaging/color.h"
 
@@ -22,11 +21,16 @@ public:
     TBitmap32() = default;
     // A width × height bitmap filled with `fill`.
     TBitmap32(int width, int height, TColor32 fill = 0);
+    TBitmap32(const TBitmap32& other);
+    TBitmap32(TBitmap32&& other) noexcept;
+    TBitmap32& operator=(const TBitmap32& other);
+    TBitmap32& operator=(TBitmap32&& other) noexcept;
+    ~TBitmap32();
 
     int Width() const { return width_; }
     int Height() const { return height_; }
     bool Empty() const { return width_ == 0 || height_ == 0; }
-    size_t PixelCount() const { return pixels_.size(); }
+    size_t PixelCount() const { return static_cast<size_t>(width_) * static_cast<size_t>(height_); }
 
     // New size; all pixels become `fill`. Throws lixora::Error on a negative or
     // unreasonably large size.
@@ -41,10 +45,10 @@ public:
     // Pixels of `rect` := color (clipped to the bitmap).
     void FillRect(IntRect rect, TColor32 color);
 
-    TColor32* Bits() { return pixels_.data(); }
-    const TColor32* Bits() const { return pixels_.data(); }
-    TColor32* Row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
-    const TColor32* Row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
+    TColor32* Bits() { return pixels_; }
+    const TColor32* Bits() const { return pixels_; }
+    TColor32* Row(int y) { return pixels_ + static_cast<size_t>(y) * width_; }
+    const TColor32* Row(int y) const { return pixels_ + static_cast<size_t>(y) * width_; }
     TColor32& Pixel(int x, int y) { return Row(y)[x]; }
     TColor32 Pixel(int x, int y) const { return Row(y)[x]; }
     // The pixel at (x, y), or `outside` when the point lies off the bitmap.
@@ -52,12 +56,15 @@ public:
         return (x < 0 || y < 0 || x >= width_ || y >= height_) ? outside : Row(y)[x];
     }
 
-    bool operator==(const TBitmap32&) const = default;
+    bool operator==(const TBitmap32& other) const;
 
 private:
+    void Release();
+
     int width_ = 0;
     int height_ = 0;
-    std::vector<TColor32> pixels_;
+    TColor32* pixels_ = nullptr;
+    size_t capacity_ = 0;  // pixels the buffer holds (may exceed width × height)
 };
 
 // The largest picture the program accepts: a side over 40,000 pixels or more than

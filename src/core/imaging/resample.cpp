@@ -11,58 +11,63 @@ namespace lixora {
 
 namespace {
 
-// The source pixels that make up one target pixel along an axis, with their weights.
+// The source pixels that make up one target pixel along an axis, with their weights in
+// 16-bit fixed point. The weights of each target pixel add up to exactly 65536, so a flat
+// colour comes out exactly as it went in.
 struct AxisTaps {
-    std::vector<int> first;      // per target index: offset into index/weight
-    std::vector<int> count;      // per target index: number of taps
-    std::vector<int> index;      // source indexes
-    std::vector<float> weight;   // weights, summing to 1 per target index
+    std::vector<int> first;       // per target index: offset into index/weight
+    std::vector<int> count;       // per target index: number of taps
+    std::vector<int> index;       // source indexes
+    std::vector<uint32_t> weight;  // weights, summing to 65536 per target index
 };
+
+void AddPixelTaps(AxisTaps& taps, int target, const std::vector<std::pair<int, double>>& exact) {
+    taps.first[target] = static_cast<int>(taps.index.size());
+    uint32_t sum = 0;
+    size_t heaviest = taps.index.size();
+    double heaviestWeight = -1;
+    for (const auto& [source, w] : exact) {
+        const uint32_t fixed = static_cast<uint32_t>(std::lround(w * 65536.0));
+        if (w > heaviestWeight) {
+            heaviestWeight = w;
+            heaviest = taps.index.size();
+        }
+        taps.index.push_back(source);
+        taps.weight.push_back(fixed);
+        sum += fixed;
+    }
+    taps.weight[heaviest] += 65536u - sum;  // rounding remainder to the heaviest tap
+    taps.count[target] = static_cast<int>(taps.index.size()) - taps.first[target];
+}
 
 AxisTaps DraftTaps(int sourceSize, int targetSize) {
     AxisTaps taps;
     taps.first.resize(targetSize);
     taps.count.resize(targetSize);
-    if (targetSize < sourceSize) {
-        // Area averaging: target pixel i covers [i·s, (i+1)·s) of the source.
-        const double scale = static_cast<double>(sourceSize) / targetSize;
-        for (int i = 0; i < targetSize; ++i) {
+    const double scale = static_cast<double>(sourceSize) / targetSize;
+    std::vector<std::pair<int, double>> exact;
+    for (int i = 0; i < targetSize; ++i) {
+        exact.clear();
+        if (targetSize < sourceSize) {
+            // Area averaging: target pixel i covers [i·s, (i+1)·s) of the source.
             const double from = i * scale, to = (i + 1) * scale;
             const int first = static_cast<int>(std::floor(from));
             const int last = std::min(sourceSize - 1, static_cast<int>(std::ceil(to)) - 1);
-            taps.first[i] = static_cast<int>(taps.index.size());
             for (int s = first; s <= last; ++s) {
                 const double overlap = std::min<double>(to, s + 1) - std::max<double>(from, s);
-                if (overlap <= 0) continue;
-                taps.index.push_back(s);
-                taps.weight.push_back(static_cast<float>(overlap / scale));
+                if (overlap > 0) exact.emplace_back(s, overlap / scale);
             }
-            taps.count[i] = static_cast<int>(taps.index.size()) - taps.first[i];
-        }
-    } else {
-        // Bilinear between pixel centres; the edges repeat the outer pixels.
-        const double scale = static_cast<double>(sourceSize) / targetSize;
-        for (int i = 0; i < targetSize; ++i) {
-            double pos = (i + 0.5) * scale - 0.5;
-            pos = std::clamp(pos, 0.0, static_cast<double>(sourceSize - 1));
+        } else {
+            // Bilinear between pixel centres; the edges repeat the outer pixels.
+            const double pos = std::clamp((i + 0.5) * scale - 0.5, 0.0, static_cast<double>(sourceSize - 1));
             const int left = static_cast<int>(pos);
             const double frac = pos - left;
-            taps.first[i] = static_cast<int>(taps.index.size());
-            taps.index.push_back(left);
-            taps.weight.push_back(static_cast<float>(1.0 - frac));
-            if (frac > 0 && left + 1 < sourceSize) {
-                taps.index.push_back(left + 1);
-                taps.weight.push_back(static_cast<float>(frac));
-            }
-            taps.count[i] = static_cast<int>(taps.index.size()) - taps.first[i];
+            exact.emplace_back(left, 1.0 - frac);
+            if (frac > 0 && left + 1 < sourceSize) exact.emplace_back(left + 1, frac);
         }
+        AddPixelTaps(taps, i, exact);
     }
     return taps;
-}
-
-inline uint32_t ToChannel(float v) {
-    const int i = static_cast<int>(v + 0.5f);
-    return ClampByte(i);
 }
 
 TBitmap32 StretchDraft(const TBitmap32& source, int width, int height) {
@@ -70,37 +75,36 @@ TBitmap32 StretchDraft(const TBitmap32& source, int width, int height) {
     const AxisTaps cols = DraftTaps(sw, width);
     const AxisTaps rows = DraftTaps(sh, height);
     TBitmap32 result(width, height);
-    std::vector<float> line(static_cast<size_t>(sw) * 4);
+    const size_t lineLength = static_cast<size_t>(sw) * 4;
+    std::vector<uint32_t> line(lineLength);
     for (int y = 0; y < height; ++y) {
-        // Vertical pass into a float line of the source's width.
-        std::fill(line.begin(), line.end(), 0.0f);
+        // Vertical pass: byte channels × 16-bit weights, summed per channel, then kept
+        // with 8 fractional bits (at most 65280, so the horizontal sums fit 32 bits).
+        uint32_t* acc = line.data();
         for (int t = 0; t < rows.count[y]; ++t) {
             const int k = rows.first[y] + t;
-            const float w = rows.weight[k];
-            const TColor32* in = source.Row(rows.index[k]);
-            float* acc = line.data();
-            for (int x = 0; x < sw; ++x, acc += 4) {
-                const TColor32 c = in[x];
-                acc[0] += w * static_cast<float>(c & 0xFF);
-                acc[1] += w * static_cast<float>((c >> 8) & 0xFF);
-                acc[2] += w * static_cast<float>((c >> 16) & 0xFF);
-                acc[3] += w * static_cast<float>(c >> 24);
-            }
+            const uint32_t w = rows.weight[k];
+            const uint8_t* in = reinterpret_cast<const uint8_t*>(source.Row(rows.index[k]));
+            if (t == 0)
+                for (size_t i = 0; i < lineLength; ++i) acc[i] = w * in[i];
+            else
+                for (size_t i = 0; i < lineLength; ++i) acc[i] += w * in[i];
         }
+        for (size_t i = 0; i < lineLength; ++i) acc[i] = (acc[i] + 128) >> 8;
         // Horizontal pass into the target row.
         TColor32* out = result.Row(y);
         for (int x = 0; x < width; ++x) {
-            float b = 0, g = 0, r = 0, a = 0;
+            uint32_t sum[4] = {1u << 23, 1u << 23, 1u << 23, 1u << 23};
             for (int t = 0; t < cols.count[x]; ++t) {
                 const int k = cols.first[x] + t;
-                const float w = cols.weight[k];
-                const float* p = line.data() + static_cast<size_t>(cols.index[k]) * 4;
-                b += w * p[0];
-                g += w * p[1];
-                r += w * p[2];
-                a += w * p[3];
+                const uint32_t w = cols.weight[k];
+                const uint32_t* p = acc + static_cast<size_t>(cols.index[k]) * 4;
+                sum[0] += w * p[0];
+                sum[1] += w * p[1];
+                sum[2] += w * p[2];
+                sum[3] += w * p[3];
             }
-            out[x] = (ToChannel(a) << 24) | (ToChannel(r) << 16) | (ToChannel(g) << 8) | ToChannel(b);
+            out[x] = ((sum[3] >> 24) << 24) | ((sum[2] >> 24) << 16) | ((sum[1] >> 24) << 8) | (sum[0] >> 24);
         }
     }
     return result;

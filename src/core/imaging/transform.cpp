@@ -64,28 +64,33 @@ void RotateOnCanvas(TBitmap32& bitmap, float angleDegrees) {
         return src[qy * stride + qx] & 0x00FFFFFFu;
     };
 
+    // Source positions in 32.32 fixed point, stepped along each row.
+    constexpr double kOne = 4294967296.0;
+    const int64_t stepX = std::llround(cosA * kOne), stepY = std::llround(-sinA * kOne);
+    const int64_t limitX = static_cast<int64_t>(w - 1) << 32, limitY = static_cast<int64_t>(h - 1) << 32;
     for (int y = 0; y < canvas.Height(); ++y) {
         TColor32* out = canvas.Row(y);
         // Source coordinates in pixel-index space (centre of pixel i at i).
         const double dy = y + 0.5 - ccy;
         const double rowX = (0.5 - ccx) * cosA + dy * sinA + cx - 0.5;
         const double rowY = -(0.5 - ccx) * sinA + dy * cosA + cy - 0.5;
-        for (int x = 0; x < canvas.Width(); ++x) {
-            const double sx = rowX + x * cosA;
-            const double sy = rowY - x * sinA;
-            if (!(sx > -1.0 && sy > -1.0 && sx < w && sy < h)) continue;
-            const double fx = std::floor(sx), fy = std::floor(sy);
-            const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-            const uint32_t wx = static_cast<uint32_t>((sx - fx) * 256.0 + 0.5);
-            const uint32_t wy = static_cast<uint32_t>((sy - fy) * 256.0 + 0.5);
-            TColor32 c;
-            if (ix >= 0 && iy >= 0 && ix + 1 < w && iy + 1 < h) {
-                const TColor32* p = src + iy * stride + ix;
-                c = Bilinear(p[0], p[1], p[stride], p[stride + 1], wx, wy);
-            } else {
-                c = Bilinear(fetch(ix, iy), fetch(ix + 1, iy), fetch(ix, iy + 1), fetch(ix + 1, iy + 1), wx, wy);
+        int64_t fx = std::llround(rowX * kOne), fy = std::llround(rowY * kOne);
+        for (int x = 0; x < canvas.Width(); ++x, fx += stepX, fy += stepY) {
+            const uint32_t wx = static_cast<uint32_t>((fx >> 24) & 0xFF);
+            const uint32_t wy = static_cast<uint32_t>((fy >> 24) & 0xFF);
+            if (fx >= 0 && fy >= 0 && fx < limitX && fy < limitY) {
+                const TColor32* p = src + static_cast<size_t>(fy >> 32) * stride + static_cast<size_t>(fx >> 32);
+                const TColor32 c = Bilinear(p[0], p[1], p[stride], p[stride + 1], wx, wy);
+                out[x] = (c >> 24) == 255 ? c : OverWhite(c);
+                continue;
             }
-            out[x] = OverWhite(c);
+            // Near or beyond the edges: only points within one pixel of the picture count.
+            if (fx <= -(int64_t{1} << 32) || fy <= -(int64_t{1} << 32) || fx >= (int64_t{w} << 32) ||
+                fy >= (int64_t{h} << 32))
+                continue;
+            const int ix = static_cast<int>(fx >> 32), iy = static_cast<int>(fy >> 32);
+            out[x] = OverWhite(
+                Bilinear(fetch(ix, iy), fetch(ix + 1, iy), fetch(ix, iy + 1), fetch(ix + 1, iy + 1), wx, wy));
         }
     }
     bitmap = std::move(canvas);
