@@ -1,0 +1,89 @@
+#include "core/workflow/doc_format.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/storage/ini_file.h"
+
+namespace lixora {
+
+namespace {
+constexpr const char* kSection = "Base";
+}
+
+DocFormat NewFormatDefaults(const DocFormat& shown) {
+    DocFormat f = shown;
+    f.width = 37;
+    f.height = 47;
+    f.top = 5;
+    f.face = 12;
+    f.background = "Однородный светлый фон";
+    return f;
+}
+
+int ClampFormatSize(int mm) { return std::clamp(mm, kFormatSizeMin, kFormatSizeMax); }
+
+std::string FormatFilePath(const std::string& docsFolder, const std::string& name) {
+    return (std::filesystem::path(docsFolder) / (name + ".ini")).string();
+}
+
+DocFormat LoadDocFormat(const std::string& path) {
+    const IniFile ini(path);
+    DocFormat f;
+    f.width = ClampFormatSize(ini.ReadInteger(kSection, "Width", kFormatSizeDefault));
+    f.height = ClampFormatSize(ini.ReadInteger(kSection, "Height", kFormatSizeDefault));
+    f.top = ClampFormatSize(ini.ReadInteger(kSection, "Top", kFormatSizeDefault));
+    f.face = ClampFormatSize(ini.ReadInteger(kSection, "Face", kFormatSizeDefault));
+    f.color = ini.ReadInteger(kSection, "Color", 0) == 1;
+    f.corner = ini.ReadInteger(kSection, "Corner", 0);
+    f.mat = ini.ReadInteger(kSection, "Mat", 0);
+    f.background = ini.ReadString(kSection, "Back", "");
+    return f;
+}
+
+void SaveDocFormat(const std::string& path, const DocFormat& format) {
+    IniFile ini(path);
+    ini.BeginUpdate();
+    ini.WriteInteger(kSection, "Width", format.width);
+    ini.WriteInteger(kSection, "Height", format.height);
+    ini.WriteInteger(kSection, "Top", format.top);
+    ini.WriteInteger(kSection, "Face", format.face);
+    ini.WriteInteger(kSection, "Color", format.color ? 1 : 0);
+    ini.WriteInteger(kSection, "Corner", format.corner);
+    ini.WriteInteger(kSection, "Mat", format.mat);
+    ini.WriteString(kSection, "Back", format.background);
+    ini.EndUpdate();
+}
+
+std::vector<std::string> ListFormatNames(const std::string& docsFolder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(docsFolder, ec)) {
+        std::error_code typeError;
+        if (!entry.is_regular_file(typeError)) continue;
+        const std::filesystem::path& p = entry.path();
+        std::string ext = p.extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (ext == ".ini") names.push_back(p.stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string PaperRequirementLabel(int mat) {
+    // The same reading as the catalogue's paper list: 0 is matte, anything else glossy.
+    return mat != 0 ? "Требования к бумаге: глянцевая" : "Требования к бумаге: матовая";
+}
+
+std::string BackgroundLine(const std::string& background) { return "- " + background; }
+
+std::optional<std::string> CheckNewFormatName(const std::string& name) {
+    const auto blank = name.find_first_not_of(" \t") == std::string::npos;
+    if (blank) return "Введите название нового формата.";
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name == "." ||
+        name.find("..") != std::string::npos)
+        return "Название формата не может содержать символы \"/\", \"\\\" и \"..\".";
+    return std::nullopt;
+}
+
+}  // namespace lixora

@@ -1,0 +1,67 @@
+#pragma once
+// Document formats: one INI file per format in the Docs folder, section "Base".
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lixora {
+
+// The corner types, in the order of the list; the stored value is the position + 1.
+inline const std::vector<std::string> kCornerTypeNames = {"Растушёвка", "Левый прямой", "Правый прямой",
+                                                          "Левый круглый", "Правый круглый"};
+// The paper list of the catalogue window; the stored value is the position.
+inline const std::vector<std::string> kPaperTypeNames = {"Матовая", "Глянцевая"};
+
+// The fixed requirements shown on the format page.
+inline const std::vector<std::string> kPhotoRequirements = {
+    "- Расположение строго анфас, без поворотов", "- Взгляд прямо в объектив",
+    "- Нейтральное выражение лица",              "- Глаза открыты и ясно видны",
+    "- Без головных уборов и тёмных очков",      "- Изображение резкое и чёткое",
+    "- Средний контраст без глубоких теней"};
+inline const std::string kBackgroundReplaceNote = "- Вы сможете заменить фон прямо в программе!";
+
+constexpr int kFormatSizeMin = 2;
+constexpr int kFormatSizeMax = 500;
+constexpr int kFormatSizeDefault = 47;
+
+struct DocFormat {
+    int width = kFormatSizeDefault;   // mm
+    int height = kFormatSizeDefault;  // mm
+    int top = kFormatSizeDefault;     // mm from the top edge to the top of the head
+    int face = kFormatSizeDefault;    // mm from the eye line down to the chin
+    bool color = false;               // "Color" = 1
+    int corner = 0;                   // 0: none; 1..5: corner type
+    int mat = 0;                      // paper type as stored
+    std::string background;           // "Back"
+
+    bool operator==(const DocFormat&) const = default;
+};
+
+// The values a new format starts with in the catalogue.
+DocFormat NewFormatDefaults(const DocFormat& shown);
+
+// Millimetre values are held in 2..500; outside values go to the nearest bound.
+int ClampFormatSize(int mm);
+
+// The file of format `name` in `docsFolder`.
+std::string FormatFilePath(const std::string& docsFolder, const std::string& name);
+
+// Loads a format file; a missing file or key, or a non-numeric value, gives the defaults.
+// The four sizes come back clamped to 2..500.
+DocFormat LoadDocFormat(const std::string& path);
+
+// Writes every key of section "Base". `mat` is written as given (-1 for no paper chosen).
+void SaveDocFormat(const std::string& path, const DocFormat& format);
+
+// Names (file names without ".ini") of the formats in `docsFolder`, sorted by name.
+std::vector<std::string> ListFormatNames(const std::string& docsFolder);
+
+// The texts the main window shows for a format.
+std::string PaperRequirementLabel(int mat);  // "Требования к бумаге: ..."
+std::string BackgroundLine(const std::string& background);  // "- " + text
+
+// A name for a new format is refused when it is empty or would leave the Docs folder;
+// returns the message to show, or nothing when the name is fine.
+std::optional<std::string> CheckNewFormatName(const std::string& name);
+
+}  // namespace lixora
