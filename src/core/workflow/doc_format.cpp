@@ -1,8 +1,8 @@
 #include "core/workflow/doc_format.h"
 
 #include <algorithm>
-#include <filesystem>
 
+#include "core/storage/file_search.h"
 #include "core/storage/ini_file.h"
 
 namespace lixora {
@@ -24,7 +24,7 @@ DocFormat NewFormatDefaults(const DocFormat& shown) {
 int ClampFormatSize(int mm) { return std::clamp(mm, kFormatSizeMin, kFormatSizeMax); }
 
 std::string FormatFilePath(const std::string& docsFolder, const std::string& name) {
-    return (std::filesystem::path(docsFolder) / (name + ".ini")).string();
+    return JoinPath(docsFolder, name + ".ini");
 }
 
 DocFormat LoadDocFormat(const std::string& path) {
@@ -56,17 +56,8 @@ void SaveDocFormat(const std::string& path, const DocFormat& format) {
 }
 
 std::vector<std::string> ListFormatNames(const std::string& docsFolder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(docsFolder, ec)) {
-        std::error_code typeError;
-        if (!entry.is_regular_file(typeError)) continue;
-        const std::filesystem::path& p = entry.path();
-        std::string ext = p.extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (ext == ".ini") names.push_back(p.stem().string());
-    }
-    std::sort(names.begin(), names.end());
+    std::vector<std::string> names = ListFiles(docsFolder, "*.ini");
+    for (std::string& name : names) name.resize(name.size() - 4);
     return names;
 }
 
