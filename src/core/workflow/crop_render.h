@@ -1,0 +1,37 @@
+#pragma once
+// The normalised photo: the full-resolution photo turned by the eye angle, the frame cut
+// out, scaled to the format's width at 300 dpi, greyscale when the format is not in
+// colour, and the corner mask laid over it.
+#include <functional>
+
+#include "core/imaging/bitmap32.h"
+#include "core/workflow/doc_format.h"
+#include "core/workflow/markup_geometry.h"
+
+namespace lixora {
+
+// Millimetres to pixels at 300 dpi with 0.0394 inch per millimetre: round(mm × 0.0394 × 300).
+int MillimetresToPixels(double mm);
+
+// Where the frame lands on the full-resolution photo.
+struct CropPlan {
+    int frameWidth = 0, frameHeight = 0;  // cw, ch: the frame on the preview
+    int outputWidth = 0;                  // Wpx
+    double scale = 0;                     // m: full-resolution pixels per preview pixel
+    IntRect source;                       // x, y, x + w, y + h on the full photo
+};
+CropPlan PlanCrop(const FloatRect& cropRect, int fullWidth, int previewWidth, int formatWidthMm);
+
+struct CropInput {
+    float manAng = 0;          // the angle as read back (two decimals)
+    FloatRect cropRect;        // the frame on the levelled preview
+    int previewWidth = 0;      // width of the preview the markup lies on
+    DocFormat format;          // sizes, colour and corner
+    const TBitmap32* cornerMask = nullptr;  // the format's corner mask, when it has one
+};
+
+// Steps 6..13 of the render on `fullSource` (already read and calibrated), which is
+// consumed. `progress` is told the stages 3..6 as they finish.
+TBitmap32 RenderCrop(TBitmap32 fullSource, const CropInput& input, const std::function<void(int)>& progress = {});
+
+}  // namespace lixora
