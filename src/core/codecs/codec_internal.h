@@ -1,0 +1,50 @@
+#pragma once
+// What the per-type codecs share with image_io.cpp. Not for use outside src/core/codecs.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/codecs/image_io.h"
+#include "core/error.h"
+#include "core/imaging/bitmap32.h"
+
+namespace lixora::codecs {
+
+// 300 dpi in the units each format records.
+constexpr int kDpi = 300;
+constexpr int kPixelsPerMetre = 11811;  // 300 / 0.0254, rounded
+
+// "Не удалось прочитать изображение NAME: REASON"
+[[noreturn]] void ThrowReadError(const std::string& name, const std::string& reason);
+[[noreturn]] void ThrowWriteError(const std::string& name, const std::string& reason);
+// Throws the read error for a header that claims a picture larger than we accept
+// (or an empty one); call before taking any memory for the pixels.
+void CheckImageSize(const std::string& name, int64_t width, int64_t height);
+
+TBitmap32 DecodePng(std::string_view bytes, const std::string& name);
+TBitmap32 DecodeTiff(std::string_view bytes, const std::string& name);
+TBitmap32 DecodeBmp(std::string_view bytes, const std::string& name);
+TBitmap32 DecodePsd(std::string_view bytes, const std::string& name);
+
+// Sizes from the headers (upright for JPEG).
+ImageInfo JpegInfo(std::string_view bytes, const std::string& name);
+ImageInfo PngInfo(std::string_view bytes, const std::string& name);
+ImageInfo TiffInfo(std::string_view bytes, const std::string& name);
+ImageInfo BmpInfo(std::string_view bytes, const std::string& name);
+ImageInfo PsdInfo(std::string_view bytes, const std::string& name);
+
+std::string EncodePng(const TBitmap32& image);
+std::string EncodeTiff(const TBitmap32& image);
+std::string EncodeBmp(const TBitmap32& image);
+
+// Big- and little-endian reads from a byte buffer (no bounds checks: callers check).
+inline uint32_t Be16(const unsigned char* p) { return (uint32_t(p[0]) << 8) | p[1]; }
+inline uint32_t Be32(const unsigned char* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+inline uint32_t Le16(const unsigned char* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8); }
+inline uint32_t Le32(const unsigned char* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+}  // namespace lixora::codecs

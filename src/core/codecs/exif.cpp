@@ -1,0 +1,206 @@
+#include "core/codecs/exif.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "core/codecs/codec_internal.h"
+
+namespace lixora {
+
+namespace {
+
+constexpr uint16_t kTagOrientation = 0x0112;
+constexpr uint16_t kTagXResolution = 0x011A;
+constexpr uint16_t kTagYResolution = 0x011B;
+constexpr uint16_t kTagResolutionUnit = 0x0128;
+constexpr uint16_t kTagCompression = 0x0103;
+constexpr uint16_t kTagJpegOffset = 0x0201;
+constexpr uint16_t kTagJpegLength = 0x0202;
+constexpr uint16_t kTypeShort = 3;
+constexpr uint16_t kTypeLong = 4;
+constexpr uint16_t kTypeRational = 5;
+
+// Little-endian TIFF structure writer.
+class TiffWriter {
+public:
+    void U16(uint32_t v) {
+        bytes_.push_back(char(v & 0xFF));
+        bytes_.push_back(char((v >> 8) & 0xFF));
+    }
+    void U32(uint32_t v) {
+        U16(v & 0xFFFF);
+        U16(v >> 16);
+    }
+    void Entry(uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+        U16(tag);
+        U16(type);
+        U32(count);
+        if (type == kTypeShort && count == 1) {
+            U16(value);
+            U16(0);
+        } else {
+            U32(value);
+        }
+    }
+    void Raw(std::string_view b) { bytes_.append(b); }
+    size_t Size() const { return bytes_.size(); }
+    std::string& Bytes() { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+}  // namespace
+
+int ParseExifOrientation(std::string_view app1) {
+    using codecs::Be16;
+    using codecs::Be32;
+    using codecs::Le16;
+    using codecs::Le32;
+    if (app1.size() < 6 + 8 || std::memcmp(app1.data(), "Exif\0\0", 6) != 0) return 1;
+    const auto* tiff = reinterpret_cast<const unsigned char*>(app1.data()) + 6;
+    const size_t size = app1.size() - 6;
+    bool little;
+    if (tiff[0] == 'I' && tiff[1] == 'I')
+        little = true;
+    else if (tiff[0] == 'M' && tiff[1] == 'M')
+        little = false;
+    else
+        return 1;
+    auto u16 = [&](size_t at) { return little ? Le16(tiff + at) : Be16(tiff + at); };
+    auto u32 = [&](size_t at) { return little ? Le32(tiff + at) : Be32(tiff + at); };
+    if (u16(2) != 42) return 1;
+    const size_t ifd = u32(4);
+    if (ifd > size - 2 || ifd < 8) return 1;
+    const size_t count = u16(ifd);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t entry = ifd + 2 + i * 12;
+        if (entry + 12 > size) return 1;
+        if (u16(entry) != kTagOrientation) continue;
+        if (u16(entry + 2) != kTypeShort) return 1;
+        const int value = static_cast<int>(u16(entry + 8));
+        return (value >= 1 && value <= 8) ? value : 1;
+    }
+    return 1;
+}
+
+TBitmap32 ApplyOrientation(const TBitmap32& stored, int orientation) {
+    if (orientation < 2 || orientation > 8) return stored;
+    const int w = stored.Width(), h = stored.Height();
+    const bool swap = OrientationSwapsSides(orientation);
+    TBitmap32 out(swap ? h : w, swap ? w : h);
+    const int ow = out.Width();
+    TColor32* dst = out.Bits();
+    for (int sy = 0; sy < h; ++sy) {
+        const TColor32* src = stored.Row(sy);
+        switch (orientation) {
+            case 2:  // mirrored left-right
+                std::reverse_copy(src, src + w, dst + size_t(sy) * ow);
+                break;
+            case 3:  // turned by 180
+                std::reverse_copy(src, src + w, dst + size_t(h - 1 - sy) * ow);
+                break;
+            case 4:  // mirrored top-bottom
+                std::copy(src, src + w, dst + size_t(h - 1 - sy) * ow);
+                break;
+            case 5:  // transposed: (sx, sy) -> (sy, sx)
+                for (int sx = 0; sx < w; ++sx) dst[size_t(sx) * ow + sy] = src[sx];
+                break;
+            case 6:  // needs a quarter turn clockwise: (sx, sy) -> (h-1-sy, sx)
+                for (int sx = 0; sx < w; ++sx) dst[size_t(sx) * ow + (h - 1 - sy)] = src[sx];
+                break;
+            case 7:  // transversed: (sx, sy) -> (h-1-sy, w-1-sx)
+                for (int sx = 0; sx < w; ++sx) dst[size_t(w - 1 - sx) * ow + (h - 1 - sy)] = src[sx];
+                break;
+            case 8:  // needs a quarter turn anticlockwise: (sx, sy) -> (sy, w-1-sx)
+                for (int sx = 0; sx < w; ++sx) dst[size_t(w - 1 - sx) * ow + sy] = src[sx];
+                break;
+        }
+    }
+    return out;
+}
+
+TBitmap32 MakeThumbnail(const TBitmap32& image, int longSide) {
+    const int w = image.Width(), h = image.Height();
+    if (w == 0 || h == 0) return {};
+    int tw, th;
+    if (w >= h) {
+        tw = longSide;
+        th = std::max(1, static_cast<int>(std::nearbyint(double(h) * longSide / w)));
+    } else {
+        th = longSide;
+        tw = std::max(1, static_cast<int>(std::nearbyint(double(w) * longSide / h)));
+    }
+    // Box average: thumbnail pixel (tx, ty) covers source columns [x0(tx), x1(tx)).
+    std::vector<int> x0(tw), x1(tw);
+    for (int tx = 0; tx < tw; ++tx) {
+        x0[tx] = static_cast<int>(int64_t(tx) * w / tw);
+        x1[tx] = std::max(x0[tx] + 1, static_cast<int>(int64_t(tx + 1) * w / tw));
+    }
+    TBitmap32 thumb(tw, th);
+    std::vector<uint32_t> sums(size_t(w) * 3);
+    for (int ty = 0; ty < th; ++ty) {
+        const int y0 = static_cast<int>(int64_t(ty) * h / th);
+        const int y1 = std::max(y0 + 1, static_cast<int>(int64_t(ty + 1) * h / th));
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int y = y0; y < y1; ++y) {
+            const TColor32* row = image.Row(y);
+            for (int x = 0; x < w; ++x) {
+                sums[3 * x] += RedOf(row[x]);
+                sums[3 * x + 1] += GreenOf(row[x]);
+                sums[3 * x + 2] += BlueOf(row[x]);
+            }
+        }
+        TColor32* out = thumb.Row(ty);
+        for (int tx = 0; tx < tw; ++tx) {
+            uint64_t r = 0, g = 0, b = 0;
+            for (int x = x0[tx]; x < x1[tx]; ++x) {
+                r += sums[3 * x];
+                g += sums[3 * x + 1];
+                b += sums[3 * x + 2];
+            }
+            const uint64_t n = uint64_t(x1[tx] - x0[tx]) * (y1 - y0);
+            out[tx] = Color32(uint32_t((r + n / 2) / n), uint32_t((g + n / 2) / n), uint32_t((b + n / 2) / n));
+        }
+    }
+    return thumb;
+}
+
+std::string BuildExifBlock(std::string_view thumbnailJpeg) {
+    // Layout: header(8) | IFD0: 4 entries | IFD1: 6 entries | 4 rationals | thumbnail.
+    constexpr uint32_t kIfd0 = 8;
+    constexpr uint32_t kIfd0Size = 2 + 4 * 12 + 4;
+    constexpr uint32_t kIfd1 = kIfd0 + kIfd0Size;
+    constexpr uint32_t kIfd1Size = 2 + 6 * 12 + 4;
+    constexpr uint32_t kRationals = kIfd1 + kIfd1Size;
+    constexpr uint32_t kThumb = kRationals + 4 * 8;
+    const uint32_t x0 = kRationals, y0 = kRationals + 8, x1 = kRationals + 16, y1 = kRationals + 24;
+
+    TiffWriter t;
+    t.Raw(std::string_view("II*\0", 4));
+    t.U32(kIfd0);
+    t.U16(4);
+    t.Entry(kTagOrientation, kTypeShort, 1, 1);
+    t.Entry(kTagXResolution, kTypeRational, 1, x0);
+    t.Entry(kTagYResolution, kTypeRational, 1, y0);
+    t.Entry(kTagResolutionUnit, kTypeShort, 1, 2);  // inch
+    t.U32(kIfd1);
+    t.U16(6);
+    t.Entry(kTagCompression, kTypeShort, 1, 6);  // old-style JPEG: the thumbnail
+    t.Entry(kTagXResolution, kTypeRational, 1, x1);
+    t.Entry(kTagYResolution, kTypeRational, 1, y1);
+    t.Entry(kTagResolutionUnit, kTypeShort, 1, 2);
+    t.Entry(kTagJpegOffset, kTypeLong, 1, kThumb);
+    t.Entry(kTagJpegLength, kTypeLong, 1, static_cast<uint32_t>(thumbnailJpeg.size()));
+    t.U32(0);
+    for (int i = 0; i < 4; ++i) {
+        t.U32(codecs::kDpi);
+        t.U32(1);
+    }
+    t.Raw(thumbnailJpeg);
+    return std::string("Exif\0\0", 6) + t.Bytes();
+}
+
+}  // namespace lixora

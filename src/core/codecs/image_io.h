@@ -1,0 +1,78 @@
+#pragma once
+// Reading and writing image files.
+//
+// Reading recognises the type by the file's content (JPEG, PNG, TIFF, BMP, PSD),
+// whatever its extension says; JPEG photos are turned upright by their EXIF
+// orientation. Every failure (missing, empty, truncated or corrupt file, a type we
+// do not read, an absurd size) is one lixora::Error whose message names the file;
+// a half-decoded picture is never returned.
+//
+// Writing picks the type from the extension (.jpg/.jpeg, .bmp, .tif/.tiff, .png),
+// writes 24 bits per pixel (the pixels' RGB; alpha is not stored) and records
+// 300 dpi on both axes. JPEG files carry an EXIF block with a 160-pixel thumbnail
+// made from the picture. Files go through a temporary file and a rename, so a
+// failed write leaves no file and an older file untouched.
+#include <string>
+#include <string_view>
+
+#include "core/imaging/bitmap32.h"
+
+namespace lixora {
+
+enum class ImageFormat { Unknown, Jpeg, Png, Tiff, Bmp, Psd };
+
+// "JPEG", "PNG", "TIFF", "BMP", "PSD" or "unknown".
+const char* FormatName(ImageFormat format);
+
+// The type the first bytes of a file announce; Unknown when none of ours.
+ImageFormat DetectImageFormat(std::string_view head);
+
+// The type an output path's extension asks for (case-insensitive); Unknown for others.
+ImageFormat FormatFromExtension(const std::string& path);
+
+struct ReadOptions {
+    // A reduced read for previews: the picture may come back smaller than the file,
+    // but at least minWidth × minHeight (upright sizes) as far as the file allows.
+    // JPEG uses the decoder's scaling by 1/2, 1/4 or 1/8, taking the strongest
+    // reduction that still meets both minimums; other types read at full size.
+    // 0 × 0 = full size.
+    int minWidth = 0;
+    int minHeight = 0;
+    // When not 0 (1, 2, 4 or 8): this JPEG reduction exactly, ignoring the minimums.
+    int scaleDenom = 0;
+};
+
+struct ImageInfo {
+    int width = 0;   // upright, after the EXIF orientation
+    int height = 0;
+    ImageFormat format = ImageFormat::Unknown;
+    int orientation = 1;  // EXIF orientation of a JPEG (1..8), 1 for other types
+};
+
+// The full picture (or a reduced one, see ReadOptions) as 0xAARRGGBB pixels;
+// pictures without alpha are opaque.
+TBitmap32 ReadImage(const std::string& path, const ReadOptions& options = {});
+// Size and type from the file's header, without decoding the pixels.
+ImageInfo ReadImageInfo(const std::string& path);
+
+// The same from bytes in memory; `name` is the file name used in messages.
+TBitmap32 DecodeImage(std::string_view bytes, const std::string& name, const ReadOptions& options = {});
+ImageInfo DecodeImageInfo(std::string_view bytes, const std::string& name);
+
+// Writes `image` to `path` in the type of its extension (see above).
+// `jpegQuality` 1..100 applies to JPEG only.
+void WriteImage(const TBitmap32& image, const std::string& path, int jpegQuality = 100);
+
+// The bytes WriteImage would write, for a given type.
+std::string EncodeImage(const TBitmap32& image, ImageFormat format, int jpegQuality = 100);
+
+// JPEG in memory. With `withExif` the EXIF block (300 dpi, orientation 1, thumbnail)
+// is included, as in saved results.
+std::string EncodeJpeg(const TBitmap32& image, int quality, bool withExif = false);
+TBitmap32 DecodeJpeg(std::string_view bytes, const std::string& name, const ReadOptions& options = {});
+
+// The largest JPEG reduction (1, 2, 4 or 8) whose result from a width × height
+// picture is still at least minWidth × minHeight.
+int ChooseJpegScaleDenom(int width, int height, int minWidth, int minHeight);
+
+}  // namespace lixora

@@ -1,0 +1,323 @@
+// JPEG through libjpeg(-turbo). libjpeg reports fatal errors through error_exit and
+// expects it not to return; it is C code without unwinding, so we leave it with
+// longjmp. The functions that call setjmp keep their state in structures reached
+// through a pointer and hold no C++ objects that a jump could skip; exceptions are
+// thrown only after libjpeg's objects have been destroyed.
+#include <algorithm>
+#include <bit>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "core/codecs/codec_internal.h"
+#include "core/codecs/exif.h"
+
+static_assert(std::endian::native == std::endian::little,
+              "0xAARRGGBB pixels are B, G, R, A bytes only on a little-endian machine");
+
+namespace lixora {
+
+namespace {
+
+struct JpegError {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void OnErrorExit(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    err->pub.format_message(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+// Warnings about damaged data mean the picture is incomplete or wrong: they end the
+// decode like errors. Harmless ones (stray bytes between markers, odd JFIF or Adobe
+// versions, a broken ICC profile) are let through. Trace messages are ignored.
+void OnEmitMessage(j_common_ptr cinfo, int level) {
+    if (level != -1) return;
+    switch (cinfo->err->msg_code) {
+        case JWRN_ARITH_BAD_CODE:
+        case JWRN_BOGUS_PROGRESSION:
+        case JWRN_HIT_MARKER:
+        case JWRN_HUFF_BAD_CODE:
+        case JWRN_JPEG_EOF:
+        case JWRN_MUST_RESYNC:
+        case JWRN_NOT_SEQUENTIAL:
+            OnErrorExit(cinfo);
+        default:
+            cinfo->err->num_warnings++;
+    }
+}
+
+void OnOutputMessage(j_common_ptr) {}  // never print
+
+void InitError(JpegError& err) {
+    jpeg_std_error(&err.pub);
+    err.pub.error_exit = OnErrorExit;
+    err.pub.emit_message = OnEmitMessage;
+    err.pub.output_message = OnOutputMessage;
+    err.message[0] = '\0';
+}
+
+enum class DecodeFailure { None, Library, TooLarge, OutOfMemory };
+
+struct DecodeJob {
+    // input
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    bool headerOnly = false;
+    ReadOptions options;
+    // output
+    int width = 0, height = 0;  // as stored
+    int orientation = 1;
+    TBitmap32* bitmap = nullptr;
+    DecodeFailure failure = DecodeFailure::None;
+    char message[JMSG_LENGTH_MAX] = {};
+};
+
+void CmykRowToArgb(const JSAMPLE* cmyk, TColor32* out, int width, bool inverted) {
+    for (int x = 0; x < width; ++x, cmyk += 4) {
+        uint32_t c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        // Adobe stores the inks inverted: value = 255 - ink, so R = value(C) · value(K) / 255.
+        out[x] = Color32((c * k + 127) / 255, (m * k + 127) / 255, (y * k + 127) / 255);
+    }
+}
+
+int OrientationFromMarkers(j_decompress_ptr cinfo) {
+    for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next) {
+        if (m->marker != JPEG_APP0 + 1) continue;
+        const std::string_view payload(reinterpret_cast<const char*>(m->data), m->data_length);
+        if (payload.size() >= 6 && std::memcmp(payload.data(), "Exif\0\0", 6) == 0)
+            return ParseExifOrientation(payload);
+    }
+    return 1;
+}
+
+// Runs libjpeg over job->data. Returns false with job->failure set on any failure.
+bool RunDecode(DecodeJob* job) noexcept {
+    jpeg_decompress_struct cinfo;
+    JpegError err;
+    InitError(err);
+    cinfo.err = &err.pub;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        std::memcpy(job->message, err.message, sizeof job->message);
+        job->failure = DecodeFailure::Library;
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, job->data, static_cast<unsigned long>(job->size));
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_read_header(&cinfo, TRUE);
+    job->width = static_cast<int>(cinfo.image_width);
+    job->height = static_cast<int>(cinfo.image_height);
+    job->orientation = OrientationFromMarkers(&cinfo);
+    if (job->headerOnly) {
+        jpeg_destroy_decompress(&cinfo);
+        return true;
+    }
+    if (!IsAcceptableImageSize(job->width, job->height)) {
+        jpeg_destroy_decompress(&cinfo);
+        job->failure = DecodeFailure::TooLarge;
+        return false;
+    }
+
+    int denom = job->options.scaleDenom;
+    if (denom != 1 && denom != 2 && denom != 4 && denom != 8) {
+        const bool swap = OrientationSwapsSides(job->orientation);
+        denom = ChooseJpegScaleDenom(job->width, job->height,
+                                     swap ? job->options.minHeight : job->options.minWidth,
+                                     swap ? job->options.minWidth : job->options.minHeight);
+    }
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = static_cast<unsigned int>(denom);
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+    jpeg_start_decompress(&cinfo);
+
+    TBitmap32& bitmap = *job->bitmap;
+    try {
+        bitmap.SetSize(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
+    } catch (...) {
+        jpeg_destroy_decompress(&cinfo);
+        job->failure = DecodeFailure::OutOfMemory;
+        return false;
+    }
+    const int width = bitmap.Width();
+    if (cmyk) {
+        JSAMPARRAY buffer = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                       cinfo.output_width * 4, 1);
+        const bool inverted = cinfo.saw_Adobe_marker;
+        while (cinfo.output_scanline < cinfo.output_height) {
+            const int y = static_cast<int>(cinfo.output_scanline);
+            jpeg_read_scanlines(&cinfo, buffer, 1);
+            CmykRowToArgb(buffer[0], bitmap.Row(y), width, inverted);
+        }
+    } else {
+        // Decode straight into the bitmap: JCS_EXT_BGRA bytes are 0xAARRGGBB words.
+        JSAMPROW rows[16];
+        while (cinfo.output_scanline < cinfo.output_height) {
+            const int y = static_cast<int>(cinfo.output_scanline);
+            const int n = std::min<int>(16, static_cast<int>(cinfo.output_height) - y);
+            for (int i = 0; i < n; ++i) rows[i] = reinterpret_cast<JSAMPROW>(bitmap.Row(y + i));
+            jpeg_read_scanlines(&cinfo, rows, static_cast<JDIMENSION>(n));
+        }
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+struct EncodeJob {
+    const TBitmap32* image = nullptr;
+    int quality = 100;
+    std::string_view exif;
+    unsigned char* buffer = nullptr;  // malloc'ed by jpeg_mem_dest
+    unsigned long size = 0;
+    char message[JMSG_LENGTH_MAX] = {};
+};
+
+bool RunEncode(EncodeJob* job) noexcept {
+    jpeg_compress_struct cinfo;
+    JpegError err;
+    InitError(err);
+    cinfo.err = &err.pub;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        std::memcpy(job->message, err.message, sizeof job->message);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &job->buffer, &job->size);
+    const TBitmap32& image = *job->image;
+    cinfo.image_width = static_cast<JDIMENSION>(image.Width());
+    cinfo.image_height = static_cast<JDIMENSION>(image.Height());
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_EXT_BGRX;  // the alpha byte is skipped: 24-bit output
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, job->quality, TRUE);
+    if (job->quality >= 100) {  // no chroma subsampling at the top quality
+        cinfo.comp_info[0].h_samp_factor = 1;
+        cinfo.comp_info[0].v_samp_factor = 1;
+    }
+    cinfo.write_JFIF_header = TRUE;
+    cinfo.density_unit = 1;  // dots per inch
+    cinfo.X_density = codecs::kDpi;
+    cinfo.Y_density = codecs::kDpi;
+    jpeg_start_compress(&cinfo, TRUE);
+    if (!job->exif.empty())
+        jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(job->exif.data()),
+                          static_cast<unsigned int>(job->exif.size()));
+    JSAMPROW rows[16];
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const int y = static_cast<int>(cinfo.next_scanline);
+        const int n = std::min<int>(16, image.Height() - y);
+        for (int i = 0; i < n; ++i)
+            rows[i] = const_cast<JSAMPROW>(reinterpret_cast<const JSAMPLE*>(image.Row(y + i)));
+        jpeg_write_scanlines(&cinfo, rows, static_cast<JDIMENSION>(n));
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return true;
+}
+
+std::string EncodeJpegBytes(const TBitmap32& image, int quality, std::string_view exif) {
+    if (image.Empty()) throw Error("Нельзя записать пустое изображение в JPEG");
+    EncodeJob job;
+    job.image = &image;
+    job.quality = std::clamp(quality, 1, 100);
+    job.exif = exif;
+    const bool ok = RunEncode(&job);
+    std::string bytes;
+    if (ok) {
+        try {
+            bytes.assign(reinterpret_cast<const char*>(job.buffer), job.size);
+        } catch (...) {
+            std::free(job.buffer);
+            throw;
+        }
+    }
+    std::free(job.buffer);
+    if (!ok) throw Error(std::string("Ошибка кодирования JPEG: ") + job.message);
+    return bytes;
+}
+
+void RunJpegJob(DecodeJob& job, std::string_view bytes, const std::string& name) {
+    job.data = reinterpret_cast<const unsigned char*>(bytes.data());
+    job.size = bytes.size();
+    if (RunDecode(&job)) return;
+    switch (job.failure) {
+        case DecodeFailure::TooLarge:
+            codecs::CheckImageSize(name, job.width, job.height);
+            break;
+        case DecodeFailure::OutOfMemory:
+            codecs::ThrowReadError(name, "недостаточно памяти для изображения " + std::to_string(job.width) +
+                                             " × " + std::to_string(job.height));
+        default:
+            break;
+    }
+    codecs::ThrowReadError(name, std::string("файл повреждён или обрезан (") + job.message + ")");
+}
+
+}  // namespace
+
+int ChooseJpegScaleDenom(int width, int height, int minWidth, int minHeight) {
+    if (minWidth <= 0 && minHeight <= 0) return 1;
+    for (int denom : {8, 4, 2}) {
+        // libjpeg's scaled size: ceil(side / denom)
+        const int w = (width + denom - 1) / denom, h = (height + denom - 1) / denom;
+        if (w >= minWidth && h >= minHeight) return denom;
+    }
+    return 1;
+}
+
+TBitmap32 DecodeJpeg(std::string_view bytes, const std::string& name, const ReadOptions& options) {
+    TBitmap32 stored;
+    DecodeJob job;
+    job.options = options;
+    job.bitmap = &stored;
+    RunJpegJob(job, bytes, name);
+    if (job.orientation == 1) return stored;
+    return ApplyOrientation(stored, job.orientation);
+}
+
+std::string EncodeJpeg(const TBitmap32& image, int quality, bool withExif) {
+    if (!withExif) return EncodeJpegBytes(image, quality, {});
+    const TBitmap32 thumbnail = MakeThumbnail(image, 160);
+    std::string thumbJpeg;
+    std::string exif;
+    // One APP1 marker holds at most 65533 bytes; a 160-pixel thumbnail fits easily,
+    // but noisy pictures get a lower thumbnail quality if it would not.
+    for (int q : {90, 75, 50, 25}) {
+        thumbJpeg = EncodeJpegBytes(thumbnail, q, {});
+        exif = BuildExifBlock(thumbJpeg);
+        if (exif.size() <= 65533) break;
+    }
+    return EncodeJpegBytes(image, quality, exif);
+}
+
+namespace codecs {
+
+ImageInfo JpegInfo(std::string_view bytes, const std::string& name) {
+    DecodeJob job;
+    job.headerOnly = true;
+    RunJpegJob(job, bytes, name);
+    CheckImageSize(name, job.width, job.height);
+    const bool swap = OrientationSwapsSides(job.orientation);
+    return {swap ? job.height : job.width, swap ? job.width : job.height, ImageFormat::Jpeg, job.orientation};
+}
+
+}  // namespace codecs
+}  // namespace lixora

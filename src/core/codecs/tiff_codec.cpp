@@ -1,0 +1,214 @@
+// TIFF through libtiff, from and to memory. libtiff's messages are collected per
+// file (never printed); its failures come back as return values.
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <tiffio.h>
+
+#include "core/codecs/codec_internal.h"
+
+namespace lixora::codecs {
+
+namespace {
+
+struct TiffMemory {
+    const unsigned char* data = nullptr;  // reading
+    std::string* out = nullptr;           // writing
+    size_t size = 0;
+    size_t pos = 0;
+    char message[256] = {};
+};
+
+TiffMemory* Mem(thandle_t h) { return static_cast<TiffMemory*>(h); }
+
+tmsize_t OnRead(thandle_t h, void* buffer, tmsize_t count) {
+    TiffMemory* m = Mem(h);
+    if (!m->data || count < 0 || m->pos >= m->size) return 0;
+    const size_t n = std::min(static_cast<size_t>(count), m->size - m->pos);
+    std::memcpy(buffer, m->data + m->pos, n);
+    m->pos += n;
+    return static_cast<tmsize_t>(n);
+}
+
+tmsize_t OnWrite(thandle_t h, void* buffer, tmsize_t count) {
+    TiffMemory* m = Mem(h);
+    if (!m->out || count < 0) return -1;
+    try {
+        const size_t end = m->pos + static_cast<size_t>(count);
+        if (end > m->out->size()) m->out->resize(end);
+        std::memcpy(m->out->data() + m->pos, buffer, static_cast<size_t>(count));
+        m->pos = end;
+        m->size = m->out->size();
+    } catch (...) {
+        return -1;
+    }
+    return count;
+}
+
+toff_t OnSeek(thandle_t h, toff_t offset, int whence) {
+    TiffMemory* m = Mem(h);
+    int64_t base = 0;
+    if (whence == SEEK_CUR) base = static_cast<int64_t>(m->pos);
+    if (whence == SEEK_END) base = static_cast<int64_t>(m->size);
+    const int64_t target = base + static_cast<int64_t>(offset);
+    if (target < 0) return static_cast<toff_t>(-1);
+    m->pos = static_cast<size_t>(target);
+    return static_cast<toff_t>(target);
+}
+
+int OnClose(thandle_t) { return 0; }
+toff_t OnSize(thandle_t h) { return Mem(h)->size; }
+
+int OnMap(thandle_t h, void** base, toff_t* size) {
+    TiffMemory* m = Mem(h);
+    if (!m->data) return 0;
+    *base = const_cast<unsigned char*>(m->data);
+    *size = m->size;
+    return 1;
+}
+void OnUnmap(thandle_t, void*, toff_t) {}
+
+int OnError(TIFF*, void* user, const char* module, const char* format, va_list args) {
+    auto* m = static_cast<TiffMemory*>(user);
+    if (m && m->message[0] == '\0') {  // the first error is the cause
+        char text[200];
+        std::vsnprintf(text, sizeof text, format, args);
+        std::snprintf(m->message, sizeof m->message, "%s%s%s", module ? module : "", module ? ": " : "", text);
+    }
+    return 1;  // handled: nothing reaches stderr
+}
+
+int OnWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+struct TiffCloser {
+    void operator()(TIFF* tif) const { TIFFClose(tif); }
+};
+using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
+
+TiffPtr Open(TiffMemory& memory, const char* mode, const std::string& name) {
+    static std::once_flag silenceGlobalHandlers;
+    std::call_once(silenceGlobalHandlers, [] {
+        TIFFSetErrorHandler(nullptr);
+        TIFFSetWarningHandler(nullptr);
+    });
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options) throw Error("Недостаточно памяти для файла " + name);
+    TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, &memory);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, &memory);
+    TIFF* tif = TIFFClientOpenExt(name.c_str(), mode, &memory, OnRead, OnWrite, OnSeek, OnClose, OnSize, OnMap,
+                                  OnUnmap, options);
+    TIFFOpenOptionsFree(options);
+    return TiffPtr(tif);
+}
+
+std::string Reason(const TiffMemory& memory) {
+    return memory.message[0] ? std::string("файл повреждён или обрезан (") + memory.message + ")"
+                             : std::string("файл повреждён или обрезан");
+}
+
+TiffPtr OpenForReading(TiffMemory& memory, std::string_view bytes, const std::string& name, int64_t& width,
+                       int64_t& height) {
+    memory.data = reinterpret_cast<const unsigned char*>(bytes.data());
+    memory.size = bytes.size();
+    TiffPtr tif = Open(memory, "r", name);
+    if (!tif) ThrowReadError(name, Reason(memory));
+    uint32_t w = 0, h = 0;
+    if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h))
+        ThrowReadError(name, Reason(memory));
+    width = w;
+    height = h;
+    CheckImageSize(name, width, height);
+    return tif;
+}
+
+}  // namespace
+
+TBitmap32 DecodeTiff(std::string_view bytes, const std::string& name) {
+    TiffMemory memory;
+    int64_t width = 0, height = 0;
+    TiffPtr tif = OpenForReading(memory, bytes, name, width, height);
+    char why[1024] = {};
+    if (!TIFFRGBAImageOK(tif.get(), why))
+        ThrowReadError(name, std::string("такой вид TIFF не поддерживается (") + why + ")");
+    TBitmap32 bitmap;
+    try {
+        bitmap.SetSize(static_cast<int>(width), static_cast<int>(height));
+    } catch (const std::bad_alloc&) {
+        ThrowReadError(name, "недостаточно памяти");
+    }
+    auto* raster = reinterpret_cast<uint32_t*>(bitmap.Bits());
+    if (!TIFFReadRGBAImageOriented(tif.get(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), raster,
+                                   ORIENTATION_TOPLEFT, 1) ||
+        memory.message[0] != '\0')
+        ThrowReadError(name, Reason(memory));
+    // libtiff gives A, B, G, R from the top byte down, with colour multiplied by alpha.
+    TColor32* p = bitmap.Bits();
+    for (size_t i = 0, n = bitmap.PixelCount(); i < n; ++i) {
+        const uint32_t v = p[i];
+        const uint32_t a = v >> 24;
+        uint32_t r = v & 0xFF, g = (v >> 8) & 0xFF, b = (v >> 16) & 0xFF;
+        if (a != 255 && a != 0) {
+            r = std::min<uint32_t>(255, (r * 255 + a / 2) / a);
+            g = std::min<uint32_t>(255, (g * 255 + a / 2) / a);
+            b = std::min<uint32_t>(255, (b * 255 + a / 2) / a);
+        }
+        p[i] = Color32(r, g, b, a);
+    }
+    return bitmap;
+}
+
+ImageInfo TiffInfo(std::string_view bytes, const std::string& name) {
+    TiffMemory memory;
+    int64_t width = 0, height = 0;
+    TiffPtr tif = OpenForReading(memory, bytes, name, width, height);
+    return {static_cast<int>(width), static_cast<int>(height), ImageFormat::Tiff, 1};
+}
+
+std::string EncodeTiff(const TBitmap32& image) {
+    if (image.Empty()) throw Error("Нельзя записать пустое изображение в TIFF");
+    std::string out;
+    TiffMemory memory;
+    memory.out = &out;
+    TiffPtr tif = Open(memory, "w", "TIFF");
+    auto fail = [&memory]() -> void {
+        throw Error(std::string("Ошибка кодирования TIFF: ") + (memory.message[0] ? memory.message : "запись не удалась"));
+    };
+    if (!tif) fail();
+    TIFF* t = tif.get();
+    const auto width = static_cast<uint32_t>(image.Width()), height = static_cast<uint32_t>(image.Height());
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);  // lossless
+    TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(kDpi));
+    TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(kDpi));
+    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+    std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
+    for (uint32_t y = 0; y < height; ++y) {
+        const TColor32* src = image.Row(static_cast<int>(y));
+        for (uint32_t x = 0; x < width; ++x) {
+            row[3 * x] = static_cast<unsigned char>(RedOf(src[x]));
+            row[3 * x + 1] = static_cast<unsigned char>(GreenOf(src[x]));
+            row[3 * x + 2] = static_cast<unsigned char>(BlueOf(src[x]));
+        }
+        if (TIFFWriteScanline(t, row.data(), y, 0) < 0) fail();
+    }
+    if (!TIFFWriteDirectory(t)) fail();
+    tif.reset();
+    if (memory.message[0]) fail();
+    return out;
+}
+
+}  // namespace lixora::codecs
