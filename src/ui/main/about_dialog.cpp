@@ -1,0 +1,97 @@
+#include "ui/main/about_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/widgets/qt_text.h"
+
+namespace lixora {
+
+QPixmap TAbouto::DrawEmblem(int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+
+    // The photo card: a light sheet with a blue frame, a little taller than wide.
+    const QRectF card(s * 0.14, s * 0.04, s * 0.72, s * 0.92);
+    p.setPen(QPen(QColor(0x2B, 0x57, 0x9A), s * 0.04));
+    p.setBrush(QColor(0xEE, 0xF4, 0xFB));
+    p.drawRoundedRect(card, s * 0.05, s * 0.05);
+
+    // The portrait: shoulders and head in one colour.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x3C, 0x6E, 0xB4));
+    p.setClipRect(card.adjusted(s * 0.02, s * 0.02, -s * 0.02, -s * 0.02));
+    QPainterPath shoulders;
+    shoulders.addEllipse(QRectF(s * 0.22, s * 0.66, s * 0.56, s * 0.5));
+    p.drawPath(shoulders);
+    p.drawEllipse(QRectF(s * 0.36, s * 0.22, s * 0.28, s * 0.36));
+    p.setClipping(false);
+
+    // The markup: the eye line and the top of the head, as the operator places them.
+    p.setPen(QPen(QColor(0xE0, 0x40, 0x30), s * 0.02, Qt::DashLine));
+    p.drawLine(QPointF(s * 0.2, s * 0.36), QPointF(s * 0.8, s * 0.36));
+    p.drawLine(QPointF(s * 0.2, s * 0.21), QPointF(s * 0.8, s * 0.21));
+    return pixmap;
+}
+
+TAbouto::TAbouto(QWidget* parent) : QDialog(parent) {
+    setObjectName("TAbouto");
+    setWindowTitle(Q("О программе"));
+
+    auto* image = new QLabel(this);
+    image->setObjectName("Image1");
+    image->setPixmap(DrawEmblem(128));
+    image->setAlignment(Qt::AlignTop);
+
+    auto* title = new QLabel(Q("<b>Ликсора</b>"), this);
+    title->setObjectName("TitleLabel");
+    auto* description = new QLabel(
+        Q("Программа для подготовки фотографий на документы. Она выравнивает снимок по линии глаз, "
+          "вырезает кадр нужного формата с требуемыми полями и размером лица, помогает исправить "
+          "тон и цвет, заменить фон и одежду, а затем напечатать одну или несколько фотографий "
+          "на листе фотобумаги."),
+        this);
+    description->setObjectName("DescriptionLabel");
+    description->setWordWrap(true);
+
+    auto makeLink = [this](const char* name, const char* caption) {
+        auto* link = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(Q(caption)), this);
+        link->setObjectName(name);
+        link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        link->setCursor(Qt::PointingHandCursor);
+        return link;
+    };
+    QLabel* site = makeLink("SiteLink", "Сайт программы");
+    QLabel* support = makeLink("SupportLink", "Техническая поддержка");
+    connect(site, &QLabel::linkActivated, this, &TAbouto::siteRequested);
+    connect(support, &QLabel::linkActivated, this, &TAbouto::supportRequested);
+
+    auto* ok = new QPushButton(Q("ОК"), this);
+    ok->setObjectName("OkBut");
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* text = new QVBoxLayout;
+    text->addWidget(title);
+    text->addWidget(description);
+    text->addSpacing(8);
+    text->addWidget(site);
+    text->addWidget(support);
+    text->addStretch(1);
+    auto* top = new QHBoxLayout;
+    top->addWidget(image);
+    top->addLayout(text, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(ok, 0, Qt::AlignRight);
+    setFixedWidth(480);
+}
+
+}  // namespace lixora

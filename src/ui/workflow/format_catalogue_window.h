@@ -1,0 +1,77 @@
+#pragma once
+// "Настройка форматов": the catalogue of document formats, one INI file per format in
+// the Docs folder. The window gathers input and leaves every rule to FormatCatalogue.
+#include <QDialog>
+#include <QPointer>
+#include <string>
+#include <vector>
+
+#include "core/workflow/format_catalogue.h"
+#include "ui/workflow/new_format_dialog.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+
+namespace lixora {
+
+class TFormos : public QDialog {
+    Q_OBJECT
+public:
+    // `docsFolder`: the Docs folder of the program folder.
+    explicit TFormos(const std::string& docsFolder, QWidget* parent = nullptr);
+
+    // The format list; setting it selects the first entry (loaded when the window opens).
+    void setNames(const std::vector<std::string>& names);
+    std::vector<std::string> names() const;
+
+    // Shows the window modally; "Закрыть" ends it with Accepted, Escape or the window's
+    // close box with Rejected. Unsaved changes are asked about first either way.
+    int exec() override;
+    // Every way of closing passes here, so the save question is asked once for all.
+    void done(int result) override;
+
+    const FormatCatalogue& catalogue() const { return catalogue_; }
+    // The name dialog of "Новый", kept so its text survives between uses. The window
+    // makes its own unless the program's one is handed in (it is not taken over).
+    TForm3* newFormatDialog() const { return form3_ ? form3_.data() : ownForm3_; }
+    void SetNewNameDialog(TForm3* dialog);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormActivate();
+    void DocListaClick(int row);
+    void ValuesChanged();
+    void ItCornerClick();
+    void ChaButClick();
+    void sSpeedButton1Click();
+    void DeButClick();
+    bool SaveShowingErrors();
+    void ShowState();
+
+    FormatCatalogue catalogue_;
+    TForm3* ownForm3_;
+    QPointer<TForm3> form3_;
+
+    QListWidget* DocLista;
+    QSpinBox* DocWD;
+    QSpinBox* DocHT;
+    QSpinBox* DocUp;
+    QSpinBox* Docface;
+    QCheckBox* ItColor;
+    QCheckBox* ItCorner;
+    QComboBox* TypeCon;
+    QComboBox* Bumaga;
+    QLineEdit* BackReq;
+    QPushButton* sSpeedButton1;
+    QPushButton* ChaBut;
+    QPushButton* DeBut;
+    QPushButton* CloseBut;
+};
+
+}  // namespace lixora

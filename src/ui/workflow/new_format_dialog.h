@@ -1,0 +1,31 @@
+#pragma once
+// "Новый документ": asks for the name of a new document format. The edit keeps its text
+// between uses; a name that cannot become a format file is refused with a message and
+// the dialog stays open.
+#include <QDialog>
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+
+namespace lixora {
+
+class TForm3 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm3(QWidget* parent = nullptr);
+
+    QString text() const;
+    void setText(const QString& text);
+
+    QLineEdit* edit() const { return Edit1; }
+    QPushButton* okButton() const { return OkBut; }
+
+private:
+    void OkButClick();
+
+    QLineEdit* Edit1;
+    QPushButton* OkBut;
+};
+
+}  // namespace lixora

@@ -1,0 +1,135 @@
+// The format catalogue window and its name dialog, driven as the operator would.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <filesystem>
+
+#include "core/storage/ini_file.h"
+#include "ui/ui_test_support.h"
+#include "ui/widgets/qt_text.h"
+#include "ui/workflow/format_catalogue_window.h"
+#include "ui/workflow/new_format_dialog.h"
+
+using namespace lixora;
+using namespace lixora::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CatalogueWindow : ::testing::Test {
+    TempProgramFolder program;
+    fs::path docs = program.Path() / "Docs";
+    TFormos window{docs.string()};
+    std::vector<std::string> shipped = {"Виза США", "Паспорт РФ"};
+
+    void SetUp() override {
+        window.setNames(shipped);
+        window.show();  // activation loads the first entry
+    }
+    template <typename T>
+    T* Get(const char* name) {
+        T* w = window.findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void Click(const char* name) { Get<QPushButton>(name)->click(); }
+    // "Новый" with `name` typed into the name dialog and "ОК" pressed.
+    void AddNew(const QString& name) {
+        AnswerNextModal([name](QWidget* w) {
+            auto* form3 = qobject_cast<TForm3*>(w);
+            if (!form3) return;
+            form3->setText(name);
+            form3->okButton()->click();
+        });
+        Click("sSpeedButton1");
+    }
+    fs::path File(const std::string& name) const { return docs / (name + ".ini"); }
+};
+
+}  // namespace
+
+TEST_F(CatalogueWindow, NewThenCloseAsksAndNoWritesNothing) {
+    AddNew(Q("Удостоверение охотника"));
+    EXPECT_EQ(Get<QListWidget>("DocLista")->currentItem()->text(), Q("Удостоверение охотника"));
+    EXPECT_EQ(Get<QSpinBox>("DocWD")->value(), 37);
+    EXPECT_EQ(Get<QLineEdit>("BackReq")->text(), Q("Однородный светлый фон"));
+    EXPECT_TRUE(Get<QPushButton>("ChaBut")->isEnabled());
+
+    QString asked;
+    AnswerNextMessageBox(QMessageBox::Cancel, &asked);
+    Click("CloseBut");
+    EXPECT_EQ(asked, Q("Сохранить изменения в данном формате?"));
+    EXPECT_TRUE(window.isVisible());  // Cancel stays
+
+    AnswerNextMessageBox(QMessageBox::No);
+    Click("CloseBut");
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(window.names().back(), "Удостоверение охотника");
+    EXPECT_EQ(window.names().size(), 3u);
+    EXPECT_FALSE(fs::exists(File("Удостоверение охотника")));
+}
+
+TEST_F(CatalogueWindow, SaveWritesTheShownValues) {
+    Get<QListWidget>("DocLista")->setCurrentRow(1);
+    Get<QSpinBox>("DocHT")->setValue(600);  // the up-down keeps 2..500
+    Get<QLineEdit>("BackReq")->setText(Q("Белый фон"));
+    ASSERT_TRUE(Get<QPushButton>("ChaBut")->isEnabled());
+    Click("ChaBut");
+    EXPECT_FALSE(Get<QPushButton>("ChaBut")->isEnabled());
+    const IniFile ini(File("Паспорт РФ").string());
+    EXPECT_EQ(ini.ReadInteger("Base", "Height", 0), 500);
+    EXPECT_EQ(ini.ReadString("Base", "Back", ""), "Белый фон");
+
+    // Closing a clean window asks nothing (an unexpected box would keep it open).
+    Click("CloseBut");
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(CatalogueWindow, DeleteAsksThenRemovesFileAndEntry) {
+    Get<QListWidget>("DocLista")->setCurrentRow(1);
+    AnswerNextMessageBox(QMessageBox::No);
+    Click("DeBut");
+    EXPECT_TRUE(fs::exists(File("Паспорт РФ")));
+
+    QString asked;
+    AnswerNextMessageBox(QMessageBox::Yes, &asked);
+    Click("DeBut");
+    EXPECT_EQ(asked, Q("Удалить выбранный документ?"));
+    EXPECT_FALSE(fs::exists(File("Паспорт РФ")));
+    EXPECT_EQ(window.names(), std::vector<std::string>{"Виза США"});
+    EXPECT_EQ(Get<QListWidget>("DocLista")->currentRow(), 0);
+    EXPECT_TRUE(fs::exists(File("Виза США")));
+}
+
+TEST_F(CatalogueWindow, RefusedNameKeepsTheNameDialogOpen) {
+    bool stayedOpen = false;
+    QString warned;
+    AnswerNextModal([&](QWidget* w) {
+        auto* form3 = qobject_cast<TForm3*>(w);
+        if (!form3) return;
+        form3->setText(Q("../Confyg"));
+        AnswerNextModal([&, form3](QWidget* box) {
+            auto* message = qobject_cast<QMessageBox*>(box);
+            if (!message) return;
+            warned = message->text();
+            message->button(QMessageBox::Ok)->click();
+            // Back in the name dialog: it is still open; a proper name ends it.
+            AnswerNextModal([&, form3](QWidget* again) {
+                stayedOpen = again == form3;
+                form3->setText(Q("Пропуск"));
+                form3->okButton()->click();
+            });
+        });
+        form3->okButton()->click();
+    });
+    Click("sSpeedButton1");
+    EXPECT_FALSE(warned.isEmpty());
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(window.names().back(), "Пропуск");
+    EXPECT_EQ(window.newFormatDialog()->text(), Q("Пропуск"));  // kept for the next use
+}
