@@ -70,7 +70,6 @@ bool RunDecode(PngJob* job) noexcept {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
     png_set_read_fn(png, job, OnRead);
     png_read_info(png, info);
     job->width = static_cast<int>(png_get_image_width(png, info));

@@ -1,0 +1,93 @@
+#pragma once
+// Small helpers shared by the codec tests: a temporary folder, file bytes, pictures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/imaging/bitmap32.h"
+
+namespace lixora::testing {
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lixora-codecs-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline uint32_t Le16At(const std::string& b, size_t at) {
+    return uint8_t(b[at]) | (uint32_t(uint8_t(b[at + 1])) << 8);
+}
+inline uint32_t Le32At(const std::string& b, size_t at) { return Le16At(b, at) | (Le16At(b, at + 2) << 16); }
+inline uint32_t Be16At(const std::string& b, size_t at) { return (uint32_t(uint8_t(b[at])) << 8) | uint8_t(b[at + 1]); }
+inline uint32_t Be32At(const std::string& b, size_t at) { return (Be16At(b, at) << 16) | Be16At(b, at + 2); }
+
+// A deterministic picture with edges, gradients and every channel busy.
+inline TBitmap32 TestPattern(int width, int height, bool withAlpha = false) {
+    TBitmap32 b(width, height);
+    uint32_t seed = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const uint32_t r = (x * 255) / std::max(1, width - 1);
+            const uint32_t g = (y * 255) / std::max(1, height - 1);
+            const uint32_t bl = ((x / 4 + y / 4) % 2) ? 200 : (seed >> 24);
+            const uint32_t a = withAlpha ? (seed >> 16) & 0xFF : 255;
+            b.Pixel(x, y) = Color32(r, g, bl, a);
+        }
+    return b;
+}
+
+// The largest difference of one colour channel between two pictures of the same size.
+inline int MaxChannelDifference(const TBitmap32& a, const TBitmap32& b) {
+    int worst = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) {
+            const TColor32 p = a.Pixel(x, y), q = b.Pixel(x, y);
+            worst = std::max({worst, std::abs(int(RedOf(p)) - int(RedOf(q))),
+                              std::abs(int(GreenOf(p)) - int(GreenOf(q))), std::abs(int(BlueOf(p)) - int(BlueOf(q)))});
+        }
+    return worst;
+}
+
+inline bool Near(TColor32 a, TColor32 b, int tolerance) {
+    return std::abs(int(RedOf(a)) - int(RedOf(b))) <= tolerance &&
+           std::abs(int(GreenOf(a)) - int(GreenOf(b))) <= tolerance &&
+           std::abs(int(BlueOf(a)) - int(BlueOf(b))) <= tolerance;
+}
+
+// The same picture, fully opaque (what a 24-bit file gives back).
+inline TBitmap32 Opaque(TBitmap32 b) {
+    for (size_t i = 0; i < b.PixelCount(); ++i) b.Bits()[i] |= 0xFF000000u;
+    return b;
+}
+
+}  // namespace lixora::testing
