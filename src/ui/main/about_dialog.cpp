@@ -36,7 +36,7 @@ QPixmap TAbouto::DrawEmblem(int size) {
 
     // The markup: the eye line and the top of the head, as the operator places them.
     p.setPen(QPen(QColor(0xE0, 0x40, 0x30), s * 0.02, Qt::DashLine));
-    p.drawLine(QPointF(s * 0.2, s * 0.36), QPointF(s * 0.8, s * 0.36));
+    p.drawLine(QPointF(s * 0.2, s * 0.40), QPointF(s * 0.8, s * 0.40));
     p.drawLine(QPointF(s * 0.2, s * 0.21), QPointF(s * 0.8, s * 0.21));
     return pixmap;
 }
@@ -60,6 +60,7 @@ TAbouto::TAbouto(QWidget* parent) : QDialog(parent) {
         this);
     description->setObjectName("DescriptionLabel");
     description->setWordWrap(true);
+    description->setFixedWidth(320);
 
     auto makeLink = [this](const char* name, const char* caption) {
         auto* link = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(Q(caption)), this);
@@ -91,7 +92,7 @@ TAbouto::TAbouto(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(ok, 0, Qt::AlignRight);
-    setFixedWidth(480);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 }  // namespace lixora

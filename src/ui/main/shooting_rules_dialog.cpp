@@ -42,6 +42,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
         group->setObjectName(section.name);
         auto* text = new QLabel(Q(section.text), group);
         text->setWordWrap(true);
+        text->setFixedWidth(420);
         auto* groupLayout = new QVBoxLayout(group);
         groupLayout->addWidget(text);
         layout->addWidget(group);
@@ -51,7 +52,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(ok, 0, Qt::AlignRight);
-    setFixedWidth(460);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 }  // namespace lixora

@@ -69,6 +69,7 @@ TFormos::TFormos(const std::string& docsFolder, QWidget* parent)
     Bumaga = MakeList("Bumaga", kPaperTypeNames, settings);
     BackReq = new QLineEdit(settings);
     BackReq->setObjectName("BackReq");
+    BackReq->setMinimumWidth(300);
     sSpeedButton1 = new QPushButton(Q("Новый"), settings);
     sSpeedButton1->setObjectName("sSpeedButton1");
     sSpeedButton1->setAutoDefault(false);
@@ -186,7 +187,10 @@ void TFormos::ShowState() {
     TypeCon->setCurrentIndex(v.cornerType);
     TypeCon->setEnabled(v.cornerChecked);
     Bumaga->setCurrentIndex(v.paper);
-    if (BackReq->text() != Q(v.background)) BackReq->setText(Q(v.background));
+    if (BackReq->text() != Q(v.background)) {
+        BackReq->setText(Q(v.background));
+        BackReq->setCursorPosition(0);  // show the beginning of a long requirement
+    }
     ChaBut->setEnabled(catalogue_.IsDirty());
     DeBut->setEnabled(catalogue_.HasSelection());
 }
