@@ -1,13 +1,12 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "core/storage/program_dir.h"
+#include "ui/main/main_window.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromUtf8("Ликсора"));
-    QMainWindow window;
-    window.setObjectName("Form1");
-    window.setWindowTitle(QString::fromUtf8("Ликсора Профи"));
-    window.resize(1024, 700);
-    window.showMaximized();
+    lixora::TForm1 form(lixora::ProgramFolder::Current());
+    form.CreateWindows();
+    form.show();
     return app.exec();
 }

@@ -1,0 +1,239 @@
+// The main window's menus, tool bar, interface styles, help and web pages.
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include "core/storage/file_search.h"
+#include "ui/main/about_dialog.h"
+#include "ui/main/main_window.h"
+#include "ui/main/shooting_rules_dialog.h"
+#include "ui/widgets/qt_text.h"
+
+namespace lixora {
+
+namespace {
+
+// The program's web pages, one per topic.
+struct WebPage {
+    const char* topic;
+    const char* address;
+};
+constexpr WebPage kWebPages[] = {
+    {"site", "https://lixora.example/"},
+    {"course-basic", "https://lixora.example/video/basic"},
+    {"course-background", "https://lixora.example/video/background"},
+    {"course-costume", "https://lixora.example/video/costume"},
+    {"course-compare", "https://lixora.example/video/compare"},
+    {"course-formats", "https://lixora.example/video/formats"},
+    {"course-camera", "https://lixora.example/video/camera"},
+    {"support", "https://lixora.example/support"},
+    {"suggest", "https://lixora.example/forms/suggest"},
+    {"bug", "https://lixora.example/forms/bug"},
+};
+
+QAction* AddItem(QMenu* menu, const char* caption, const char* name, const QKeySequence& keys = {}) {
+    QAction* a = menu->addAction(Q(caption));
+    a->setObjectName(name);
+    if (!keys.isEmpty()) a->setShortcut(keys);
+    return a;
+}
+
+// A command whose window comes later: present, but not yet available.
+QAction* AddLaterItem(QMenu* menu, const char* caption, const char* name, const QKeySequence& keys = {}) {
+    QAction* a = AddItem(menu, caption, name, keys);
+    a->setEnabled(false);
+    return a;
+}
+
+}  // namespace
+
+void TForm1::OpenWebPage(const char* topic) {
+    for (const WebPage& page : kWebPages)
+        if (std::string_view(page.topic) == topic) QDesktopServices::openUrl(QUrl(page.address));
+}
+
+void TForm1::OpenHelp() {
+    // The help ships as a page beside the program.
+    const std::string help = folder_.File("Help.html");
+    if (!QFile::exists(Q(help))) {
+        QMessageBox::warning(this, Q("Справка"), Q("Файл справки не найден: " + help));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(Q(help)));
+}
+
+void TForm1::BuildMenus() {
+    QMenuBar* bar = menuBar();
+
+    QMenu* file = bar->addMenu(Q("Файл"));
+    OpenPhotoItem = AddLaterItem(file, "Открыть фото", "N6", QKeySequence("Ctrl+O"));
+    connect(OpenPhotoItem, &QAction::triggered, this, [this]() { OpenPhotoCommand(); });
+    AddLaterItem(file, "Недавние файлы", "RecentFilesItem", QKeySequence("Ctrl+N"));
+    AddLaterItem(file, "Готовые фотографии", "ReadyPhotosItem");
+    AddLaterItem(file, "Дистанционное управление", "Canon1");
+    file->addSeparator();
+    AddLaterItem(file, "Сохранить файл", "SaveMen", QKeySequence("Ctrl+S"));
+    AddLaterItem(file, "Передать во внешний редактор", "ExtEditItem");
+    QMenu* quick = file->addMenu(Q("Быстрое сохранение фото"));
+    quick->setObjectName("QuickSaveMenu");
+    AddLaterItem(quick, "BMP", "QuickSaveBmp");
+    AddLaterItem(quick, "TIFF", "QuickSaveTiff");
+    AddLaterItem(quick, "JPEG", "QuickSaveJpeg");
+    file->addSeparator();
+    AddLaterItem(file, "Журнал действий", "JournalItem");
+    AddLaterItem(file, "Настройки печати", "PNSet");
+    AddLaterItem(file, "Печать", "PrintItem");
+    file->addSeparator();
+    connect(AddItem(file, "Выход", "ExitItem", QKeySequence(Qt::Key_F10)), &QAction::triggered, this,
+            &QWidget::close);
+
+    EditMenu = bar->addMenu(Q("Правка"));
+    EditMenu->setObjectName("EditMenu");
+    AddItem(EditMenu, "Копировать", "CopyItem");
+    AddItem(EditMenu, "Вставить", "PasteItem");
+    EditMenu->menuAction()->setVisible(false);
+
+    QMenu* photo = bar->addMenu(Q("Фотография"));
+    auto* steps = new QActionGroup(this);
+    const char* stepNames[4][2] = {{"Формат", "N4"}, {"Разметка", "N5"}, {"Обработка", "N7"}, {"Печать", "N8"}};
+    for (int page = 0; page < 4; ++page) {
+        StepItems[page] = AddItem(photo, stepNames[page][0], stepNames[page][1]);
+        StepItems[page]->setCheckable(true);
+        steps->addAction(StepItems[page]);
+        connect(StepItems[page], &QAction::triggered, this, [this, page]() { N8Click(page); });
+    }
+    StepItems[kFormatPage]->setChecked(true);
+
+    QMenu* settings = bar->addMenu(Q("Настройки"));
+    CatalogueItem = AddItem(settings, "Каталог форматов", "N10", QKeySequence("Ctrl+K"));
+    connect(CatalogueItem, &QAction::triggered, this, &TForm1::N10Click);
+    AddLaterItem(settings, "Очистить окно сравнения", "ClearCompareItem", QKeySequence("Ctrl+E"));
+    AddLaterItem(settings, "Указать внешний редактор", "SetExtEditorItem");
+    AddLaterItem(settings, "Калибровка монитора", "CalibrationItem");
+    AddLaterItem(settings, "Полноэкранный просмотр", "FullScreenItem");
+    AddLaterItem(settings, "Импорт костюмов из Photoshop", "CostumeImportItem");
+    QMenu* panels = settings->addMenu(Q("Показывать панели"));
+    ToolBarItem = AddItem(panels, "Панель инструментов", "ToolBarItem");
+    ToolBarItem->setCheckable(true);
+    ToolBarItem->setChecked(true);
+    connect(ToolBarItem, &QAction::toggled, this, [this](bool on) { Upana->setVisible(on); });
+    BrowserItem = AddItem(panels, "Панель просмотра файлов", "BrowserItem");
+    BrowserItem->setCheckable(true);
+    connect(BrowserItem, &QAction::triggered, this, [this](bool on) { SetLeftPanelWidth(on ? 220 : 2); });
+
+    QMenu* style = bar->addMenu(Q("Стиль"));
+    style->setObjectName("StyleMainMenu");
+    auto* upsGroup = new QActionGroup(this);
+    for (const InterfaceStyle& s : InterfaceStyles()) {
+        QAction* a = AddItem(style, s.caption, QString("Ups0%1").arg(s.item).toUtf8().constData());
+        a->setCheckable(true);
+        upsGroup->addAction(a);
+        Ups[s.item] = a;
+        connect(a, &QAction::triggered, this, [this, item = s.item]() { StyleItemClicked(item, false); });
+    }
+
+    QMenu* help = bar->addMenu(Q("Справка"));
+    connect(AddItem(help, "Открыть справку", "HelpItem"), &QAction::triggered, this, &TForm1::OpenHelp);
+    connect(AddItem(help, "Сайт программы", "SiteItem"), &QAction::triggered, this, [this]() { OpenWebPage("site"); });
+    QMenu* video = help->addMenu(Q("Видеоучебник"));
+    const char* lessons[6][2] = {{"Базовый курс", "course-basic"},       {"Замена фона", "course-background"},
+                                 {"Замена одежды", "course-costume"},    {"Сравнение фото", "course-compare"},
+                                 {"Форматы документов", "course-formats"}, {"Передача снимков с камеры", "course-camera"}};
+    for (auto& lesson : lessons)
+        connect(AddItem(video, lesson[0], lesson[1]), &QAction::triggered, this,
+                [this, topic = lesson[1]]() { OpenWebPage(topic); });
+    connect(AddItem(help, "Техническая поддержка", "SupportItem"), &QAction::triggered, this,
+            [this]() { OpenWebPage("support"); });
+    connect(AddItem(help, "Предложить функцию", "SuggestItem"), &QAction::triggered, this,
+            [this]() { OpenWebPage("suggest"); });
+    connect(AddItem(help, "Сообщить об ошибке", "BugItem"), &QAction::triggered, this, [this]() { OpenWebPage("bug"); });
+    help->addSeparator();
+    connect(AddItem(help, "О программе", "AboutItem"), &QAction::triggered, this, [this]() {
+        if (Abouto) Abouto->exec();
+    });
+}
+
+void TForm1::BuildToolBar() {
+    Upana = addToolBar(Q("Панель инструментов"));
+    Upana->setObjectName("Upana");
+    Upana->setMovable(false);
+    Upana->setFixedHeight(76);
+    Upana->setIconSize(QSize(48, 48));
+    auto button = [this](const char* name, const char* hint, QStyle::StandardPixmap icon) {
+        auto* b = new QToolButton(Upana);
+        b->setObjectName(name);
+        b->setToolTip(Q(hint));
+        b->setIcon(style()->standardIcon(icon));
+        b->setFixedSize(65, 65);
+        b->setAutoRaise(true);
+        Upana->addWidget(b);
+        return b;
+    };
+    QToolButton* open = button("sSpeedButton5", "Открыть фото", QStyle::SP_DialogOpenButton);
+    connect(open, &QToolButton::clicked, OpenPhotoItem, &QAction::trigger);
+    open->setEnabled(false);
+    button("sSpeedButton6", "Сохранить", QStyle::SP_DialogSaveButton)->setEnabled(false);
+    button("sSpeedButton2", "Готовые фото", QStyle::SP_DirIcon)->setEnabled(false);
+    button("SbtPrint", "Печать фотографий", QStyle::SP_FileDialogDetailedView)->setEnabled(false);
+    connect(button("sSpeedButton1", "Правила съёмки", QStyle::SP_MessageBoxInformation), &QToolButton::clicked, this,
+            [this]() {
+                if (Form2) Form2->exec();
+            });
+    QToolButton* styleButton = button("sSpeedButton9", "Стиль интерфейса", QStyle::SP_DesktopIcon);
+    auto* styleMenu = new QMenu(styleButton);
+    styleMenu->setObjectName("StyleMenu");
+    auto* bumGroup = new QActionGroup(this);
+    for (const InterfaceStyle& s : InterfaceStyles()) {
+        QAction* a = AddItem(styleMenu, s.caption, QString("Bum0%1").arg(s.item).toUtf8().constData());
+        a->setCheckable(true);
+        bumGroup->addAction(a);
+        Bum[s.item] = a;
+        connect(a, &QAction::triggered, this, [this, item = s.item]() { StyleItemClicked(item, true); });
+    }
+    styleButton->setMenu(styleMenu);
+    styleButton->setPopupMode(QToolButton::InstantPopup);
+    connect(button("sSpeedButton3", "Справка", QStyle::SP_DialogHelpButton), &QToolButton::clicked, this,
+            &TForm1::OpenHelp);
+    connect(button("sSpeedButton10", "Видеоучебник", QStyle::SP_MediaPlay), &QToolButton::clicked, this,
+            [this]() { OpenWebPage("course-basic"); });
+    connect(button("sSpeedButton4", "Сайт программы", QStyle::SP_DriveNetIcon), &QToolButton::clicked, this,
+            [this]() { OpenWebPage("site"); });
+}
+
+void TForm1::StyleItemClicked(int item, bool fromToolBarMenu) {
+    // The two radio groups always show the same choice.
+    auto& from = fromToolBarMenu ? Bum : Ups;
+    auto& to = fromToolBarMenu ? Ups : Bum;
+    for (int i = 1; i <= 6; ++i) to[i]->setChecked(from[i]->isChecked());
+    for (const InterfaceStyle& s : InterfaceStyles())
+        if (s.item == item) ApplySkin(s.skin);
+}
+
+void TForm1::ApplySkin(const std::string& skin) {
+    skin_ = skin;
+    const auto file = FindFileCaseInsensitive(folder_.SkinsFolder(), skin + ".qss");
+    QString sheet;
+    if (file) {
+        QFile f(Q(*file));
+        if (f.open(QIODevice::ReadOnly)) sheet = QString::fromUtf8(f.readAll());
+    }
+    if (QStyle* fusion = QStyleFactory::create("Fusion")) QApplication::setStyle(fusion);
+    qApp->setStyleSheet(sheet);
+    if (skin != kStartSkin && Ups[1]) {
+        const int item = StyleForSkin(skin).item;
+        Ups[item]->setChecked(true);
+        Bum[item]->setChecked(true);
+    }
+}
+
+}  // namespace lixora

@@ -1,0 +1,54 @@
+// The program's windows, created once at start in a fixed order and kept to the end.
+#include <QDialog>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "ui/main/about_dialog.h"
+#include "ui/main/main_window.h"
+#include "ui/main/shooting_rules_dialog.h"
+#include "ui/widgets/qt_text.h"
+#include "ui/workflow/format_catalogue_window.h"
+#include "ui/workflow/new_format_dialog.h"
+
+namespace lixora {
+
+namespace {
+// A window whose content arrives with its own step; it exists from the start so that
+// the order of creation and the lifetime of every window stay as the program expects.
+QDialog* LaterWindow(QWidget* owner, const char* objectName, const char* caption) {
+    auto* dialog = new QDialog(owner);
+    dialog->setObjectName(objectName);
+    dialog->setWindowTitle(Q(caption));
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(new QLabel(Q(caption), dialog));
+    return dialog;
+}
+}  // namespace
+
+void TForm1::CreateWindows() {
+    LaterWindows.push_back(LaterWindow(this, "LevelsMod", "Уровни"));
+    Form2 = new TForm2(this);
+    LaterWindows.push_back(LaterWindow(this, "ImaBest", "Автоматическая коррекция"));
+    LaterWindows.push_back(LaterWindow(this, "SavePres", "Сохранение настроек"));
+    LaterWindows.push_back(LaterWindow(this, "LoadSetos", "Загрузка настроек"));
+    LaterWindows.push_back(LaterWindow(this, "Recents", "Недавние файлы"));
+    LaterWindows.push_back(LaterWindow(this, "NormCrop", "Проверка правильности разметки"));
+    Abouto = new TAbouto(this);
+    connect(Abouto, &TAbouto::siteRequested, this, [this]() { OpenWebPage("site"); });
+    connect(Abouto, &TAbouto::supportRequested, this, [this]() { OpenWebPage("support"); });
+    Formos = new TFormos(folder_.DocsFolder(), this);
+    LaterWindows.push_back(LaterWindow(this, "Kostums", "Редактор фотографий"));
+    LaterWindows.push_back(LaterWindow(this, "SmEdita", "Редактор фотографий"));
+    LaterWindows.push_back(LaterWindow(this, "Compa", "Сравнение фото"));
+    LaterWindows.push_back(LaterWindow(this, "Full", "Полноэкранный просмотр"));
+    LaterWindows.push_back(LaterWindow(this, "ImportNew", "Импорт шаблонов"));
+    LaterWindows.push_back(LaterWindow(this, "Calibra", "Калибровка монитора"));
+    Form3 = new TForm3(this);
+    Formos->SetNewNameDialog(Form3);
+    LaterWindows.push_back(LaterWindow(this, "OrderForm", "Контроль заказов"));
+    LaterWindows.push_back(LaterWindow(this, "PapAdd", "Формат бумаги"));
+    LaterWindows.push_back(LaterWindow(this, "PultDu", "Дистанционное управление"));
+    LaterWindows.push_back(LaterWindow(this, "Exta", "Внешний редактор"));
+}
+
+}  // namespace lixora
