@@ -1,0 +1,108 @@
+// A photo carrying an EXIF orientation comes back upright, in full and reduced reads.
+#include <gtest/gtest.h>
+
+#include "core/codecs/codec_test_util.h"
+#include "core/codecs/image_io.h"
+
+using namespace lixora;
+using namespace lixora::testing;
+
+namespace {
+
+// Puts an APP1 block holding only the orientation tag right after the SOI marker.
+std::string WithOrientation(const std::string& jpeg, int orientation, bool bigEndian) {
+    std::string tiff;
+    auto u16 = [&](uint32_t v) {
+        if (bigEndian) {
+            tiff += char(v >> 8);
+            tiff += char(v & 0xFF);
+        } else {
+            tiff += char(v & 0xFF);
+            tiff += char(v >> 8);
+        }
+    };
+    auto u32 = [&](uint32_t v) {
+        if (bigEndian) {
+            u16(v >> 16);
+            u16(v & 0xFFFF);
+        } else {
+            u16(v & 0xFFFF);
+            u16(v >> 16);
+        }
+    };
+    tiff += bigEndian ? "MM" : "II";
+    u16(42);
+    u32(8);
+    u16(1);                // one entry
+    u16(0x0112);           // Orientation
+    u16(3);                // SHORT
+    u32(1);                // count
+    u16(uint32_t(orientation));
+    u16(0);
+    u32(0);                // no next IFD
+    const std::string payload = std::string("Exif\0\0", 6) + tiff;
+    const size_t length = payload.size() + 2;
+    std::string marker = {char(0xFF), char(0xE1), char(length >> 8), char(length & 0xFF)};
+    return jpeg.substr(0, 2) + marker + payload + jpeg.substr(2);
+}
+
+constexpr TColor32 R = clRed32, G = 0xFF00FF00u, B = clBlue32, W = clWhite32;
+
+struct OrientationCase {
+    int orientation;
+    TColor32 topLeft, topRight, bottomLeft, bottomRight;  // as the photo is to be seen
+};
+
+// The stored picture is 64 × 32: red | green over blue | white.
+const OrientationCase kCases[] = {
+    {1, R, G, B, W},  // as stored
+    {2, G, R, W, B},  // mirrored left-right
+    {3, W, B, G, R},  // turned 180
+    {4, B, W, R, G},  // mirrored top-bottom
+    {5, R, B, G, W},  // transposed
+    {6, B, R, W, G},  // turned a quarter clockwise
+    {7, W, G, B, R},  // transversed
+    {8, G, W, R, B},  // turned a quarter anticlockwise
+};
+
+void ExpectQuadrants(const TBitmap32& b, const OrientationCase& c) {
+    const int w = b.Width(), h = b.Height();
+    EXPECT_TRUE(Near(b.Pixel(w / 4, h / 4), c.topLeft, 24));
+    EXPECT_TRUE(Near(b.Pixel(3 * w / 4, h / 4), c.topRight, 24));
+    EXPECT_TRUE(Near(b.Pixel(w / 4, 3 * h / 4), c.bottomLeft, 24));
+    EXPECT_TRUE(Near(b.Pixel(3 * w / 4, 3 * h / 4), c.bottomRight, 24));
+}
+
+}  // namespace
+
+TEST(JpegOrientation, EveryOrientationReadsUprightInFullAndReducedReads) {
+    TBitmap32 stored(64, 32, R);
+    stored.FillRect({32, 0, 64, 16}, G);
+    stored.FillRect({0, 16, 32, 32}, B);
+    stored.FillRect({32, 16, 64, 32}, W);
+    const std::string plain = EncodeJpeg(stored, 100);
+    TempDir dir;
+    for (const OrientationCase& c : kCases) {
+        SCOPED_TRACE(c.orientation);
+        const std::string jpeg = WithOrientation(plain, c.orientation, c.orientation % 2 == 0);
+        const bool turned = c.orientation >= 5;
+        const std::string path = dir.File("o" + std::to_string(c.orientation) + ".jpg");
+        WriteBytes(path, jpeg);
+
+        const TBitmap32 full = ReadImage(path);
+        EXPECT_EQ(full.Width(), turned ? 32 : 64);
+        EXPECT_EQ(full.Height(), turned ? 64 : 32);
+        ExpectQuadrants(full, c);
+
+        // Upright minimums: a turned photo needs its stored height for the asked width.
+        const TBitmap32 half = ReadImage(path, {.minWidth = turned ? 16 : 32, .minHeight = turned ? 32 : 16});
+        EXPECT_EQ(half.Width(), turned ? 16 : 32);
+        EXPECT_EQ(half.Height(), turned ? 32 : 16);
+        ExpectQuadrants(half, c);
+
+        const ImageInfo info = ReadImageInfo(path);
+        EXPECT_EQ(info.orientation, c.orientation);
+        EXPECT_EQ(info.width, full.Width());
+        EXPECT_EQ(info.height, full.Height());
+    }
+}
