@@ -134,10 +134,14 @@ void TForm1::LoadFormat() {
 
 void TForm1::N10Click() {
     if (!Formos) return;
-    if (Formos->exec() != QDialog::Accepted) return;
+    // Saves and deletions are on disk however the catalogue was closed, so its list is
+    // taken back every time.
+    Formos->exec();
     std::vector<std::string> current;
     for (int i = 0; i < TypeDoc->count(); ++i) current.push_back(S(TypeDoc->itemText(i)));
-    const FormatListUpdate update = TakeBackFormatList(current, TypeDoc->currentIndex(), Formos->names());
+    const std::vector<std::string> names = Formos->names();
+    FormatListUpdate update = TakeBackFormatList(current, TypeDoc->currentIndex(), names);
+    if (update.names == current && names != current) update = {names, TypeDoc->currentIndex()};  // renamed in place
     if (update.names == current && update.selected == TypeDoc->currentIndex()) return;
     TypeDoc->blockSignals(true);
     TypeDoc->clear();
