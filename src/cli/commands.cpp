@@ -1,0 +1,12 @@
+#include "cli/commands.h"
+
+namespace lixora::cli {
+
+const std::vector<Command>& AllCommands() {
+    static const std::vector<Command> commands = {
+        ConvertCommand(),
+    };
+    return commands;
+}
+
+}  // namespace lixora::cli

@@ -1,0 +1,130 @@
+// lixora-cli: the batch tool over the core. `lixora-cli COMMAND ARGS...`.
+// Exit codes: 0 success (one JSON line on standard output), 1 failure, 2 usage error;
+// commands may define more (each says so in its help). Every failure is one line on
+// standard error.
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "cli/cli_common.h"
+#include "cli/commands.h"
+#include "core/error.h"
+#include "core/storage/program_dir.h"
+
+using namespace lixora;
+using namespace lixora::cli;
+
+namespace {
+
+void PrintToolHelp() {
+    std::string text =
+        "Usage: lixora-cli [--program-dir DIR] COMMAND ARGS...\n"
+        "       lixora-cli COMMAND --help\n"
+        "\n"
+        "Commands:\n";
+    for (const Command& c : AllCommands()) {
+        std::string name = "  " + c.name;
+        name.resize(std::max<size_t>(name.size() + 1, 12), ' ');
+        text += name + c.summary + "\n";
+    }
+    text +=
+        "\n"
+        "Common options:\n"
+        "  --program-dir DIR  the program folder whose Docs/, Paper.ini and Confyg.ini are used\n"
+        "                     (default: the folder of the executable)\n"
+        "  --help             this text, or a command's help after its name\n"
+        "\n"
+        "Exit codes: 0 done (one JSON line on standard output), 1 failure, 2 usage error.\n";
+    std::fputs(text.c_str(), stdout);
+}
+
+void Fail(const std::string& message) { std::fprintf(stderr, "lixora-cli: %s\n", message.c_str()); }
+
+// Takes --program-dir DIR (or --program-dir=DIR) out of the arguments, wherever it stands.
+std::string TakeProgramDir(std::vector<std::string>& args) {
+    std::string dir;
+    bool given = false;
+    for (size_t i = 0; i < args.size();) {
+        std::string value;
+        size_t take = 0;
+        if (args[i] == "--program-dir") {
+            if (i + 1 >= args.size()) throw UsageError("option --program-dir needs a value");
+            value = args[i + 1];
+            take = 2;
+        } else if (args[i].rfind("--program-dir=", 0) == 0) {
+            value = args[i].substr(std::string("--program-dir=").size());
+            take = 1;
+        } else if (args[i] == "--") {
+            break;
+        } else {
+            ++i;
+            continue;
+        }
+        if (given) throw UsageError("option --program-dir given twice");
+        given = true;
+        dir = value;
+        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i + take));
+    }
+    if (!given) return ProgramFolder::ExecutableFolder();
+    std::error_code ec;
+    if (dir.empty() || !std::filesystem::is_directory(dir, ec))
+        throw UsageError("--program-dir " + dir + ": no such folder");
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    ProgramFolder::SetOverride(dir);
+    return dir;
+}
+
+int Run(std::vector<std::string> args) {
+    std::string commandName;
+    try {
+        const std::string programDir = TakeProgramDir(args);
+        if (args.empty()) {
+            PrintToolHelp();
+            return kExitUsage;
+        }
+        if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+            PrintToolHelp();
+            return kExitOk;
+        }
+        const Command* command = nullptr;
+        for (const Command& c : AllCommands())
+            if (c.name == args[0]) command = &c;
+        if (!command) throw UsageError("unknown command \"" + args[0] + "\" (see lixora-cli --help)");
+        commandName = command->name;
+        args.erase(args.begin());
+        for (const std::string& a : args) {
+            if (a == "--") break;
+            if (a == "--help" || a == "-h") {
+                std::fputs(command->help.c_str(), stdout);
+                return kExitOk;
+            }
+        }
+        return command->run({command->name, programDir}, args);
+    } catch (const UsageError& e) {
+        Fail((commandName.empty() ? "" : commandName + ": ") + e.what());
+        return kExitUsage;
+    } catch (const Error& e) {
+        Fail(e.what());
+        return kExitFailure;
+    } catch (const std::bad_alloc&) {
+        Fail((commandName.empty() ? "" : commandName + ": ") + "недостаточно памяти");
+        return kExitFailure;
+    } catch (const std::exception& e) {
+        Fail((commandName.empty() ? "" : commandName + ": ") + e.what());
+        return kExitFailure;
+    } catch (...) {
+        Fail((commandName.empty() ? "" : commandName + ": ") + "unexpected failure");
+        return kExitFailure;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);  // a closed output pipe is a write error, not a signal
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+}
