@@ -5,6 +5,8 @@
 #include <QSpinBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -14,6 +16,8 @@
 #include "core/workflow/doc_format.h"
 #include "ui/main/main_window.h"
 #include "ui/ui_test_support.h"
+#include "ui/workflow/format_catalogue_window.h"
+#include "ui/workflow/new_format_dialog.h"
 
 using namespace lixora;
 using lixora::testing::TempProgramFolder;
@@ -95,4 +99,39 @@ TEST(MainWindow, StoredFormatBeyondTheListLeavesNoneChosen) {
     EXPECT_FALSE(form->NoFormatLabel->isHidden());
     form->TypeDoc->setCurrentIndex(0);
     EXPECT_TRUE(form->NoFormatLabel->isHidden());
+}
+
+TEST(MainWindow, FormatListFollowsTheCatalogue) {
+    TempProgramFolder dir;
+    auto form = Start(dir);
+    const int before = form->TypeDoc->count();
+    form->TypeDoc->setCurrentIndex(1);
+    lixora::testing::AnswerNextModal([&](QWidget* catalogueWindow) {
+        // "Новый" asks for the name in its own dialog, then "Сохранить" and "Закрыть".
+        lixora::testing::AnswerNextModal([&](QWidget*) {
+            form->Form3->setText(QString::fromUtf8("Новый пропуск"));
+            form->Form3->okButton()->click();
+        });
+        catalogueWindow->findChild<QPushButton*>("sSpeedButton1")->click();
+        catalogueWindow->findChild<QPushButton*>("ChaBut")->click();
+        catalogueWindow->findChild<QPushButton*>("CloseBut")->click();
+    });
+    form->N10Click();
+    ASSERT_EQ(form->TypeDoc->count(), before + 1);
+    EXPECT_EQ(form->TypeDoc->currentIndex(), 1);  // kept: less than the new count − 1
+    EXPECT_GE(form->TypeDoc->findText(QString::fromUtf8("Новый пропуск")), 0);
+
+    // Deleting the last entry while it is selected leaves no format chosen.
+    form->TypeDoc->setCurrentIndex(form->TypeDoc->count() - 1);
+    lixora::testing::AnswerNextModal([&](QWidget* catalogueWindow) {
+        auto* list = catalogueWindow->findChild<QListWidget*>("DocLista");
+        list->setCurrentRow(list->count() - 1);
+        lixora::testing::AnswerNextMessageBox(QMessageBox::Yes);
+        catalogueWindow->findChild<QPushButton*>("DeBut")->click();
+        form->Formos->done(QDialog::Rejected);  // closed with Escape: the list still follows
+    });
+    form->N10Click();
+    EXPECT_EQ(form->TypeDoc->count(), before);
+    EXPECT_EQ(form->TypeDoc->currentIndex(), -1);
+    EXPECT_FALSE(form->NoFormatLabel->isHidden());
 }

@@ -25,6 +25,7 @@
 #include "core/storage/path_list.h"
 #include "ui/widgets/layered_view.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/workflow/format_catalogue_window.h"
 
 namespace lixora {
 
@@ -235,9 +236,11 @@ void TForm1::FormActivate() {
     // Formats, then the stored choice.
     TypeDoc->blockSignals(true);
     TypeDoc->clear();
-    for (const std::string& name : ListFormatNames(folder_.DocsFolder())) TypeDoc->addItem(Q(name));
+    const std::vector<std::string> formats = ListFormatNames(folder_.DocsFolder());
+    for (const std::string& name : formats) TypeDoc->addItem(Q(name));
     TypeDoc->setCurrentIndex(settings_.doc >= 0 && settings_.doc < TypeDoc->count() ? settings_.doc : -1);
     TypeDoc->blockSignals(false);
+    if (Formos) Formos->setNames(formats);
 
     SetLeftPanelWidth(settings_.panaWidth);
     const std::string root = FolderExists(settings_.root) ? settings_.root : folder_.DocsFolder();
