@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "core/imaging/bitmap32.h"
 
@@ -49,6 +50,34 @@ inline uint32_t Le16At(const std::string& b, size_t at) {
 inline uint32_t Le32At(const std::string& b, size_t at) { return Le16At(b, at) | (Le16At(b, at + 2) << 16); }
 inline uint32_t Be16At(const std::string& b, size_t at) { return (uint32_t(uint8_t(b[at])) << 8) | uint8_t(b[at + 1]); }
 inline uint32_t Be32At(const std::string& b, size_t at) { return (Be16At(b, at) << 16) | Be16At(b, at + 2); }
+
+// The resolution a written file records, in dots per inch on both axes (0, 0 when
+// the header holds none), read from the header bytes of JPEG (JFIF), BMP, PNG or TIFF.
+inline std::pair<double, double> RecordedDpi(const std::string& b) {
+    if (b.size() > 20 && uint8_t(b[0]) == 0xFF && uint8_t(b[2]) == 0xFF && uint8_t(b[3]) == 0xE0 &&
+        b.compare(6, 5, std::string("JFIF\0", 5)) == 0 && b[13] == 1)
+        return {Be16At(b, 14), Be16At(b, 16)};
+    if (b.size() > 46 && b[0] == 'B' && b[1] == 'M') return {Le32At(b, 38) * 0.0254, Le32At(b, 42) * 0.0254};
+    if (b.size() > 8 && b.compare(1, 3, "PNG") == 0) {
+        const size_t at = b.find("pHYs");
+        if (at != std::string::npos && b[at + 12] == 1) return {Be32At(b, at + 4) * 0.0254, Be32At(b, at + 8) * 0.0254};
+    }
+    if (b.size() > 8 && b.compare(0, 4, std::string("II*\0", 4)) == 0) {
+        const size_t ifd = Le32At(b, 4);
+        double x = 0, y = 0;
+        uint32_t unit = 2;
+        for (uint32_t i = 0, n = Le16At(b, ifd); i < n; ++i) {
+            const size_t e = ifd + 2 + 12 * i;
+            const uint32_t tag = Le16At(b, e), value = Le32At(b, e + 8);
+            if (tag == 282) x = double(Le32At(b, value)) / Le32At(b, value + 4);
+            if (tag == 283) y = double(Le32At(b, value)) / Le32At(b, value + 4);
+            if (tag == 296) unit = Le16At(b, e + 8);
+        }
+        if (unit == 3) return {x * 2.54, y * 2.54};
+        return {x, y};
+    }
+    return {0, 0};
+}
 
 // A deterministic picture with edges, gradients and every channel busy.
 inline TBitmap32 TestPattern(int width, int height, bool withAlpha = false) {
