@@ -148,6 +148,63 @@ JsonLine& JsonLine::Add(const std::string& key, bool value) {
     return *this;
 }
 
+namespace {
+std::string RealText(double value) {
+    if (!std::isfinite(value)) return "0";
+    char buffer[64];
+    if (value == std::floor(value) && std::fabs(value) < 1e15) {
+        std::snprintf(buffer, sizeof buffer, "%.0f", value);
+        return buffer;
+    }
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+        if (std::strtod(buffer, nullptr) == value) break;
+    }
+    return buffer;
+}
+std::string FloatText(float value) {
+    if (!std::isfinite(value)) return "0";
+    char buffer[64];
+    if (value == std::floor(value) && std::fabs(value) < 1e7f) {
+        std::snprintf(buffer, sizeof buffer, "%.0f", static_cast<double>(value));
+        return buffer;
+    }
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(buffer, nullptr) == value) break;
+    }
+    return buffer;
+}
+}  // namespace
+
+JsonLine& JsonLine::AddFloats(const std::string& key, const std::vector<float>& values) {
+    Key(key);
+    body_ += '[';
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i) body_ += ',';
+        body_ += FloatText(values[i]);
+    }
+    body_ += ']';
+    return *this;
+}
+
+JsonLine& JsonLine::AddReal(const std::string& key, double value) {
+    Key(key);
+    body_ += RealText(value);
+    return *this;
+}
+
+JsonLine& JsonLine::AddReals(const std::string& key, const std::vector<double>& values) {
+    Key(key);
+    body_ += '[';
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i) body_ += ',';
+        body_ += RealText(values[i]);
+    }
+    body_ += ']';
+    return *this;
+}
+
 JsonLine& JsonLine::Add(const std::string& key, const std::vector<int>& values) {
     Key(key);
     body_ += '[';

@@ -67,6 +67,11 @@ public:
     JsonLine& Add(const std::string& key, const char* value) { return Add(key, std::string(value)); }
     JsonLine& Add(const std::string& key, bool value);
     JsonLine& Add(const std::string& key, const std::vector<int>& values);
+    // Real numbers in their shortest exact form ("350", "123.5").
+    JsonLine& AddReal(const std::string& key, double value);
+    JsonLine& AddReals(const std::string& key, const std::vector<double>& values);
+    // 32-bit floats in the shortest form that reads back as the same float ("91.4").
+    JsonLine& AddFloats(const std::string& key, const std::vector<float>& values);
     std::string Text() const { return "{" + body_ + "}"; }
     // Prints the object and a newline on standard output.
     void Print() const;

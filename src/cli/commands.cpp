@@ -5,6 +5,7 @@ namespace lixora::cli {
 const std::vector<Command>& AllCommands() {
     static const std::vector<Command> commands = {
         ConvertCommand(),
+        RenderCommand(),
     };
     return commands;
 }

@@ -18,6 +18,7 @@ struct Command {
 };
 
 Command ConvertCommand();
+Command RenderCommand();
 
 // Every command, in the order the tool's help lists them.
 const std::vector<Command>& AllCommands();

@@ -1,0 +1,131 @@
+// render PHOTO -o OUT --format NAME --eye1 X,Y --eye2 X,Y --chin X,Y --top X,Y [--view WxH]:
+// what the program does from opening a photo to entering processing.
+#include <cstdio>
+#include <filesystem>
+
+#include "cli/commands.h"
+#include "core/codecs/image_io.h"
+#include "core/error.h"
+#include "core/imaging/resample.h"
+#include "core/storage/program_dir.h"
+#include "core/workflow/crop_render.h"
+#include "core/workflow/markup_session.h"
+#include "core/workflow/photo_intake.h"
+
+namespace lixora::cli {
+
+namespace {
+
+constexpr int kExitFrameOutside = 3;
+
+void ClickAt(MarkupSession& session, const ParsedArgs& parsed, const char* option, const char* tooClose) {
+    const auto [x, y] = parsed.GetPoint(option);
+    const TBitmap32& view = session.Preview();
+    if (x < 0 || y < 0 || x >= view.Width() || y >= view.Height())
+        throw UsageError(std::string(option) + " " + std::to_string(x) + "," + std::to_string(y) +
+                         ": the click lies outside the " + std::to_string(view.Width()) + "x" +
+                         std::to_string(view.Height()) + " preview");
+    if (session.Clicked(x, y) == MarkupSession::Click::Ignored)
+        throw UsageError(std::string(option) + " " + std::to_string(x) + "," + std::to_string(y) +
+                         ": the markup ignores this click (" + tooClose + ")");
+}
+
+int RunRender(const CommandContext& context, const std::vector<std::string>& args) {
+    const ParsedArgs parsed = ParseArgs(args, {{"-o", true},
+                                               {"--format", true},
+                                               {"--eye1", true},
+                                               {"--eye2", true},
+                                               {"--chin", true},
+                                               {"--top", true},
+                                               {"--view", true}});
+    parsed.ExpectPositional(1, "photo PHOTO");
+    const std::string& photoPath = parsed.positional[0];
+    const std::string& output = parsed.Required("-o");
+    if (FormatFromExtension(output) == ImageFormat::Unknown)
+        throw UsageError("-o " + output + ": the output type follows the extension: .jpg, .jpeg, .bmp, .tif, .tiff or .png");
+    const std::string& formatName = parsed.Required("--format");
+    for (const char* option : {"--eye1", "--eye2", "--chin", "--top"}) parsed.Required(option);
+    const ProgramFolder folder(context.programDir);
+    const std::string formatFile = folder.FormatFile(formatName);
+    if (!std::filesystem::is_regular_file(formatFile))
+        throw UsageError("--format " + formatName + ": no such format (" + formatFile + ")");
+    const DocFormat format = LoadDocFormat(formatFile);
+
+    // Opening: the photo as read (calibrated when calibration is on), fitted to the view.
+    const TBitmap32 photo = ReadPhotoForWork(photoPath, folder);
+    int clientWidth = photo.Width(), clientHeight = photo.Height();
+    if (parsed.Has("--view")) std::tie(clientWidth, clientHeight) = parsed.GetSize("--view");
+    TBitmap32 preview = photo;
+    FitPreview(preview, clientWidth, clientHeight);
+
+    // The four clicks.
+    MarkupSession session;
+    session.Start(preview);
+    ClickAt(session, parsed, "--eye1", "");
+    ClickAt(session, parsed, "--eye2", "less than 5 pixels to the side of --eye1");
+    ClickAt(session, parsed, "--chin", "less than 5 pixels above or below --eye2");
+    ClickAt(session, parsed, "--top", "less than 53 pixels above or below --chin");
+
+    const Frame frame = session.FrameFor(format);
+    const FrameCheck check = CheckFrame(frame.rect, session.Preview().Width(), session.Preview().Height());
+    if (check.Outside()) {
+        std::fprintf(stderr, "%s\n", check.WarningText().c_str());
+        return kExitFrameOutside;
+    }
+
+    CropInput input;
+    input.manAng = session.ManAng();
+    input.cropRect = frame.rect;
+    input.previewWidth = session.Preview().Width();
+    input.format = format;
+    TBitmap32 mask;
+    if (format.corner >= 1) {
+        mask = ReadImage(folder.CornerMask(format.corner));
+        input.cornerMask = &mask;
+    }
+    // The render reloads the file at full resolution, as the program does.
+    const TBitmap32 result = RenderCrop(ReadPhotoForWork(photoPath, folder), input);
+    WriteImage(result, output, 100);
+
+    JsonLine()
+        .AddFixed("angle", session.ManAng(), 2)
+        .AddReal("k", frame.k)
+        .Add("preview", std::vector<int>{session.Preview().Width(), session.Preview().Height()})
+        .AddFloats("frame", {frame.rect.left, frame.rect.top, frame.rect.right, frame.rect.bottom})
+        .Add("width", result.Width())
+        .Add("height", result.Height())
+        .Print();
+    return kExitOk;
+}
+
+}  // namespace
+
+Command RenderCommand() {
+    return {"render", "mark a portrait with four clicks and render the normalised document photo",
+            "Usage: lixora-cli render PHOTO -o OUT --format NAME --eye1 X,Y --eye2 X,Y --chin X,Y --top X,Y\n"
+            "                         [--view WxH]\n"
+            "\n"
+            "Opens PHOTO as a source photo, fits it into a view whose client area is WxH (default: the\n"
+            "photo's own size, so nothing is shrunk), clicks the two pupils on the unlevelled preview\n"
+            "(--eye1 the eye on the left of the picture), then the chin and the head top on the\n"
+            "levelled preview, builds the frame of the format Docs/NAME.ini and renders the crop at\n"
+            "300 dpi with the format's colour and corner settings (and the monitor calibration when\n"
+            "Confyg.ini turns it on).\n"
+            "\n"
+            "Options:\n"
+            "  -o OUT             output file (.jpg/.jpeg, .bmp, .tif/.tiff, .png)\n"
+            "  --format NAME      document format, the file Docs/NAME.ini of the program folder\n"
+            "  --eye1 X,Y         first pupil, on the preview\n"
+            "  --eye2 X,Y         second pupil, on the preview\n"
+            "  --chin X,Y         chin and face centre line, on the levelled preview\n"
+            "  --top X,Y          top of the head, on the levelled preview\n"
+            "  --view WxH         client area of the view the photo is fitted into\n"
+            "  --program-dir DIR  the program folder (default: the folder of the executable)\n"
+            "\n"
+            "Prints {\"angle\":A,\"k\":K,\"preview\":[w,h],\"frame\":[L,T,R,B],\"width\":W,\"height\":H}.\n"
+            "A click the markup would ignore is a usage error (exit 2). A frame that leaves the photo\n"
+            "writes nothing, prints the warning on standard error and exits with 3.\n",
+            RunRender};
+}
+
+}  // namespace lixora::cli

@@ -1,0 +1,93 @@
+#include "core/workflow/markup_session.h"
+
+namespace lixora {
+
+void MarkupSession::Start(const TBitmap32& sourcePreview, int magnifierWidth, int magnifierHeight) {
+    preview_ = sourcePreview;
+    stage_ = MarkupStage::FirstEye;
+    eye_ = {100, 100, static_cast<float>(magnifierWidth), static_cast<float>(magnifierHeight)};
+    chin_ = top_ = FloatRect{};
+    eyeAngle_ = manAng_ = 0;
+}
+
+void MarkupSession::Restore(const TBitmap32& markedPreview, const SavedMarkup& saved, float manAng) {
+    preview_ = markedPreview;
+    eye_ = saved.eye;
+    chin_ = saved.chin;
+    top_ = saved.top;
+    manAng_ = eyeAngle_ = manAng;
+    stage_ = MarkupStage::Correction;
+}
+
+void MarkupSession::PointerMoved(int x, int y) {
+    switch (stage_) {
+        case MarkupStage::FirstEye:
+            eye_ = MarkerAt(x, y);
+            break;
+        case MarkupStage::SecondEye:
+        case MarkupStage::Chin:
+            chin_ = MarkerAt(x, y);
+            break;
+        case MarkupStage::HeadTop:
+            top_ = MarkerAt(x, y);
+            break;
+        case MarkupStage::Correction:
+            break;
+    }
+}
+
+MarkupSession::Click MarkupSession::Clicked(int x, int y) {
+    PointerMoved(x, y);
+    switch (stage_) {
+        case MarkupStage::FirstEye:
+            firstEyeX_ = x;
+            chin_ = {100, 100, 250, 250};
+            PointerMoved(x, y);  // the new marker follows the pointer from here on
+            stage_ = MarkupStage::SecondEye;
+            return Click::Taken;
+        case MarkupStage::SecondEye: {
+            if (!SecondEyeClickTaken(x, firstEyeX_)) return Click::Ignored;
+            const std::optional<Levelling> level = LevelEyes(preview_, eye_, chin_);
+            if (!level) return Click::Ignored;
+            secondEyeY_ = y;
+            eyeAngle_ = level->eyeAngle;
+            manAng_ = level->manAng;
+            eye_ = level->eyeLine;
+            chin_ = level->chinLine;
+            stage_ = MarkupStage::Chin;
+            return Click::Taken;
+        }
+        case MarkupStage::Chin:
+            if (!ChinClickTaken(y, secondEyeY_)) return Click::Ignored;
+            chinY_ = y;
+            top_ = eye_.Moved(0, -100);
+            stage_ = MarkupStage::HeadTop;
+            return Click::Taken;
+        case MarkupStage::HeadTop:
+            if (!TopClickTaken(y, chinY_)) return Click::Ignored;
+            stage_ = MarkupStage::Correction;
+            return Click::Taken;
+        case MarkupStage::Correction:
+            return Click::Ignored;
+    }
+    return Click::Ignored;
+}
+
+void MarkupSession::MoveLine(HandleKind kind, float d) {
+    switch (kind) {
+        case HandleKind::Eye:
+            eye_ = eye_.Moved(0, d);
+            break;
+        case HandleKind::HeadTop:
+            top_ = top_.Moved(0, d);
+            break;
+        case HandleKind::Chin:
+            chin_ = chin_.Moved(0, d);
+            break;
+        case HandleKind::Centre:
+            chin_ = chin_.Moved(d, 0);
+            break;
+    }
+}
+
+}  // namespace lixora

@@ -1,0 +1,19 @@
+#pragma once
+// Reading a photo for work and fitting it into the view.
+#include <string>
+
+#include "core/imaging/bitmap32.h"
+#include "core/storage/program_dir.h"
+
+namespace lixora {
+
+// Reads a photo file as the program works on it: upright by its EXIF orientation and,
+// when the program folder's settings turn the monitor calibration on, calibrated.
+TBitmap32 ReadPhotoForWork(const std::string& path, const ProgramFolder& folder);
+
+// Shrinks a photo larger than the view's client area in place with nearest-neighbour
+// sampling so that it fits: by the width when it is relatively wider than the view,
+// by the height otherwise. A photo that fits keeps its size.
+void FitPreview(TBitmap32& bitmap, int clientWidth, int clientHeight);
+
+}  // namespace lixora
