@@ -29,7 +29,7 @@ public:
     std::string ReadyList() const { return File("Ready.lst"); }
     std::string MaketList() const { return File("Maket.lst"); }
     std::string PaperFile() const { return File("Paper.ini"); }
-    std::string HelpFile() const { return File("Help.chm"); }
+    std::string HelpFile() const { return File("Help.html"); }
     std::string SkinsFolder() const { return File("Skins"); }
     std::string CamPult() const { return File("Remote/CamPult"); }
 

@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -64,7 +65,7 @@ void TForm1::OpenWebPage(const char* topic) {
 
 void TForm1::OpenHelp() {
     // The help ships as a page beside the program.
-    const std::string help = folder_.File("Help.html");
+    const std::string help = folder_.HelpFile();
     if (!QFile::exists(Q(help))) {
         QMessageBox::warning(this, Q("Справка"), Q("Файл справки не найден: " + help));
         return;
@@ -227,6 +228,7 @@ void TForm1::ApplySkin(const std::string& skin) {
         QFile f(Q(*file));
         if (f.open(QIODevice::ReadOnly)) sheet = QString::fromUtf8(f.readAll());
     }
+    QDir::setSearchPaths("skin", {Q(folder_.SkinsFolder())});  // pictures the sheets refer to
     if (QStyle* fusion = QStyleFactory::create("Fusion")) QApplication::setStyle(fusion);
     qApp->setStyleSheet(sheet);
     if (skin != kStartSkin && Ups[1]) {

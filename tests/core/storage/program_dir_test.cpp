@@ -24,7 +24,7 @@ TEST(ProgramFolder, BuildsTheInstallationPaths) {
         {folder.ReadyList(), "Ready.lst"},
         {folder.MaketList(), "Maket.lst"},
         {folder.PaperFile(), "Paper.ini"},
-        {folder.HelpFile(), "Help.chm"},
+        {folder.HelpFile(), "Help.html"},
         {folder.SkinsFolder(), "Skins"},
         {folder.CamPult(), "Remote/CamPult"},
         {folder.DocsFolder(), "Docs"},
