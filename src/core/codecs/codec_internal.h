@@ -1,6 +1,7 @@
 #pragma once
 // What the per-type codecs share with image_io.cpp. Not for use outside src/core/codecs.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,8 @@ ImageInfo TiffInfo(std::string_view bytes, const std::string& name);
 ImageInfo BmpInfo(std::string_view bytes, const std::string& name);
 ImageInfo PsdInfo(std::string_view bytes, const std::string& name);
 
+// A saved result's JPEG (with the EXIF block) handed to `sink` without a copy.
+void EncodeSavedJpeg(const TBitmap32& image, int quality, const std::function<void(std::string_view)>& sink);
 std::string EncodePng(const TBitmap32& image);
 std::string EncodeTiff(const TBitmap32& image);
 std::string EncodeBmp(const TBitmap32& image);

@@ -41,7 +41,9 @@ std::string ReadFileBytes(const std::string& path) {
     if (std::filesystem::is_directory(path, ec)) throw Error("Не удалось открыть файл " + path + ": это папка");
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) throw Error("Не удалось открыть файл " + path + ": " + std::strerror(errno));
-    std::string bytes;
+    // One read of the whole file into a buffer of its size, then whatever may follow.
+    std::string bytes(static_cast<size_t>(std::filesystem::file_size(path, ec)) * !ec, '\0');
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
     char buffer[1 << 16];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, n);
@@ -145,9 +147,18 @@ void WriteImage(const TBitmap32& image, const std::string& path, int jpegQuality
         codecs::ThrowWriteError(path, "неподдерживаемый тип файла (допустимы .jpg, .jpeg, .bmp, .tif, .tiff, .png)");
     if (image.Empty()) codecs::ThrowWriteError(path, "изображение пусто");
     std::string bytes;
+    bool writing = false;  // errors of the file itself already name it
     try {
+        if (format == ImageFormat::Jpeg) {  // straight from the encoder's buffer to the file
+            codecs::EncodeSavedJpeg(image, jpegQuality, [&](std::string_view jpeg) {
+                writing = true;
+                WriteFileAtomically(path, jpeg);
+            });
+            return;
+        }
         bytes = EncodeImage(image, format, jpegQuality);
     } catch (const Error& e) {
+        if (writing) throw;
         codecs::ThrowWriteError(path, e.what());
     } catch (const std::bad_alloc&) {
         codecs::ThrowWriteError(path, "недостаточно памяти");

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <new>
 #include <string>
 
 #include <jpeglib.h>
@@ -180,12 +182,44 @@ bool RunDecode(DecodeJob* job) noexcept {
     return true;
 }
 
+// The compressed bytes go to one malloc'ed buffer, generous from the start (pages that
+// are never written cost nothing) and grown with realloc, which moves large blocks
+// without copying; libjpeg's own memory destination copies on every doubling.
+struct GrowingDest {
+    jpeg_destination_mgr pub;
+    unsigned char* buffer = nullptr;
+    size_t capacity = 0;
+    size_t used = 0;
+};
+
+void DestInit(j_compress_ptr cinfo) {
+    auto* d = reinterpret_cast<GrowingDest*>(cinfo->dest);
+    d->pub.next_output_byte = d->buffer;
+    d->pub.free_in_buffer = d->capacity;
+}
+
+boolean DestGrow(j_compress_ptr cinfo) {
+    auto* d = reinterpret_cast<GrowingDest*>(cinfo->dest);
+    const size_t full = d->capacity;  // called only when the whole buffer is written
+    auto* bigger = static_cast<unsigned char*>(std::realloc(d->buffer, full * 2));
+    if (!bigger) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 10);
+    d->buffer = bigger;
+    d->capacity = full * 2;
+    d->pub.next_output_byte = bigger + full;
+    d->pub.free_in_buffer = d->capacity - full;
+    return TRUE;
+}
+
+void DestTerm(j_compress_ptr cinfo) {
+    auto* d = reinterpret_cast<GrowingDest*>(cinfo->dest);
+    d->used = d->capacity - d->pub.free_in_buffer;
+}
+
 struct EncodeJob {
     const TBitmap32* image = nullptr;
     int quality = 100;
     std::string_view exif;
-    unsigned char* buffer = nullptr;  // malloc'ed by jpeg_mem_dest
-    unsigned long size = 0;
+    GrowingDest dest;
     char message[JMSG_LENGTH_MAX] = {};
 };
 
@@ -200,7 +234,10 @@ bool RunEncode(EncodeJob* job) noexcept {
         return false;
     }
     jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, &job->buffer, &job->size);
+    job->dest.pub.init_destination = DestInit;
+    job->dest.pub.empty_output_buffer = DestGrow;
+    job->dest.pub.term_destination = DestTerm;
+    cinfo.dest = &job->dest.pub;
     const TBitmap32& image = *job->image;
     cinfo.image_width = static_cast<JDIMENSION>(image.Width());
     cinfo.image_height = static_cast<JDIMENSION>(image.Height());
@@ -233,25 +270,52 @@ bool RunEncode(EncodeJob* job) noexcept {
     return true;
 }
 
-std::string EncodeJpegBytes(const TBitmap32& image, int quality, std::string_view exif) {
+struct EncodedJpeg {
+    unsigned char* data = nullptr;
+    size_t size = 0;
+    EncodedJpeg() = default;
+    EncodedJpeg(const EncodedJpeg&) = delete;
+    EncodedJpeg& operator=(const EncodedJpeg&) = delete;
+    ~EncodedJpeg() { std::free(data); }
+    std::string_view View() const { return {reinterpret_cast<const char*>(data), size}; }
+};
+
+void EncodeJpegInto(EncodedJpeg& out, const TBitmap32& image, int quality, std::string_view exif) {
     if (image.Empty()) throw Error("Нельзя записать пустое изображение в JPEG");
     EncodeJob job;
     job.image = &image;
     job.quality = std::clamp(quality, 1, 100);
     job.exif = exif;
-    const bool ok = RunEncode(&job);
-    std::string bytes;
-    if (ok) {
-        try {
-            bytes.assign(reinterpret_cast<const char*>(job.buffer), job.size);
-        } catch (...) {
-            std::free(job.buffer);
-            throw;
-        }
+    size_t capacity = image.PixelCount() * 4 + exif.size() + 65536;
+    job.dest.buffer = static_cast<unsigned char*>(std::malloc(capacity));
+    if (!job.dest.buffer) {
+        capacity = 1 << 20;
+        job.dest.buffer = static_cast<unsigned char*>(std::malloc(capacity));
+        if (!job.dest.buffer) throw std::bad_alloc();
     }
-    std::free(job.buffer);
+    job.dest.capacity = capacity;
+    const bool ok = RunEncode(&job);
+    out.data = job.dest.buffer;
+    out.size = ok ? job.dest.used : 0;
     if (!ok) throw Error(std::string("Ошибка кодирования JPEG: ") + job.message);
-    return bytes;
+}
+
+std::string EncodeJpegBytes(const TBitmap32& image, int quality, std::string_view exif) {
+    EncodedJpeg jpeg;
+    EncodeJpegInto(jpeg, image, quality, exif);
+    return std::string(jpeg.View());
+}
+
+std::string ExifFor(const TBitmap32& image) {
+    const TBitmap32 thumbnail = MakeThumbnail(image, 160);
+    std::string exif;
+    // One APP1 marker holds at most 65533 bytes; a 160-pixel thumbnail fits easily,
+    // but noisy pictures get a lower thumbnail quality if it would not.
+    for (int q : {90, 75, 50, 25}) {
+        exif = BuildExifBlock(EncodeJpegBytes(thumbnail, q, {}));
+        if (exif.size() <= 65533) break;
+    }
+    return exif;
 }
 
 void RunJpegJob(DecodeJob& job, std::string_view bytes, const std::string& name) {
@@ -294,21 +358,16 @@ TBitmap32 DecodeJpeg(std::string_view bytes, const std::string& name, const Read
 }
 
 std::string EncodeJpeg(const TBitmap32& image, int quality, bool withExif) {
-    if (!withExif) return EncodeJpegBytes(image, quality, {});
-    const TBitmap32 thumbnail = MakeThumbnail(image, 160);
-    std::string thumbJpeg;
-    std::string exif;
-    // One APP1 marker holds at most 65533 bytes; a 160-pixel thumbnail fits easily,
-    // but noisy pictures get a lower thumbnail quality if it would not.
-    for (int q : {90, 75, 50, 25}) {
-        thumbJpeg = EncodeJpegBytes(thumbnail, q, {});
-        exif = BuildExifBlock(thumbJpeg);
-        if (exif.size() <= 65533) break;
-    }
-    return EncodeJpegBytes(image, quality, exif);
+    return EncodeJpegBytes(image, quality, withExif ? ExifFor(image) : std::string());
 }
 
 namespace codecs {
+
+void EncodeSavedJpeg(const TBitmap32& image, int quality, const std::function<void(std::string_view)>& sink) {
+    EncodedJpeg jpeg;
+    EncodeJpegInto(jpeg, image, quality, ExifFor(image));
+    sink(jpeg.View());
+}
 
 ImageInfo JpegInfo(std::string_view bytes, const std::string& name) {
     DecodeJob job;

@@ -77,7 +77,7 @@ void TForm1::BuildMenus() {
     QMenuBar* bar = menuBar();
 
     QMenu* file = bar->addMenu(Q("Файл"));
-    OpenPhotoItem = AddLaterItem(file, "Открыть фото", "N6", QKeySequence("Ctrl+O"));
+    OpenPhotoItem = AddItem(file, "Открыть фото", "N6", QKeySequence("Ctrl+O"));
     connect(OpenPhotoItem, &QAction::triggered, this, [this]() { OpenPhotoCommand(); });
     AddLaterItem(file, "Недавние файлы", "RecentFilesItem", QKeySequence("Ctrl+N"));
     AddLaterItem(file, "Готовые фотографии", "ReadyPhotosItem");
@@ -182,7 +182,6 @@ void TForm1::BuildToolBar() {
     };
     QToolButton* open = button("sSpeedButton5", "Открыть фото", QStyle::SP_DialogOpenButton);
     connect(open, &QToolButton::clicked, OpenPhotoItem, &QAction::trigger);
-    open->setEnabled(false);
     button("sSpeedButton6", "Сохранить", QStyle::SP_DialogSaveButton)->setEnabled(false);
     button("sSpeedButton2", "Готовые фото", QStyle::SP_DirIcon)->setEnabled(false);
     button("SbtPrint", "Печать фотографий", QStyle::SP_FileDialogDetailedView)->setEnabled(false);

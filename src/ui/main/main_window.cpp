@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -22,8 +23,10 @@
 #include <filesystem>
 
 #include "core/error.h"
+#include "core/imaging/rounding.h"
 #include "core/storage/path_list.h"
 #include "ui/widgets/layered_view.h"
+#include "ui/workflow/markup_controller.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/workflow/format_catalogue_window.h"
 
@@ -143,7 +146,8 @@ void TForm1::BuildLayout() {
     bigPan->onResize = [this]() {
         MesCrop->setGeometry(0, BigPan->height() - 26, BigPan->width(), 26);
         if (!ImgView->Bitmap().Empty())
-            ImgView->move((BigPan->width() - ImgView->width()) / 2, (BigPan->height() - ImgView->height()) / 2);
+            ImgView->move(RoundToInt((BigPan->width() - ImgView->width()) / 2.0),
+                          RoundToInt((BigPan->height() - ImgView->height()) / 2.0));
     };
 
     sSplitter1->addWidget(LeftPan);
@@ -166,7 +170,8 @@ void TForm1::BuildLayout() {
     PhotoTab = new QTabWidget(SidePan);
     PhotoTab->setObjectName("PhotoTab");
     PhotoTab->addTab(BuildFormatPage(), Q("Формат"));
-    PhotoTab->addTab(BuildPlaceholderPage("MarkupPage"), Q("Разметка"));
+    Markup = new MarkupController(this);
+    PhotoTab->addTab(Markup->Page(), Q("Разметка"));
     PhotoTab->addTab(BuildPlaceholderPage("ProcessingPage"), Q("Обработка"));
     QWidget* printPage = BuildPlaceholderPage("PrintPage");
     BumLab = new QLabel(printPage);
@@ -198,6 +203,11 @@ void TForm1::BuildLayout() {
         statusBar()->addWidget(Statusa[i]);
     }
     statusBar()->setObjectName("Statusa");
+    Waita = new QProgressBar(this);
+    Waita->setObjectName("Waita");
+    Waita->setMaximumWidth(200);
+    Waita->hide();
+    statusBar()->addPermanentWidget(Waita);
     SetLeftPanelWidth(2);
 }
 
@@ -251,19 +261,29 @@ void TForm1::FormActivate() {
 
     ShowStatus(3, Q(settings_.calibration ? "Калибровка монитора включена" : "Калибровка монитора отключена"));
     LoadFormat();
+    // Last, once the pages and panels have their contents and so their smallest sizes.
+    RestoreWindowGeometry();
 }
 
 void TForm1::ReadWindowSettings() {
     settings_ = LoadProgramSettings(folder_.ConfigFile());
+    // The style first: its fonts and margins decide the smallest size the window takes.
+    ApplySkin(settings_.skin);
+}
+
+void TForm1::RestoreWindowGeometry() {
     if (settings_.window == ProgramSettings::WindowState::Maximized) {
         // Fill the screen first: without a window manager there is nobody to maximise.
         if (screen()) setGeometry(screen()->availableGeometry());
         setWindowState(Qt::WindowMaximized);
     } else {
         setWindowState(Qt::WindowNoState);
+        // Pending layout changes (tabs hidden, style applied) first, or the old smallest
+        // size would stretch the stored one.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (layout()) layout()->activate();
         setGeometry(settings_.left, settings_.top, settings_.width, settings_.height);
     }
-    ApplySkin(settings_.skin);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -315,10 +335,7 @@ void TForm1::FormClose() {
 }
 
 // The steps' own work arrives with their windows.
-void TForm1::StartMarkupStep(StepFlow::MarkupEntry) {}
-void TForm1::EnterProcessingStep(StepFlow::ProcessingEntry) {}
 void TForm1::EnterPrintStep() {}
-void TForm1::OpenPhotoCommand() {}
 bool TForm1::SaveResultCommand() { return true; }
 
 }  // namespace lixora

@@ -10,6 +10,7 @@
 #include "core/storage/path_list.h"
 #include "core/storage/program_dir.h"
 #include "core/workflow/doc_format.h"
+#include "core/workflow/markup_session.h"
 #include "core/workflow/program_settings.h"
 #include "core/workflow/step_flow.h"
 
@@ -21,6 +22,7 @@ class QFrame;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QSplitter;
@@ -34,6 +36,7 @@ class QDialog;
 namespace lixora {
 
 class LayeredView;
+class MarkupController;
 class TFormos;
 class TForm2;
 class TForm3;
@@ -73,6 +76,25 @@ public:
     void N10Click();
     void ItCornerClick();
 
+    // Photo intake, markup and crop (photo_steps.cpp).
+    // Opens a photo as `kind` (source photo, ready photo, saved sheet). Returns false, with
+    // the message shown and nothing changed, when the file cannot be read.
+    bool LoadPhoto(const std::string& path, int kind);
+    void N6Click();
+    // Called by the markup.
+    void MarkupCompleted();
+    void FrameChecked(bool inside, const std::string& warning);
+    void SetStepButtonEnabled(bool enabled);
+    void HideProcessingTab();
+    void SetAngleField(float angle) { manAng_ = angle; }
+    float AngleField() const { return manAng_; }
+    // The view's client area in the centre panel.
+    QSize ViewClientSize() const;
+    // The view shows its bitmap whole (reduced when larger), keeps that size, centred.
+    void FitViewToPanel();
+    // The view at 1:1, sized to its bitmap, centred.
+    void ShowViewUnscaled();
+
     // Styles.
     void ApplySkin(const std::string& skin);
     const std::string& CurrentSkin() const { return skin_; }
@@ -90,6 +112,7 @@ private:
     QWidget* BuildPlaceholderPage(const char* objectName);
     void FormActivate();
     void ReadWindowSettings();
+    void RestoreWindowGeometry();
     void FormClose();
     bool FormCloseQuery();
     void StyleItemClicked(int item, bool fromToolBarMenu);
@@ -111,6 +134,8 @@ private:
     ProgramSettings settings_;
     std::string skin_ = kStartSkin;
     bool activated_ = false;
+    float manAng_ = 0;           // the eye angle as the hidden two-decimal field holds it
+    SavedMarkup savedMarkup_;    // the markers when processing was entered
     bool syncingPages_ = false;
 
 public:
@@ -141,6 +166,8 @@ public:
     QLabel* PhotoBack = nullptr;
     QLabel* NoFormatLabel = nullptr;
     QLabel* BumLab = nullptr;
+    QProgressBar* Waita = nullptr;
+    MarkupController* Markup = nullptr;
 
     // Menu items.
     std::array<QAction*, 4> StepItems{};  // N4, N5, N7, N8

@@ -2,10 +2,12 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 
 #include "ui/main/main_window.h"
+#include "ui/workflow/markup_controller.h"
 #include "ui/widgets/layered_view.h"
 #include "ui/widgets/qt_text.h"
 
@@ -21,16 +23,14 @@ void TForm1::ShowStep() {
             ImgView->ClearMouseHandlers();
             ImgView->setCursor(Qt::ArrowCursor);
             ImgView->SetScale(1.0);
+            Markup->RemoveMarkup();
+            Markup->MesTab->setCurrentIndex(0);
             ImgView->SetBitmap(SourcePreview);
-            if (!SourcePreview.Empty()) {
-                ImgView->SizeToBitmap();
-                ImgView->move((BigPan->width() - ImgView->width()) / 2, (BigPan->height() - ImgView->height()) / 2);
-                ImgView->show();
-            }
+            if (!SourcePreview.Empty()) ShowViewUnscaled();
             break;
         case kMarkupPage:
             ImgView->setCursor(Qt::CrossCursor);
-            StartMarkupStep(flow_.EnterMarkup(false));
+            StartMarkupStep(flow_.EnterMarkup(Markup->OnCorrectionPage()));
             break;
         case kProcessingPage:
             EnterProcessingStep(flow_.EnterProcessing(ImgView->LayerCount()));
