@@ -131,6 +131,8 @@ TBitmap32 ReadImage(const std::string& path, const ReadOptions& options) {
 
 ImageInfo ReadImageInfo(const std::string& path) { return DecodeImageInfo(ReadFileBytes(path), path); }
 
+std::string ReadImageFileBytes(const std::string& path) { return ReadFileBytes(path); }
+
 std::string EncodeImage(const TBitmap32& image, ImageFormat format, int jpegQuality) {
     switch (format) {
         case ImageFormat::Jpeg: return EncodeJpeg(image, jpegQuality, true);

@@ -54,6 +54,9 @@ struct ImageInfo {
 TBitmap32 ReadImage(const std::string& path, const ReadOptions& options = {});
 // Size and type from the file's header, without decoding the pixels.
 ImageInfo ReadImageInfo(const std::string& path);
+// The file's bytes, failing as ReadImage does when the file cannot be read; for callers
+// that look at the header before deciding how to decode.
+std::string ReadImageFileBytes(const std::string& path);
 
 // The same from bytes in memory; `name` is the file name used in messages.
 TBitmap32 DecodeImage(std::string_view bytes, const std::string& name, const ReadOptions& options = {});

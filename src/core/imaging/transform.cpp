@@ -40,13 +40,19 @@ CanvasSize RotatedCanvasSize(int width, int height, float angleDegrees) {
             static_cast<float>(std::fabs(width * s) + std::fabs(height * c))};
 }
 
-void RotateOnCanvas(TBitmap32& bitmap, float angleDegrees) {
-    if (bitmap.Empty()) return;
+TBitmap32 RotateRegion(const TBitmap32& bitmap, float angleDegrees, IntRect region, IntRect keep) {
+    const int outW = std::max(0, region.Width()), outH = std::max(0, region.Height());
+    TBitmap32 out(outW, outH, clWhite32);
+    if (bitmap.Empty() || out.Empty()) return out;
     const int w = bitmap.Width(), h = bitmap.Height();
     const double a = angleDegrees * kPi / 180;
     const double cosA = std::cos(a), sinA = std::sin(a);
     const CanvasSize size = RotatedCanvasSize(w, h, angleDegrees);
-    TBitmap32 canvas(RoundToInt(size.width), RoundToInt(size.height), clWhite32);
+    const int canvasW = RoundToInt(size.width), canvasH = RoundToInt(size.height);
+    // The canvas pixels worth computing: inside the region, the canvas and `keep`.
+    const int x0 = std::max({region.left, keep.left, 0}), x1 = std::min({region.right, keep.right, canvasW});
+    const int y0 = std::max({region.top, keep.top, 0}), y1 = std::min({region.bottom, keep.bottom, canvasH});
+    if (x0 >= x1 || y0 >= y1) return out;
 
     // Forward: p' = R(a)·(p − c) + c'. Each canvas pixel takes the source point
     // p = R(−a)·(p' − c') + c. Pixel i covers [i, i + 1), so its centre is i + 0.5 and
@@ -64,24 +70,25 @@ void RotateOnCanvas(TBitmap32& bitmap, float angleDegrees) {
         return src[qy * stride + qx] & 0x00FFFFFFu;
     };
 
-    // Source positions in 32.32 fixed point, stepped along each row.
+    // Source positions in 32.32 fixed point, stepped along each canvas row from its
+    // first pixel, so any part of a row gets the same positions as the whole row.
     constexpr double kOne = 4294967296.0;
     const int64_t stepX = std::llround(cosA * kOne), stepY = std::llround(-sinA * kOne);
     const int64_t limitX = static_cast<int64_t>(w - 1) << 32, limitY = static_cast<int64_t>(h - 1) << 32;
-    for (int y = 0; y < canvas.Height(); ++y) {
-        TColor32* out = canvas.Row(y);
+    for (int y = y0; y < y1; ++y) {
+        TColor32* row = out.Row(y - region.top);
         // Source coordinates in pixel-index space (centre of pixel i at i).
         const double dy = y + 0.5 - ccy;
         const double rowX = (0.5 - ccx) * cosA + dy * sinA + cx - 0.5;
         const double rowY = -(0.5 - ccx) * sinA + dy * cosA + cy - 0.5;
-        int64_t fx = std::llround(rowX * kOne), fy = std::llround(rowY * kOne);
-        for (int x = 0; x < canvas.Width(); ++x, fx += stepX, fy += stepY) {
+        int64_t fx = std::llround(rowX * kOne) + stepX * x0, fy = std::llround(rowY * kOne) + stepY * x0;
+        for (int x = x0; x < x1; ++x, fx += stepX, fy += stepY) {
             const uint32_t wx = static_cast<uint32_t>((fx >> 24) & 0xFF);
             const uint32_t wy = static_cast<uint32_t>((fy >> 24) & 0xFF);
             if (fx >= 0 && fy >= 0 && fx < limitX && fy < limitY) {
                 const TColor32* p = src + static_cast<size_t>(fy >> 32) * stride + static_cast<size_t>(fx >> 32);
                 const TColor32 c = Bilinear(p[0], p[1], p[stride], p[stride + 1], wx, wy);
-                out[x] = (c >> 24) == 255 ? c : OverWhite(c);
+                row[x - region.left] = (c >> 24) == 255 ? c : OverWhite(c);
                 continue;
             }
             // Near or beyond the edges: only points within one pixel of the picture count.
@@ -89,11 +96,19 @@ void RotateOnCanvas(TBitmap32& bitmap, float angleDegrees) {
                 fy >= (int64_t{h} << 32))
                 continue;
             const int ix = static_cast<int>(fx >> 32), iy = static_cast<int>(fy >> 32);
-            out[x] = OverWhite(
+            row[x - region.left] = OverWhite(
                 Bilinear(fetch(ix, iy), fetch(ix + 1, iy), fetch(ix, iy + 1), fetch(ix + 1, iy + 1), wx, wy));
         }
     }
-    bitmap = std::move(canvas);
+    return out;
+}
+
+void RotateOnCanvas(TBitmap32& bitmap, float angleDegrees) {
+    if (bitmap.Empty()) return;
+    const CanvasSize size = RotatedCanvasSize(bitmap.Width(), bitmap.Height(), angleDegrees);
+    const IntRect canvas{0, 0, RoundToInt(size.width), RoundToInt(size.height)};
+    TBitmap32 turned = RotateRegion(bitmap, angleDegrees, canvas, canvas);
+    bitmap = std::move(turned);
 }
 
 TBitmap32 Rotate90Clockwise(const TBitmap32& bitmap) {

@@ -17,6 +17,11 @@ CanvasSize RotatedCanvasSize(int width, int height, float angleDegrees);
 // outside the turned picture stay opaque white; the picture's edges are blended with it.
 void RotateOnCanvas(TBitmap32& bitmap, float angleDegrees);
 
+// The part `region` of the canvas RotateOnCanvas would make of `bitmap`, pixel for pixel
+// the same, without turning the rest. Pixels of `region` outside the canvas, or outside
+// `keep` (canvas coordinates), are opaque white.
+TBitmap32 RotateRegion(const TBitmap32& bitmap, float angleDegrees, IntRect region, IntRect keep);
+
 // Exact quarter turns (width and height swap for 90 and 270).
 TBitmap32 Rotate90Clockwise(const TBitmap32& bitmap);      // the top row becomes the right column
 TBitmap32 Rotate90Anticlockwise(const TBitmap32& bitmap);  // the top row becomes the left column

@@ -32,19 +32,21 @@ TBitmap32 RenderCrop(TBitmap32 fullSource, const CropInput& input, const std::fu
         if (progress) progress(n);
     };
     if (fullSource.Empty() || input.previewWidth <= 0) throw Error("Нет фотографии для обрезки");
+    // The photo is turned onto a canvas, the middle of the canvas the photo's size is
+    // kept (the levelled photo) and the frame is cut from that. Only the frame's pixels
+    // are ever turned: the same pixels, without a canvas the size of the photo.
     const int w = fullSource.Width(), h = fullSource.Height();
-    RotateOnCanvas(fullSource, input.manAng);
+    const CanvasSize canvas = RotatedCanvasSize(w, h, input.manAng);
+    const int ox = CentreOffset(RoundToInt(canvas.width), w), oy = CentreOffset(RoundToInt(canvas.height), h);
     stage(3);
-    const int ox = CentreOffset(fullSource.Width(), w), oy = CentreOffset(fullSource.Height(), h);
-    TBitmap32 levelled = CopyRect(fullSource, {ox, oy, ox + w, oy + h});
-    fullSource.Clear();
     stage(4);
     stage(5);
-    const CropPlan plan = PlanCrop(input.cropRect, levelled.Width(), input.previewWidth, input.format.width);
+    const CropPlan plan = PlanCrop(input.cropRect, w, input.previewWidth, input.format.width);
     stage(6);
     if (plan.source.Width() <= 0 || plan.source.Height() <= 0) throw Error("Рамка обрезки пуста");
-    TBitmap32 result = CopyRect(levelled, plan.source);
-    levelled.Clear();
+    const IntRect region{plan.source.left + ox, plan.source.top + oy, plan.source.right + ox, plan.source.bottom + oy};
+    TBitmap32 result = RotateRegion(fullSource, input.manAng, region, {ox, oy, ox + w, oy + h});
+    fullSource.Clear();
     ResampleTo(result, plan.outputWidth, "Biline", -1);
     if (!input.format.color) Grayscale(result);
     if (input.format.corner >= 1 && input.cornerMask && !input.cornerMask->Empty())

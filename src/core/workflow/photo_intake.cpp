@@ -2,12 +2,25 @@
 
 #include "core/codecs/image_io.h"
 #include "core/imaging/resample.h"
+#include "core/workflow/photo_fit.h"
 
 namespace lixora {
 
 TBitmap32 ReadPhotoForWork(const std::string& path, const ProgramFolder& folder) {
     (void)folder;
     return ReadImage(path);
+}
+
+TBitmap32 ReadSourcePreview(const std::string& path, const ProgramFolder& folder, int clientWidth,
+                            int clientHeight) {
+    (void)folder;
+    const std::string bytes = ReadImageFileBytes(path);
+    const ImageInfo info = DecodeImageInfo(bytes, path);
+    const std::optional<PreviewSize> fit = FitPreviewSize(info.width, info.height, clientWidth, clientHeight);
+    if (!fit) return DecodeImage(bytes, path);
+    TBitmap32 preview = DecodeImage(bytes, path, ReadOptions{fit->width, fit->height, 0});
+    ResampleTo(preview, fit->width, "Nearest", fit->height);
+    return preview;
 }
 
 void FitPreview(TBitmap32& bitmap, int clientWidth, int clientHeight) {

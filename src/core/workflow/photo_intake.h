@@ -11,6 +11,13 @@ namespace lixora {
 // when the program folder's settings turn the monitor calibration on, calibrated.
 TBitmap32 ReadPhotoForWork(const std::string& path, const ProgramFolder& folder);
 
+// A source photo as the markup works on it: read as ReadPhotoForWork does and shrunk
+// to fit a clientWidth × clientHeight view as FitPreview does (the same size). Large
+// JPEG photos are decoded at a reduced scale that still covers that size, so opening
+// costs less than a full decode.
+TBitmap32 ReadSourcePreview(const std::string& path, const ProgramFolder& folder, int clientWidth,
+                            int clientHeight);
+
 // Shrinks a photo larger than the view's client area in place with nearest-neighbour
 // sampling so that it fits: by the width when it is relatively wider than the view,
 // by the height otherwise. A photo that fits keeps its size.

@@ -68,7 +68,13 @@ bool TForm1::LoadPhoto(const std::string& path, int kind) {
     // Read first: a file that cannot be read changes nothing.
     TBitmap32 photo;
     try {
-        photo = ReadPhotoForWork(path, folder_);
+        if (kind == kSourcePhoto) {
+            // Only the preview is needed now; the render reads the full photo again.
+            const QSize client = ViewClientSize();
+            photo = ReadSourcePreview(path, folder_, client.width(), client.height());
+        } else {
+            photo = ReadPhotoForWork(path, folder_);
+        }
     } catch (const Error& e) {
         QMessageBox::warning(this, Q("Ликсора"), Q(e.what()));
         return false;
@@ -89,8 +95,6 @@ bool TForm1::LoadPhoto(const std::string& path, int kind) {
     ShowStatus(0, Q(path));
 
     if (kind == kSourcePhoto) {
-        const QSize client = ViewClientSize();
-        FitPreview(photo, client.width(), client.height());
         ImgView->SetBitmap(photo);
         ShowViewUnscaled();
     } else {

@@ -184,3 +184,29 @@ TEST(Drawing, PolygonCoverageAndEvenOddRule) {
     EXPECT_EQ(star.Pixel(50, 50), clWhite32);
     EXPECT_EQ(star.Pixel(50, 10), clBlack32);  // top arm
 }
+
+TEST(Transform, RotateRegionIsTheSameCanvasPart) {
+    // Noise with some transparent pixels, so edges and blending are exercised.
+    TBitmap32 photo(61, 47);
+    uint32_t seed = 12345;
+    for (int i = 0; i < photo.PixelCount(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        photo.Bits()[i] = (seed >> 8) | ((seed & 7) == 0 ? 0x40000000u : 0xFF000000u);
+    }
+    for (float angle : {0.0f, 5.71f, -2.6f, 33.0f, -90.0f}) {
+        TBitmap32 canvas = photo;
+        RotateOnCanvas(canvas, angle);
+        const IntRect all{0, 0, canvas.Width(), canvas.Height()};
+        const IntRect keep{3, 2, canvas.Width() - 4, canvas.Height() - 1};
+        for (IntRect region : {all, IntRect{10, 7, 40, 30}, IntRect{-5, -6, 20, 25},
+                               IntRect{canvas.Width() - 9, canvas.Height() - 8, canvas.Width() + 6, canvas.Height() + 3}}) {
+            SCOPED_TRACE(::testing::Message() << "angle " << angle << " region " << region.left << "," << region.top);
+            EXPECT_EQ(RotateRegion(photo, angle, region, all), CopyRect(canvas, region));
+            // Outside `keep` turns white, as cutting the kept part first and the region from it.
+            const TBitmap32 kept = CopyRect(canvas, keep);
+            const IntRect inKept{region.left - keep.left, region.top - keep.top, region.right - keep.left,
+                                 region.bottom - keep.top};
+            EXPECT_EQ(RotateRegion(photo, angle, region, keep), CopyRect(kept, inKept));
+        }
+    }
+}

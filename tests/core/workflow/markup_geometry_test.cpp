@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/imaging/pixel_ops.h"
+#include "core/imaging/resample.h"
+#include "core/imaging/transform.h"
 #include "core/workflow/crop_render.h"
 #include "core/workflow/markup_geometry.h"
 
@@ -121,4 +123,30 @@ TEST(CropRender, OutputSizeColourAndCorner) {
     const uint32_t level = Intensity(Color32(200, 100, 50));
     EXPECT_EQ(grey.Pixel(200, 300), Gray32(level));
     EXPECT_EQ(grey.Pixel(200, 0), clWhite32);
+}
+
+TEST(CropRender, SameAsTurningTheWholePhotoThenCutting) {
+    TBitmap32 photo(300, 400);
+    uint32_t seed = 7;
+    for (int i = 0; i < photo.PixelCount(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        photo.Bits()[i] = seed | 0xFF000000u;
+    }
+    CropInput in;
+    in.manAng = 5.71f;
+    in.previewWidth = 150;
+    in.format.width = 35;
+    in.format.color = true;
+    // A frame well inside, and one running off the top left.
+    for (FloatRect frame : {FloatRect{20.5f, 30, 110.5f, 146}, FloatRect{-12, -9.5f, 60, 80}}) {
+        in.cropRect = frame;
+        TBitmap32 turned = photo;
+        RotateOnCanvas(turned, in.manAng);
+        const int ox = CentreOffset(turned.Width(), 300), oy = CentreOffset(turned.Height(), 400);
+        const TBitmap32 levelled = CopyRect(turned, {ox, oy, ox + 300, oy + 400});
+        const CropPlan plan = PlanCrop(frame, 300, 150, 35);
+        TBitmap32 expected = CopyRect(levelled, plan.source);
+        ResampleTo(expected, plan.outputWidth, "Biline", -1);
+        EXPECT_EQ(RenderCrop(photo, in), expected);
+    }
 }

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "core/imaging/bitmap32.h"
+#include "core/codecs/image_io.h"
+#include "core/error.h"
+#include "core/imaging/color.h"
 #include "core/imaging/resample.h"
+#include "core/workflow/photo_intake.h"
+#include "core/storage/storage_test_util.h"
 
 namespace lixora {
 namespace {
@@ -54,6 +59,33 @@ TEST(FitPreviewSize, AgreesWithResampleTo) {
         EXPECT_EQ(bitmap.Width(), fit->width);
         EXPECT_EQ(bitmap.Height(), fit->height);
     }
+}
+
+TEST(ReadSourcePreview, ReducedJpegDecodeGivesTheFittedPreview) {
+    test::TempFolder dir;
+    TBitmap32 photo(1600, 1200);
+    for (int y = 0; y < 1200; ++y)
+        for (int x = 0; x < 1600; ++x) photo.Pixel(x, y) = Color32(x * 255 / 1600, y * 255 / 1200, 128);
+    const ProgramFolder folder(dir.Path());
+    for (const char* name : {"/p.jpg", "/p.png"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.Path() + name;
+        WriteImage(photo, path, 95);
+        TBitmap32 full = ReadImage(path);
+        FitPreview(full, 390, 300);
+        const TBitmap32 preview = ReadSourcePreview(path, folder, 390, 300);
+        ASSERT_EQ(preview.Width(), full.Width());  // 390 x 293
+        ASSERT_EQ(preview.Height(), full.Height());
+        // The same picture; a reduced decode differs only by JPEG rounding.
+        int worst = 0;
+        for (int i = 0; i < preview.PixelCount(); ++i)
+            worst = std::max({worst, std::abs(int(RedOf(preview.Bits()[i])) - int(RedOf(full.Bits()[i]))),
+                              std::abs(int(GreenOf(preview.Bits()[i])) - int(GreenOf(full.Bits()[i])))});
+        EXPECT_LE(worst, 6);
+        // Small enough already: the photo as read.
+        EXPECT_EQ(ReadSourcePreview(path, folder, 2000, 2000), ReadImage(path));
+    }
+    EXPECT_THROW(ReadSourcePreview(dir.Path() + "/missing.jpg", folder, 390, 300), Error);
 }
 
 }  // namespace
