@@ -1,0 +1,134 @@
+#include "core/output/sheet_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "core/error.h"
+#include "core/imaging/drawing.h"
+#include "core/imaging/pixel_ops.h"
+#include "core/imaging/rounding.h"
+#include "core/imaging/transform.h"
+#include "core/tonal/adjustments.h"
+
+namespace lixora {
+
+int MillimetresToPixels(int millimetres) {
+    // mm × 0.0394 × 300 = mm × 1182 ÷ 100, rounded without floating-point error.
+    const int64_t hundredths = static_cast<int64_t>(millimetres) * 1182;
+    int64_t whole = hundredths / 100, rest = hundredths % 100;
+    if (rest < 0) {
+        rest += 100;
+        whole -= 1;
+    }
+    if (rest > 50 || (rest == 50 && (whole & 1) != 0)) ++whole;
+    return static_cast<int>(std::clamp<int64_t>(whole, INT32_MIN, INT32_MAX));
+}
+
+SheetSize SheetPixelSize(PaperSize paper, bool landscape) {
+    const int w = MillimetresToPixels(paper.width), h = MillimetresToPixels(paper.height);
+    return landscape ? SheetSize{w, h} : SheetSize{h, w};
+}
+
+void PrepareSheet(TBitmap32& sheet, PaperSize paper, bool landscape) {
+    const SheetSize size = SheetPixelSize(paper, landscape);
+    if (size.width <= 0 || size.height <= 0 || !IsAcceptableImageSize(size.width, size.height))
+        throw Error("Недопустимые размеры бумаги: " + std::to_string(paper.width) + " x " +
+                    std::to_string(paper.height) + " мм");
+    sheet.SetSize(size.width, size.height, clWhite32);
+}
+
+double SheetViewScale(SheetSize sheet, int clientWidth, int clientHeight) {
+    if (sheet.width <= 0 || sheet.height <= 0 || clientWidth <= 0 || clientHeight <= 0) return 1.0;
+    double scale = std::min({1.0, static_cast<double>(clientWidth) / sheet.width,
+                             static_cast<double>(clientHeight) / sheet.height});
+    if (sheet.height >= sheet.width && sheet.height > clientHeight)
+        scale = static_cast<double>(clientHeight) / sheet.height;
+    else if (sheet.width > sheet.height && sheet.width > clientWidth)
+        scale = static_cast<double>(clientWidth) / sheet.width;
+    return scale;
+}
+
+namespace {
+
+// Gamma correction on red, green and blue: v → round(255 · (v / 255)^(1 / gamma)).
+void GammaCorrect(TBitmap32& image, double gamma) {
+    std::array<uint8_t, 256> table{};
+    for (int i = 0; i < 256; ++i)
+        table[i] = ClampByte(RoundToInt(255.0 * std::pow(i / 255.0, 1.0 / gamma)));
+    TColor32* p = image.Bits();
+    for (size_t i = 0, n = image.PixelCount(); i < n; ++i) {
+        const TColor32 c = p[i];
+        p[i] = (c & 0xFF000000u) | (static_cast<uint32_t>(table[RedOf(c)]) << 16) |
+               (static_cast<uint32_t>(table[GreenOf(c)]) << 8) | table[BlueOf(c)];
+    }
+}
+
+}  // namespace
+
+void CompensateForPrinting(TBitmap32& image, const PrintCalibration& calibration) {
+    if (!calibration.on) return;
+    const double gamma = std::abs((calibration.gamma - 100) / 50.0);
+    if (gamma == 0)
+        throw Error("Калибровка монитора: при значении гаммы 100 лист для печати не подготовить. "
+                    "Уменьшите гамму в окне «Калибровка монитора».");
+    ConvertTo24(image);
+    if (gamma != 1.0) GammaCorrect(image, gamma);
+    AdjustBrightnessContrastSaturation(image, 50 - calibration.brightness, 50 - calibration.contrast, 0);
+    IntensityRGBall(image, 50 - calibration.red, 50 - calibration.green, 50 - calibration.blue);
+}
+
+SheetLayout ComputeSheetLayout(SheetSize sheet, int photoWidth, int photoHeight, int count) {
+    SheetLayout layout;
+    layout.photoWidth = photoWidth;
+    layout.photoHeight = photoHeight;
+    if (photoWidth <= 0 || photoHeight <= 0) throw Error("Нет фотографии для печати");
+    // M = 0.05 × SW, taken as SW ÷ 20 so that halves stay exact.
+    const double m = sheet.width / 20.0;
+    layout.margin = m;
+    const double usableWidth = sheet.width - 2 * m, usableHeight = sheet.height - 2 * m;
+    layout.columns = std::max(0, static_cast<int>(TruncToInt64(usableWidth / photoWidth)));
+    layout.rows = std::max(0, static_cast<int>(TruncToInt64(usableHeight / photoHeight)));
+    layout.gx = RoundToInt(usableWidth - static_cast<double>(layout.columns) * photoWidth);
+    layout.gx = RoundToInt(static_cast<double>(layout.gx) / (layout.columns + 1));
+    layout.gy = RoundToInt(usableHeight - static_cast<double>(layout.rows) * photoHeight);
+    layout.gy = RoundToInt(static_cast<double>(layout.gy) / (layout.rows + 1));
+    layout.capacity = layout.columns * layout.rows;
+
+    const int roundM = RoundToInt(m);
+    for (int row = 0; row < layout.rows; ++row)
+        for (int column = 0; column < layout.columns; ++column) {
+            if (layout.Placed() >= count) return layout;
+            layout.positions.push_back({roundM + column * photoWidth + (column + 1) * layout.gx,
+                                        roundM + row * photoHeight + row * layout.gy});
+        }
+    return layout;
+}
+
+void DrawCutLines(TBitmap32& sheet, double margin, CopyPosition at, int width, int height) {
+    static const std::vector<TColor32> kPattern = Dashes({{4, clBlue32}, {4, 0}});
+    StipplePen pen(kPattern, 2);
+    const int inset = RoundToInt(margin / 2);
+    const int sw = sheet.Width(), sh = sheet.Height();
+    DrawVertLineStippled(sheet, at.x - 1, inset, sh - inset, pen);
+    DrawVertLineStippled(sheet, at.x + width + 1, inset, sh - inset, pen);
+    DrawHorzLineStippled(sheet, inset, at.y - 1, sw - inset, pen);
+    DrawHorzLineStippled(sheet, inset, at.y + height + 1, sw - inset, pen);
+}
+
+SheetLayout LayoutPhotos(TBitmap32& sheet, const TBitmap32& printPhoto, const LayoutOptions& options) {
+    if (printPhoto.Empty())
+        throw Error("Нет фотографии для печати: подготовьте фото и перейдите на шаг «Печать»");
+    TBitmap32 copy = options.rotate ? Rotate90Clockwise(printPhoto) : printPhoto;
+    const SheetLayout layout =
+        ComputeSheetLayout({sheet.Width(), sheet.Height()}, copy.Width(), copy.Height(), options.count);
+    CompensateForPrinting(copy, options.calibration);
+    for (const CopyPosition& at : layout.positions) {
+        DrawOpaque(sheet, at.x, at.y, copy);
+        if (options.cutLines) DrawCutLines(sheet, layout.margin, at, copy.Width(), copy.Height());
+    }
+    return layout;
+}
+
+}  // namespace lixora

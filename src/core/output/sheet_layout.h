@@ -1,0 +1,92 @@
+#pragma once
+// The print sheet: a white 300 dpi sheet of the chosen paper with 1 to 8 copies of the
+// print photo laid out in a grid, optionally with dashed blue cut lines.
+#include <array>
+#include <vector>
+
+#include "core/imaging/bitmap32.h"
+#include "core/output/paper_catalogue.h"
+
+namespace lixora {
+
+// Millimetres on paper to pixels at 300 dpi: round(mm × 0.0394 × 300), the product taken
+// exactly and halves going to the even neighbour (150 → 1773, 210 → 2482, 297 → 3511).
+int MillimetresToPixels(int millimetres);
+
+struct SheetSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const SheetSize&) const = default;
+};
+
+// The sheet's pixel size: landscape is paper width × paper height, portrait the other way.
+SheetSize SheetPixelSize(PaperSize paper, bool landscape);
+
+// Sizes `sheet` for the paper and orientation and fills it with opaque white. Paper sizes
+// that give no pixels, or a sheet larger than the program accepts, give lixora::Error
+// (the sheet is then left as it was).
+void PrepareSheet(TBitmap32& sheet, PaperSize paper, bool landscape);
+
+// The scale at which the main view shows a sheet in a client area: the view's best fit
+// (larger pictures shrunk to fit, smaller ones at 1:1); then a sheet at least as high as
+// wide and higher than the client area is shown at client height ÷ sheet height, a sheet
+// wider than high and wider than the client area at client width ÷ sheet width.
+double SheetViewScale(SheetSize sheet, int clientWidth, int clientHeight);
+
+// The monitor calibration as the print compensation uses it: the switch and the positions
+// of the calibration window's sliders (gamma 1..100, the others 0..100, 50 neutral).
+struct PrintCalibration {
+    bool on = false;
+    int gamma = 50, brightness = 50, contrast = 50, red = 50, green = 50, blue = 50;
+};
+
+// Compensates a copy for printing: 24 bits, then gamma |(G − 100) ÷ 50| on red, green and
+// blue, brightness and contrast by (50 − B, 50 − C), colour shift by (50 − R, 50 − Gr,
+// 50 − Bl). The gamma slider at 100 would give gamma 0, for which no correction exists:
+// that is refused with lixora::Error before anything is changed.
+void CompensateForPrinting(TBitmap32& image, const PrintCalibration& calibration);
+
+// The choices of "Число фотографий", in the order of the page.
+inline constexpr std::array<int, 6> kPhotoCountChoices = {1, 2, 3, 4, 6, 8};
+// "1" is always visible; the others only while the sheet holds at least that many.
+inline bool PhotoCountChoiceVisible(int choice, int capacity) { return choice == 1 || capacity >= choice; }
+
+struct CopyPosition {
+    int x = 0, y = 0;
+    bool operator==(const CopyPosition&) const = default;
+};
+
+// The grid of a photo of photoWidth × photoHeight on a sheet: margin M = 0.05 × sheet
+// width on all sides, columns and rows that fit the usable area, the gaps, and where the
+// copies go (row by row, each row left to right) up to `count` of them.
+struct SheetLayout {
+    double margin = 0;
+    int photoWidth = 0, photoHeight = 0;  // of the copy, after turning
+    int columns = 0, rows = 0;
+    int gx = 0, gy = 0;
+    int capacity = 0;
+    std::vector<CopyPosition> positions;  // of the copies placed
+    int Placed() const { return static_cast<int>(positions.size()); }
+};
+SheetLayout ComputeSheetLayout(SheetSize sheet, int photoWidth, int photoHeight, int count);
+
+struct LayoutOptions {
+    int count = 6;          // the checked choice of "Число фотографий"
+    bool cutLines = false;  // "Линии обрезки"
+    bool rotate = false;    // "Повернуть фото": a quarter turn clockwise
+    PrintCalibration calibration;
+};
+
+// Draws the copies of `printPhoto` (never changed) onto the prepared `sheet`, with the cut
+// lines after each copy when asked. An empty print photo gives lixora::Error naming the
+// problem, with the sheet untouched; so does the calibration refusal above.
+SheetLayout LayoutPhotos(TBitmap32& sheet, const TBitmap32& printPhoto, const LayoutOptions& options);
+
+// The four dashed cut lines of a copy at (x, y) of width × height: vertical at x − 1 and
+// x + width + 1, horizontal at y − 1 and y + height + 1, each running across the sheet
+// between round(M ÷ 2) and the opposite side less round(M ÷ 2). Two blue pixels alternate
+// with two untouched ones; the pattern starts afresh for the copy and runs on through the
+// four lines in that order.
+void DrawCutLines(TBitmap32& sheet, double margin, CopyPosition at, int width, int height);
+
+}  // namespace lixora
