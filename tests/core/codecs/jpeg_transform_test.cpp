@@ -83,6 +83,17 @@ std::string PngWithAlpha() {
     return out;
 }
 
+double MeanChannelDifference(const TBitmap32& a, const TBitmap32& b) {
+    double sum = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) {
+            const TColor32 p = a.Pixel(x, y), q = b.Pixel(x, y);
+            sum += std::abs(int(RedOf(p)) - int(RedOf(q))) + std::abs(int(GreenOf(p)) - int(GreenOf(q))) +
+                   std::abs(int(BlueOf(p)) - int(BlueOf(q)));
+        }
+    return sum / (3.0 * a.PixelCount());
+}
+
 constexpr QuarterTurn kTurns[] = {QuarterTurn::Clockwise, QuarterTurn::Anticlockwise, QuarterTurn::Half};
 
 }  // namespace
@@ -137,7 +148,12 @@ TEST(TurnImageFile, JpegWithPartialEdgeBlocksIsReencodedAsShown) {
     const TBitmap32 turned = ReadImage(path);
     ASSERT_EQ(turned.Width(), 101);
     ASSERT_EQ(turned.Height(), 75);
-    EXPECT_LE(MaxChannelDifference(turned, TurnedPicture(shown, QuarterTurn::Clockwise)), 24);
+    // Chroma subsampling blurs the colour edges differently once turned: compare the
+    // average difference, and the quadrants' middles closely.
+    const TBitmap32 expected = TurnedPicture(shown, QuarterTurn::Clockwise);
+    EXPECT_LE(MeanChannelDifference(turned, expected), 2.0);
+    for (auto [x, y] : {std::pair{25, 18}, {75, 18}, {25, 56}, {75, 56}})
+        EXPECT_TRUE(Near(turned.Pixel(x, y), expected.Pixel(x, y), 6)) << x << "," << y;
 }
 
 TEST(TurnImageFile, OtherTypesStayInTheirTypeWithExactPixels) {
@@ -175,7 +191,13 @@ TEST(TurnImageFile, FailuresLeaveTheFileAsItWas) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.File(c.name);
         WriteBytes(path, c.bytes);
-        EXPECT_THROW(TurnImageFile(path, QuarterTurn::Clockwise), Error);
+        try {
+            TurnImageFile(path, QuarterTurn::Clockwise);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
+            if (c.name == "alpha.png") EXPECT_NE(std::string(e.what()).find("прозрачность"), std::string::npos);
+        }
         EXPECT_EQ(ReadBytes(path), c.bytes);
     }
     EXPECT_THROW(TurnImageFile(dir.File("missing.jpg"), QuarterTurn::Half), Error);
