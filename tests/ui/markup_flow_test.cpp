@@ -1,0 +1,144 @@
+// The whole markup through the main view's mouse, then the crop of "Обработка".
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+
+#include "core/codecs/image_io.h"
+#include "core/workflow/crop_render.h"
+#include "core/workflow/markup_session.h"
+#include "ui/main/main_window.h"
+#include "ui/ui_test_support.h"
+#include "ui/widgets/layered_view.h"
+#include "ui/workflow/markup_controller.h"
+
+using namespace lixora;
+using lixora::testing::TempProgramFolder;
+
+namespace {
+
+// A portrait-like picture: a gradient with a darker oval where a head would be.
+TBitmap32 GeneratedPhoto(int w, int h) {
+    TBitmap32 b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double dx = (x - w / 2.0) / (w * 0.22), dy = (y - h * 0.4) / (h * 0.3);
+            const bool head = dx * dx + dy * dy < 1;
+            b.Pixel(x, y) = head ? Color32(200 - y / 4, 150, 120 + x / 8) : Color32(x / 2, 90 + y / 4, 230);
+        }
+    return b;
+}
+
+void Click(LayeredView* view, QPoint at) {
+    QTest::mouseMove(view, at);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+TEST(MarkupFlow, FourClicksThenTheCropOfTheFormat) {
+    TempProgramFolder dir;
+    auto form = std::make_unique<TForm1>(ProgramFolder(dir.Str()));
+    form->CreateWindows();
+    form->show();
+    QCoreApplication::processEvents();
+    form->setWindowState(Qt::WindowNoState);
+    form->setGeometry(0, 0, 1400, 1000);
+    QCoreApplication::processEvents();
+
+    const int passport = form->TypeDoc->findText(QString::fromUtf8("Паспорт РФ"));
+    ASSERT_GE(passport, 0);
+    form->TypeDoc->setCurrentIndex(passport);
+    const std::string photoPath = dir.Str() + "/portrait.png";
+    WriteImage(GeneratedPhoto(512, 512), photoPath);
+    ASSERT_TRUE(form->LoadPhoto(photoPath, kSourcePhoto));
+    ASSERT_EQ(form->ImgView->Bitmap().Width(), 512);  // fits the view: shown as it is
+
+    form->NextButClick();
+    ASSERT_EQ(form->PhotoTab->currentIndex(), kMarkupPage);
+    EXPECT_EQ(form->Markup->MesTab->currentIndex(), 0);
+    EXPECT_FALSE(form->NextBut->isEnabled());
+
+    const QPoint eye1(203, 101), eye2(247, 103), chin(224, 182), top(224, 45);
+    Click(form->ImgView, eye1);
+    Click(form->ImgView, QPoint(205, 101));  // too close to the first eye: ignored
+    EXPECT_EQ(form->Markup->MesTab->currentIndex(), 0);
+    Click(form->ImgView, eye2);
+    EXPECT_EQ(form->Markup->MesTab->currentIndex(), 1);
+    EXPECT_FLOAT_EQ(form->AngleField(), -2.60f);
+    Click(form->ImgView, chin);
+    EXPECT_EQ(form->Markup->MesTab->currentIndex(), 2);
+    Click(form->ImgView, top);
+    EXPECT_EQ(form->Markup->MesTab->currentIndex(), 3);
+    EXPECT_TRUE(form->NextBut->isEnabled());
+    EXPECT_FALSE(form->MesCrop->isVisible());
+    EXPECT_TRUE(form->PhotoTab->isTabVisible(kProcessingPage));
+    for (QLabel* handle : form->Markup->Handles) EXPECT_TRUE(handle->isVisible()) << handle->objectName().toStdString();
+
+    // The same clicks on the core session give the frame the window shows.
+    const ProgramFolder folder(dir.Str());
+    const DocFormat format = LoadDocFormat(folder.FormatFile("Паспорт РФ"));
+    MarkupSession session;
+    session.Start(ReadImage(photoPath));
+    for (QPoint p : {eye1, eye2, chin, top}) session.Clicked(p.x(), p.y());
+    const Frame frame = session.FrameFor(format);
+    EXPECT_FLOAT_EQ(form->Markup->CropRect().left, frame.rect.left);
+    EXPECT_FLOAT_EQ(form->Markup->CropRect().top, frame.rect.top);
+    EXPECT_FLOAT_EQ(form->Markup->CropRect().bottom, frame.rect.bottom);
+
+    form->NextButClick();
+    ASSERT_EQ(form->PhotoTab->currentIndex(), kProcessingPage);
+    CropInput input;
+    input.manAng = session.ManAng();
+    input.cropRect = frame.rect;
+    input.previewWidth = 512;
+    input.format = format;
+    TBitmap32 mask;
+    if (format.corner >= 1) {
+        mask = ReadImage(folder.CornerMask(format.corner));
+        input.cornerMask = &mask;
+    }
+    const TBitmap32 expected = RenderCrop(ReadImage(photoPath), input);
+    EXPECT_EQ(expected.Width(), 414);
+    EXPECT_EQ(form->WorkBitmap.Width(), 414);
+    EXPECT_EQ(form->WorkBitmap.Height(), 530);
+    EXPECT_TRUE(form->WorkBitmap == expected);
+    EXPECT_TRUE(form->CropBackup == expected);
+    EXPECT_FALSE(form->Waita->isVisible());
+}
+
+TEST(MarkupFlow, DraggingTheHeadTopHandleMovesTheFrame) {
+    TempProgramFolder dir;
+    auto form = std::make_unique<TForm1>(ProgramFolder(dir.Str()));
+    form->CreateWindows();
+    form->show();
+    QCoreApplication::processEvents();
+    form->setWindowState(Qt::WindowNoState);
+    form->setGeometry(0, 0, 1400, 1000);
+    QCoreApplication::processEvents();
+    form->TypeDoc->setCurrentIndex(form->TypeDoc->findText(QString::fromUtf8("Паспорт РФ")));
+    const std::string photoPath = dir.Str() + "/portrait.png";
+    WriteImage(GeneratedPhoto(512, 512), photoPath);
+    ASSERT_TRUE(form->LoadPhoto(photoPath, kSourcePhoto));
+    form->NextButClick();
+    for (QPoint p : {QPoint(203, 101), QPoint(247, 103), QPoint(224, 182), QPoint(224, 45)}) Click(form->ImgView, p);
+    ASSERT_EQ(form->Markup->MesTab->currentIndex(), 3);
+
+    QLabel* upper = form->Markup->Handles[2];  // Upper_02
+    ASSERT_EQ(upper->objectName(), "Upper_02");
+    const int handleTop = upper->y();
+    const FloatRect before = form->Markup->CropRect();
+    QTest::mousePress(upper, Qt::LeftButton, Qt::NoModifier, QPoint(12, 12));
+    QTest::mouseMove(upper, QPoint(12, 4));
+    QTest::mouseRelease(upper, Qt::LeftButton, Qt::NoModifier, QPoint(12, 4));
+    EXPECT_EQ(upper->y(), handleTop - 8);
+    EXPECT_EQ(form->Markup->Handles[3]->y(), handleTop - 8);  // its pair follows
+    EXPECT_LT(form->Markup->CropRect().top, before.top);      // a taller head: the frame grows upwards
+}
