@@ -1,0 +1,219 @@
+#include "core/tonal/adjustments.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+#include "core/imaging/rounding.h"
+
+namespace lixora {
+
+namespace {
+
+constexpr int kToneLimit = 100;
+
+void CheckToneArgument(int value, const char* what) {
+    if (value < -kToneLimit || value > kToneLimit)
+        throw Error(std::string(what) + " " + std::to_string(value) + " lies outside -100..100");
+}
+
+// trunc(256·(1 + a/100)) for a ≥ −100, in whole numbers (the product is never negative).
+int FactorOf(int argument) { return 256 * (100 + argument) / 100; }
+
+// The 256-entry per-channel table of everything that follows the saturation step:
+// brightness and contrast when the tone part is on, then the colour shift.
+std::array<uint8_t, 256> LevelTable(const ColourStep& step, int shift) {
+    std::array<uint8_t, 256> table{};
+    for (int v = 0; v < 256; ++v) {
+        int level = v;
+        if (step.toneOn) level = ContrastLevel(BrightnessLevel(level, step.brightness), step.contrast);
+        if (step.shiftOn) level = ClampByte(level + std::clamp(shift, -256, 256));
+        table[v] = static_cast<uint8_t>(level);
+    }
+    return table;
+}
+
+}  // namespace
+
+int SaturationFactor(int saturation) {
+    CheckToneArgument(saturation, "saturation");
+    return FactorOf(saturation);
+}
+
+int BrightnessFactor(int brightness) {
+    CheckToneArgument(brightness, "brightness");
+    return FactorOf(brightness);
+}
+
+double ContrastFactor(int contrast) {
+    CheckToneArgument(contrast, "contrast");
+    if (contrast <= 0) return std::cos(contrast * 0.015708);
+    return 1.0 / std::cos(contrast * std::numbers::pi / 200.0);
+}
+
+uint8_t BrightnessLevel(int v, int brightness) {
+    const int factor = BrightnessFactor(brightness);
+    // Integer division truncates toward zero, as the formula asks.
+    return ClampByte(((v - 1) * factor + 256) / 256);
+}
+
+uint8_t ContrastLevel(int v, int contrast) {
+    const double k = ContrastFactor(contrast);
+    const double level = (v - 170) * k + 170;
+    // Clamping before rounding gives the same as after, and keeps huge factors in range.
+    return ClampByte(RoundToInt(std::clamp(level, 0.0, 255.0)));
+}
+
+void ApplyColourStep(const TBitmap32& source, TBitmap32& target, const ColourStep& step, bool opaque) {
+    if (step.toneOn) {
+        CheckToneArgument(step.brightness, "brightness");
+        CheckToneArgument(step.contrast, "contrast");
+        CheckToneArgument(step.saturation, "saturation");
+    }
+    if (&target != &source) target.SetSize(source.Width(), source.Height());
+    if (source.Empty()) return;
+
+    const std::array<uint8_t, 256> red = LevelTable(step, step.red);
+    const std::array<uint8_t, 256> green = LevelTable(step, step.green);
+    const std::array<uint8_t, 256> blue = LevelTable(step, step.blue);
+    const uint32_t alphaMask = opaque ? 0xFF000000u : 0u;
+    const size_t count = source.PixelCount();
+    const TColor32* in = source.Bits();
+    TColor32* out = target.Bits();
+
+    const bool saturationOn = step.toneOn && step.saturation != 0;
+    if (!saturationOn) {
+        for (size_t i = 0; i < count; ++i) {
+            const TColor32 c = in[i];
+            out[i] = (c & 0xFF000000u) | alphaMask | (uint32_t{red[RedOf(c)]} << 16) |
+                     (uint32_t{green[GreenOf(c)]} << 8) | blue[BlueOf(c)];
+        }
+        return;
+    }
+
+    // Saturation about the mean: m − (m+1)·S div 256 by the sum of the three channels,
+    // (v+1)·S div 256 by the level; their sum is clamped and then goes through the tables.
+    const int factor = FactorOf(step.saturation);
+    std::array<int, 766> meanPart{};
+    for (int sum = 0; sum < 766; ++sum) {
+        const int m = sum / 3;
+        meanPart[sum] = m - (m + 1) * factor / 256;
+    }
+    std::array<int, 256> levelPart{};
+    for (int v = 0; v < 256; ++v) levelPart[v] = (v + 1) * factor / 256;
+    auto channel = [&](int mean, uint32_t v, const std::array<uint8_t, 256>& table) -> uint32_t {
+        return table[ClampByte(mean + levelPart[v])];
+    };
+    for (size_t i = 0; i < count; ++i) {
+        const TColor32 c = in[i];
+        const uint32_t r = RedOf(c), g = GreenOf(c), b = BlueOf(c);
+        const int mean = meanPart[r + g + b];
+        out[i] = (c & 0xFF000000u) | alphaMask | (channel(mean, r, red) << 16) |
+                 (channel(mean, g, green) << 8) | channel(mean, b, blue);
+    }
+}
+
+void AdjustBrightnessContrastSaturation(TBitmap32& image, int brightness, int contrast, int saturation) {
+    ColourStep step;
+    step.toneOn = true;
+    step.brightness = brightness;
+    step.contrast = contrast;
+    step.saturation = saturation;
+    ApplyColourStep(image, image, step, false);
+}
+
+void IntensityRGBall(TBitmap32& image, int red, int green, int blue) {
+    ColourStep step;
+    step.shiftOn = true;
+    step.red = red;
+    step.green = green;
+    step.blue = blue;
+    ApplyColourStep(image, image, step, false);
+}
+
+void Sharpen(TBitmap32& image, int intensity, int neighbourhood) {
+    TBitmap32 result;
+    Sharpen(image, result, intensity, neighbourhood);
+    image = std::move(result);
+}
+
+void Sharpen(const TBitmap32& source, TBitmap32& target, int intensity, int neighbourhood) {
+    if (neighbourhood < 0 || neighbourhood > kMaxSharpenNeighbourhood)
+        throw Error("sharpening neighbourhood " + std::to_string(neighbourhood) + " lies outside 0.." +
+                    std::to_string(kMaxSharpenNeighbourhood));
+    if (&source == &target) {
+        Sharpen(TBitmap32(source), target, intensity, neighbourhood);
+        return;
+    }
+    // Beyond ±10000 every pixel that differs from its mean saturates either way, so the
+    // limit changes no result and keeps the products in range.
+    const int64_t strength = std::clamp(intensity, -10000, 10000);
+    const int width = source.Width(), height = source.Height();
+    target.SetSize(width, height);
+    if (source.Empty()) return;
+    const int half = neighbourhood / 2;
+
+    // Per column and channel, the sum over the rows of the current window; per row, the
+    // prefix sums of those columns without the row itself.
+    std::vector<int32_t> window(static_cast<size_t>(width) * 3, 0);
+    std::vector<int32_t> prefix((static_cast<size_t>(width) + 1) * 3, 0);
+    auto addRow = [&](int y, int sign) {
+        const TColor32* row = source.Row(y);
+        int32_t* w = window.data();
+        for (int x = 0; x < width; ++x, w += 3) {
+            w[0] += sign * static_cast<int32_t>(RedOf(row[x]));
+            w[1] += sign * static_cast<int32_t>(GreenOf(row[x]));
+            w[2] += sign * static_cast<int32_t>(BlueOf(row[x]));
+        }
+    };
+    int windowTop = 0, windowBottom = -1;  // rows summed in `window`
+    int lastCount = -1;
+    uint64_t reciprocal = 0;  // ceil(2^40 / count): exact division for sums below 2^21
+
+    for (int y = 0; y < height; ++y) {
+        const int top = std::max(0, y - half), bottom = std::min(height - 1, y + half);
+        while (windowBottom < bottom) addRow(++windowBottom, +1);
+        while (windowTop < top) addRow(windowTop++, -1);
+        const int rows = bottom - top;  // without row y
+
+        const TColor32* row = source.Row(y);
+        int32_t* p = prefix.data();
+        const int32_t* w = window.data();
+        for (int x = 0; x < width; ++x, p += 3, w += 3) {
+            p[3] = p[0] + w[0] - static_cast<int32_t>(RedOf(row[x]));
+            p[4] = p[1] + w[1] - static_cast<int32_t>(GreenOf(row[x]));
+            p[5] = p[2] + w[2] - static_cast<int32_t>(BlueOf(row[x]));
+        }
+
+        TColor32* out = target.Row(y);
+        for (int x = 0; x < width; ++x) {
+            const int left = std::max(0, x - half), right = std::min(width - 1, x + half) - 1;
+            int32_t mean[3] = {0, 0, 0};
+            if (right >= left && rows > 0) {
+                const int count = (right - left + 1) * rows;
+                if (count != lastCount) {
+                    lastCount = count;
+                    reciprocal = ((uint64_t{1} << 40) + static_cast<uint64_t>(count) - 1) / static_cast<uint64_t>(count);
+                }
+                const int32_t* hi = prefix.data() + static_cast<size_t>(right + 1) * 3;
+                const int32_t* lo = prefix.data() + static_cast<size_t>(left) * 3;
+                for (int ch = 0; ch < 3; ++ch)
+                    mean[ch] = static_cast<int32_t>((static_cast<uint64_t>(hi[ch] - lo[ch]) * reciprocal) >> 40);
+            }
+            const TColor32 c = row[x];
+            const int64_t v[3] = {RedOf(c), GreenOf(c), BlueOf(c)};
+            uint32_t result = c & 0xFF000000u;
+            for (int ch = 0; ch < 3; ++ch) {
+                // trunc(v + (v − a)·I/10), truncating toward zero.
+                const int64_t level = (10 * v[ch] + (v[ch] - mean[ch]) * strength) / 10;
+                result |= uint32_t{ClampByte(static_cast<int>(std::clamp<int64_t>(level, -1, 256)))} << (16 - 8 * ch);
+            }
+            out[x] = result;
+        }
+    }
+}
+
+}  // namespace lixora
