@@ -8,7 +8,15 @@
    in double precision, one rounding per operation, with j ascending. The SIMD
    code computes VLANES output values side by side with exactly those
    operations, so it gives the same bits as the plain loop. The build must not
-   fuse multiplies and adds (-ffp-contract=off). */
+   fuse multiplies and adds (-ffp-contract=off).
+
+   With VWIDE defined, blocks of eight vectors come first (for instruction
+   sets with registers enough to keep eight sums).
+
+   A SIMD version may also define VUNPACK(pixels, blue, green, red) and
+   VPACK(blue, green, red, pixels), which do what Unpack and Pack do for
+   VLANES pixels at a time (conversions of whole numbers and a truncating
+   conversion after the same limits, so again the same bytes). */
 
 #include <string.h>
 
@@ -22,6 +30,40 @@ static void ROWS_FN(Convolve)(const double *const *lo, const double *const *hi, 
     size_t x = 0;
 #if defined(VLANES)
     const VEC w0 = VSET1(w[0]);
+#if defined(VWIDE)
+    for (; x + 8 * VLANES <= n; x += 8 * VLANES) {
+        const double *c = lo[0] + x;
+        VEC s0 = VMUL(w0, VLOAD(c));
+        VEC s1 = VMUL(w0, VLOAD(c + VLANES));
+        VEC s2 = VMUL(w0, VLOAD(c + 2 * VLANES));
+        VEC s3 = VMUL(w0, VLOAD(c + 3 * VLANES));
+        VEC s4 = VMUL(w0, VLOAD(c + 4 * VLANES));
+        VEC s5 = VMUL(w0, VLOAD(c + 5 * VLANES));
+        VEC s6 = VMUL(w0, VLOAD(c + 6 * VLANES));
+        VEC s7 = VMUL(w0, VLOAD(c + 7 * VLANES));
+        for (int j = 1; j <= r; ++j) {
+            const VEC wj = VSET1(w[j]);
+            const double *a = lo[j] + x;
+            const double *b = hi[j] + x;
+            s0 = VADD(s0, VMUL(wj, VADD(VLOAD(a), VLOAD(b))));
+            s1 = VADD(s1, VMUL(wj, VADD(VLOAD(a + VLANES), VLOAD(b + VLANES))));
+            s2 = VADD(s2, VMUL(wj, VADD(VLOAD(a + 2 * VLANES), VLOAD(b + 2 * VLANES))));
+            s3 = VADD(s3, VMUL(wj, VADD(VLOAD(a + 3 * VLANES), VLOAD(b + 3 * VLANES))));
+            s4 = VADD(s4, VMUL(wj, VADD(VLOAD(a + 4 * VLANES), VLOAD(b + 4 * VLANES))));
+            s5 = VADD(s5, VMUL(wj, VADD(VLOAD(a + 5 * VLANES), VLOAD(b + 5 * VLANES))));
+            s6 = VADD(s6, VMUL(wj, VADD(VLOAD(a + 6 * VLANES), VLOAD(b + 6 * VLANES))));
+            s7 = VADD(s7, VMUL(wj, VADD(VLOAD(a + 7 * VLANES), VLOAD(b + 7 * VLANES))));
+        }
+        VSTORE(out + x, s0);
+        VSTORE(out + x + VLANES, s1);
+        VSTORE(out + x + 2 * VLANES, s2);
+        VSTORE(out + x + 3 * VLANES, s3);
+        VSTORE(out + x + 4 * VLANES, s4);
+        VSTORE(out + x + 5 * VLANES, s5);
+        VSTORE(out + x + 6 * VLANES, s6);
+        VSTORE(out + x + 7 * VLANES, s7);
+    }
+#endif
     for (; x + 4 * VLANES <= n; x += 4 * VLANES) {
         const double *c = lo[0] + x;
         VEC s0 = VMUL(w0, VLOAD(c));
@@ -60,7 +102,12 @@ static void ROWS_FN(Convolve)(const double *const *lo, const double *const *hi, 
 static void ROWS_FN(Unpack)(const uint32_t *pixels, size_t n, double *blue, double *green,
                             double *red)
 {
-    for (size_t i = 0; i < n; ++i) {
+    size_t i = 0;
+#if defined(VUNPACK)
+    for (; i + VLANES <= n; i += VLANES)
+        VUNPACK(pixels + i, blue + i, green + i, red + i);
+#endif
+    for (; i < n; ++i) {
         const uint32_t p = pixels[i];
         blue[i] = (double)(int32_t)(p & 0xFFu);
         green[i] = (double)(int32_t)((p >> 8) & 0xFFu);
@@ -80,7 +127,12 @@ static inline uint32_t ROWS_FN(ToByte)(double s)
 static void ROWS_FN(Pack)(const double *blue, const double *green, const double *red,
                           uint32_t *pixels, size_t n)
 {
-    for (size_t i = 0; i < n; ++i) {
+    size_t i = 0;
+#if defined(VPACK)
+    for (; i + VLANES <= n; i += VLANES)
+        VPACK(blue + i, green + i, red + i, pixels + i);
+#endif
+    for (; i < n; ++i) {
         pixels[i] = (pixels[i] & 0xFF000000u) | (ROWS_FN(ToByte)(red[i]) << 16) |
                     (ROWS_FN(ToByte)(green[i]) << 8) | ROWS_FN(ToByte)(blue[i]);
     }

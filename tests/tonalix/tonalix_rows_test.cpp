@@ -81,6 +81,34 @@ TEST_P(SimdRows, ConvolveGivesThePlainBits)
     }
 }
 
+// Unpacking and packing, including sums outside 0..255 and right at the
+// limits, for every length around the vector width: the plain bytes.
+TEST_P(SimdRows, UnpackAndPackGiveThePlainBytes)
+{
+    const TonalixRowOps* plain = tonalix_row_ops_plain();
+    std::mt19937 rng(43);
+    std::uniform_real_distribution<double> sum(-20.0, 300.0);
+    const double special[] = {0.0, -0.0, 255.0, 254.99999999999997, 255.00000000000003, 1e300,
+                              -1e300, 0.9999999999999999, 127.5, -0.5};
+    for (size_t n = 0; n <= 37; ++n) {
+        std::vector<uint32_t> pixels(n);
+        for (uint32_t& p : pixels)
+            p = rng();
+        std::vector<double> expected(3 * n + 1), actual(3 * n + 1);
+        plain->unpack(pixels.data(), n, expected.data(), expected.data() + n, expected.data() + 2 * n);
+        ops->unpack(pixels.data(), n, actual.data(), actual.data() + n, actual.data() + 2 * n);
+        EXPECT_EQ(std::memcmp(actual.data(), expected.data(), 3 * n * sizeof(double)), 0) << "n " << n;
+
+        std::vector<double> sums(3 * n);
+        for (size_t i = 0; i < sums.size(); ++i)
+            sums[i] = i % 3 == 0 ? special[i / 3 % std::size(special)] : sum(rng);
+        std::vector<uint32_t> packedPlain = pixels, packed = pixels;
+        plain->pack(sums.data(), sums.data() + n, sums.data() + 2 * n, packedPlain.data(), n);
+        ops->pack(sums.data(), sums.data() + n, sums.data() + 2 * n, packed.data(), n);
+        EXPECT_EQ(packed, packedPlain) << "n " << n;
+    }
+}
+
 struct Size {
     int32_t width;
     int32_t height;
