@@ -19,6 +19,7 @@ struct Command {
 
 Command ConvertCommand();
 Command RenderCommand();
+Command AdjustCommand();
 
 // Every command, in the order the tool's help lists them.
 const std::vector<Command>& AllCommands();
