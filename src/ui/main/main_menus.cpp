@@ -81,7 +81,7 @@ void TForm1::BuildMenus() {
     connect(OpenPhotoItem, &QAction::triggered, this, [this]() { OpenPhotoCommand(); });
     AddLaterItem(file, "Недавние файлы", "RecentFilesItem", QKeySequence("Ctrl+N"));
     AddLaterItem(file, "Готовые фотографии", "ReadyPhotosItem");
-    AddLaterItem(file, "Дистанционное управление", "Canon1");
+    AddItem(file, "Дистанционное управление", "Canon1");  // handled by CameraRemote
     file->addSeparator();
     AddLaterItem(file, "Сохранить файл", "SaveMen", QKeySequence("Ctrl+S"));
     AddLaterItem(file, "Передать во внешний редактор", "ExtEditItem");

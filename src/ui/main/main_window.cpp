@@ -28,7 +28,9 @@
 #include "ui/widgets/layered_view.h"
 #include "ui/workflow/markup_controller.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/workflow/camera_remote.h"
 #include "ui/workflow/format_catalogue_window.h"
+#include "ui/workflow/photo_browser.h"
 
 namespace lixora {
 
@@ -64,6 +66,7 @@ TForm1::TForm1(ProgramFolder folder, QWidget* parent) : QMainWindow(parent), fol
     BuildLayout();
     BuildMenus();
     BuildToolBar();
+    new CameraRemote(this);  // "Дистанционное управление" and the camera-folder watch
 
     PhotoTab->setCurrentIndex(kFormatPage);
     flow_.Reset();
@@ -131,6 +134,7 @@ void TForm1::BuildLayout() {
     left->addWidget(STV, 1);
     left->addWidget(MyPhotos, 2);
     left->addLayout(buttons);
+    new PhotoBrowser(this);  // fills MyPhotos from the folder chosen in STV
 
     auto* bigPan = new CentrePanel(sSplitter1);
     BigPan = bigPan;

@@ -7,6 +7,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/shooting_rules_dialog.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/workflow/camera_remote.h"
 #include "ui/workflow/format_catalogue_window.h"
 #include "ui/workflow/new_format_dialog.h"
 
@@ -47,7 +48,7 @@ void TForm1::CreateWindows() {
     Formos->SetNewNameDialog(Form3);
     LaterWindows.push_back(LaterWindow(this, "OrderForm", "Контроль заказов"));
     LaterWindows.push_back(LaterWindow(this, "PapAdd", "Формат бумаги"));
-    LaterWindows.push_back(LaterWindow(this, "PultDu", "Дистанционное управление"));
+    LaterWindows.push_back(new TPultDu(this));
     LaterWindows.push_back(LaterWindow(this, "Exta", "Внешний редактор"));
 }
 

@@ -1,0 +1,153 @@
+#include "ui/workflow/camera_remote.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "core/codecs/image_io.h"
+#include "core/workflow/step_flow.h"
+#include "ui/main/main_window.h"
+#include "ui/widgets/qt_text.h"
+
+namespace lixora {
+
+namespace {
+constexpr const char* kCameraLessonAddress = "https://lixora.example/video/camera";
+
+bool IsFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+}  // namespace
+
+TPultDu::TPultDu(QWidget* parent) : QDialog(parent) {
+    setObjectName("PultDu");
+    setWindowTitle(Q("Дистанционное управление"));
+    auto* layout = new QVBoxLayout(this);
+    auto* text = new QLabel(Q("Виртуальный пульт управления фотокамерами \n"
+                              "позволяет делать снимки и передавать их сразу\n"
+                              "в программу, не затрачивая лишнего времени."),
+                            this);
+    text->setObjectName("PultText");
+    layout->addWidget(text);
+    auto button = [this, layout](const char* name, const char* caption) {
+        auto* b = new QPushButton(Q(caption), this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        b->setMinimumHeight(b->sizeHint().height() + 8);
+        layout->addWidget(b);
+        return b;
+    };
+    NextBut = button("NextBut", "Запустить пульт управления Сanon");
+    sBitBtn1 = button("sBitBtn1",
+                      "Запустить пульт управления Сanon.\nПередавать снимки прямо в программу\nЛиксора.");
+    sBitBtn2 = button("sBitBtn2", "Посмотреть наглядный видеоурок \nпо управлению фотокамерой");
+    sBitBtn3 = button("sBitBtn3", "Закрыть");
+    connect(NextBut, &QPushButton::clicked, this, &QDialog::accept);
+    connect(sBitBtn1, &QPushButton::clicked, this, [this]() { done(kStartAndWatch); });
+    connect(sBitBtn2, &QPushButton::clicked, this, [this]() {
+        emit lessonRequested();
+        QDesktopServices::openUrl(QUrl(kCameraLessonAddress));
+    });
+    connect(sBitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+CameraRemote::CameraRemote(TForm1* form) : QObject(form), form_(form) {
+    setObjectName("CameraRemote");
+    PhotoWa = new QTimer(this);
+    PhotoWa->setObjectName("PhotoWa");
+    PhotoWa->setInterval(kWatchInterval);
+    connect(PhotoWa, &QTimer::timeout, this, &CameraRemote::PhotoWaTimer);
+    if (auto* item = form_->findChild<QAction*>("Canon1")) {
+        item->setEnabled(true);
+        connect(item, &QAction::triggered, this, &CameraRemote::Canon1Click);
+    }
+}
+
+TPultDu* CameraRemote::Dialog() {
+    // Created with the program's other windows; made here when those were not created.
+    if (auto* dialog = form_->findChild<TPultDu*>("PultDu")) return dialog;
+    return new TPultDu(form_);
+}
+
+std::string CameraRemote::CamPultPath() const {
+    for (const char* name : {"Remote/CamPult", "Remote/CamPult.exe"}) {
+        const std::string path = form_->Folder().File(name);
+        if (IsFile(path)) return path;
+    }
+    return {};
+}
+
+std::string CameraRemote::CameraFolder() {
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kSettingsKey);
+    const QString folder = settings.value(kFolderValue).toString();
+    return S(folder.isEmpty() ? QDir::currentPath() : folder);
+}
+
+bool CameraRemote::StartCamPult(const std::string& program) {
+    const QString path = Q(program);
+    if (QProcess::startDetached(path, {}, QFileInfo(path).absolutePath())) return true;
+    QMessageBox::warning(form_, Q("Ликсора"), Q("Не удалось запустить пульт управления фотокамерой: " + program));
+    return false;
+}
+
+void CameraRemote::Canon1Click() {
+    const int result = Dialog()->exec();
+    if (result != QDialog::Accepted && result != TPultDu::kStartAndWatch) return;
+    const std::string program = CamPultPath();
+    if (program.empty()) return;  // no camera program: nothing is started, the watch stays as it was
+    if (result == QDialog::Accepted) {
+        StartCamPult(program);
+        return;
+    }
+    // The snapshot first: shots stored from now on are new.
+    CameraWatch restarted = watch_;
+    watch_.Start(CameraFolder());
+    if (!StartCamPult(program)) {
+        watch_ = restarted;
+        return;
+    }
+    PhotoWa->start();
+}
+
+std::optional<std::string> CameraRemote::PollCameraFolder() { return watch_.Poll(); }
+
+void CameraRemote::PhotoWaTimer() {
+    // A message box inside LoadPhoto runs the event loop: no second tick meanwhile.
+    if (inTimer_) return;
+    inTimer_ = true;
+    if (const std::optional<std::string> path = PollCameraFolder()) {
+        // A shot that cannot be read yet is tried again on the next ticks without a
+        // message; a cheap reduced decode tells before the window is touched.
+        bool loaded = false;
+        try {
+            ReadOptions check;
+            check.scaleDenom = 8;
+            ReadImage(*path, check);
+            loaded = form_->LoadPhoto(*path, kSourcePhoto);
+        } catch (const std::exception&) {
+            loaded = false;
+        }
+        if (loaded) {
+            watch_.ReportLoaded(*path);
+            emit shotOpened(Q(*path));
+        } else {
+            watch_.ReportLoadFailed(*path);
+        }
+    }
+    inTimer_ = false;
+}
+
+}  // namespace lixora

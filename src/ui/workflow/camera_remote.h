@@ -1,0 +1,79 @@
+#pragma once
+// The remote camera: the dialog TPultDu "Дистанционное управление", the start of the
+// camera program Remote/CamPult (or Remote/CamPult.exe) in the program folder, and the
+// watch PhotoWa over the folder where that program stores its shots, which opens each
+// new shot as a source photo.
+#include <QDialog>
+#include <QObject>
+#include <optional>
+#include <string>
+
+#include "core/workflow/camera_watch.h"
+
+class QPushButton;
+class QTimer;
+
+namespace lixora {
+
+class TForm1;
+
+class TPultDu : public QDialog {
+    Q_OBJECT
+public:
+    // exec() results: Rejected (sBitBtn3 "Закрыть" or the window closed), Accepted
+    // (NextBut: start the program) and kStartAndWatch (sBitBtn1: start it and take its
+    // shots straight into the program).
+    static constexpr int kStartAndWatch = 2;
+
+    explicit TPultDu(QWidget* parent = nullptr);
+
+    QPushButton* NextBut = nullptr;
+    QPushButton* sBitBtn1 = nullptr;
+    QPushButton* sBitBtn2 = nullptr;
+    QPushButton* sBitBtn3 = nullptr;
+
+signals:
+    // sBitBtn2: the video lesson on camera control; the dialog stays open.
+    void lessonRequested();
+};
+
+class CameraRemote : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kWatchInterval = 1000;  // ms
+    // Per-user settings of the camera program and the value naming its picture folder.
+    static constexpr const char* kSettingsKey = "RemoteCanonVelt";
+    static constexpr const char* kFolderValue = "EditPCDirectory";
+
+    // Connects the menu item "Canon1" of `form`.
+    explicit CameraRemote(TForm1* form);
+
+    // The camera program in the program folder: Remote/CamPult, else Remote/CamPult.exe;
+    // empty when there is neither.
+    std::string CamPultPath() const;
+    // The camera program's picture folder from its per-user settings; the current
+    // folder when it has none.
+    static std::string CameraFolder();
+
+    void Canon1Click();
+    void PhotoWaTimer();
+    // The next new, complete shot in the watched folder, if any.
+    std::optional<std::string> PollCameraFolder();
+
+    QTimer* PhotoWa = nullptr;
+    const CameraWatch& Watch() const { return watch_; }
+
+signals:
+    // A shot from the watched folder is now the current photo.
+    void shotOpened(const QString& path);
+
+private:
+    TPultDu* Dialog();
+    bool StartCamPult(const std::string& program);
+
+    TForm1* form_;
+    CameraWatch watch_;
+    bool inTimer_ = false;
+};
+
+}  // namespace lixora

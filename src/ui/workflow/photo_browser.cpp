@@ -1,0 +1,290 @@
+#include "ui/workflow/photo_browser.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+#include <QUrl>
+#include <filesystem>
+
+#include "core/codecs/exif.h"
+#include "core/codecs/image_io.h"
+#include "core/codecs/jpeg_transform.h"
+#include "core/error.h"
+#include "core/storage/path_list.h"
+#include "core/workflow/step_flow.h"
+#include "ui/main/main_window.h"
+#include "ui/widgets/qt_text.h"
+
+namespace lixora {
+
+namespace {
+
+// The picture types the program reads, by extension (any case).
+const QStringList kImageMasks = {"*.jpg", "*.jpeg", "*.png", "*.tif", "*.tiff", "*.bmp", "*.psd"};
+
+// Thumbnails without the view's own selection colours: the selected one gets a red
+// frame 3 pixels wide around its picture.
+class ThumbnailDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt(option);
+        const bool selected = opt.state & QStyle::State_Selected;
+        opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+        QStyledItemDelegate::paint(painter, opt, index);
+        if (!selected) return;
+        initStyleOption(&opt, index);
+        const QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        const QRect icon = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &opt, opt.widget);
+        painter->save();
+        painter->setPen(QPen(Qt::red, 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(icon).adjusted(-1.5, -1.5, 1.5, 1.5));
+        painter->restore();
+    }
+};
+
+QImage ToQImage(const TBitmap32& b) {
+    return QImage(reinterpret_cast<const uchar*>(b.Bits()), b.Width(), b.Height(), b.Width() * 4,
+                  QImage::Format_ARGB32)
+        .copy();
+}
+
+}  // namespace
+
+QImage PhotoBrowser::MakeThumbnailImage(const QString& path) {
+    constexpr int inner = kThumbSize - 2;  // inside the border
+    TBitmap32 picture;
+    try {
+        ReadOptions reduced;
+        reduced.minWidth = inner;
+        reduced.minHeight = inner;
+        picture = ReadImage(S(path), reduced);
+    } catch (const std::exception&) {
+        return {};  // unreadable files are left out
+    }
+    if (picture.Width() > inner || picture.Height() > inner) picture = MakeThumbnail(picture, inner);
+    QImage thumb(kThumbSize, kThumbSize, QImage::Format_RGB32);
+    thumb.fill(Qt::white);
+    QPainter p(&thumb);
+    p.drawImage((kThumbSize - picture.Width()) / 2, (kThumbSize - picture.Height()) / 2, ToQImage(picture));
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, kThumbSize - 1, kThumbSize - 1);
+    p.end();
+    return thumb;
+}
+
+PhotoBrowser::PhotoBrowser(TForm1* form)
+    : QObject(form), form_(form), generation_(std::make_shared<std::atomic<int>>(0)) {
+    setObjectName("PhotoBrowser");
+    // One core is left to the window.
+    pool_.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+
+    QListWidget* list = form_->MyPhotos;
+    list->setViewMode(QListView::IconMode);
+    list->setIconSize(QSize(kThumbSize, kThumbSize));
+    list->setGridSize(QSize(kThumbSize + 20, kThumbSize + 28));
+    list->setMovement(QListView::Static);
+    list->setResizeMode(QListView::Adjust);
+    list->setUniformItemSizes(true);
+    list->setWordWrap(false);
+    list->setTextElideMode(Qt::ElideMiddle);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setStyleSheet("QListWidget#MyPhotos { background: white; color: black; }");
+    list->setItemDelegate(new ThumbnailDelegate(list));
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    PopupMenu1 = new QMenu(list);
+    PopupMenu1->setObjectName("PopupMenu1");
+    auto item = [this](const char* caption, const char* name, void (PhotoBrowser::*handler)()) {
+        QAction* a = PopupMenu1->addAction(Q(caption));
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    item("Повернуть по часовой стрелке", "N901", &PhotoBrowser::N901Click);
+    item("Повернуть против часовой стрелки", "N902", &PhotoBrowser::N902Click);
+    item("Повернуть на 180", "N1801", &PhotoBrowser::N1801Click);
+    PopupMenu1->addSeparator();
+    item("Удалить фотографию", "N30", &PhotoBrowser::N30Click);
+    PopupMenu1->addSeparator();
+    item("Обновить папку", "N31", &PhotoBrowser::N31Click);
+    item("Открыть папку в Windows", "Windows1", &PhotoBrowser::Windows1Click);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &PhotoBrowser::UpdateActions);
+    connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& at) {
+        PopupMenu1->popup(list->viewport()->mapToGlobal(at));
+    });
+
+    sSpeedButton24 = form_->LeftPan->findChild<QPushButton*>("sSpeedButton24");
+    sSpeedButton25 = form_->LeftPan->findChild<QPushButton*>("sSpeedButton25");
+    if (sSpeedButton24) {
+        sSpeedButton24->setEnabled(true);
+        connect(sSpeedButton24, &QPushButton::clicked, this, &PhotoBrowser::sSpeedButton24Click);
+    }
+    if (sSpeedButton25) {
+        sSpeedButton25->setEnabled(true);
+        sSpeedButton25->setMenu(PopupMenu1);
+    }
+    connect(list, &QListWidget::itemDoubleClicked, this, &PhotoBrowser::sSpeedButton24Click);
+
+    connect(form_->DSDA, &QComboBox::currentTextChanged, this, &PhotoBrowser::DSDAChange);
+    connect(form_->STV->selectionModel(), &QItemSelectionModel::currentChanged, this, &PhotoBrowser::STVChange);
+}
+
+PhotoBrowser::~PhotoBrowser() {
+    generation_->fetch_add(1);
+    pool_.clear();
+    pool_.waitForDone();
+}
+
+QString PhotoBrowser::SelectedFile() const {
+    const QListWidgetItem* item = form_->MyPhotos->currentItem();
+    if (!item || !item->isSelected()) return {};
+    return item->data(kPathRole).toString();
+}
+
+void PhotoBrowser::DSDAChange() {
+    form_->STV->collapseAll();
+    const QString folder = form_->DSDA->currentText();
+    auto* model = qobject_cast<QFileSystemModel*>(form_->STV->model());
+    if (model && !folder.isEmpty() && QFileInfo(folder).isDir()) form_->STV->setRootIndex(model->index(folder));
+}
+
+void PhotoBrowser::STVChange() {
+    auto* model = qobject_cast<QFileSystemModel*>(form_->STV->model());
+    const QModelIndex current = form_->STV->currentIndex();
+    if (!model || !current.isValid()) return;
+    ShowFolder(model->filePath(current));
+}
+
+void PhotoBrowser::N31Click() {
+    if (!folder_.isEmpty()) ShowFolder(folder_);
+}
+
+void PhotoBrowser::ShowFolder(const QString& folder) {
+    const int generation = generation_->fetch_add(1) + 1;
+    pool_.clear();  // the old folder's queued thumbnails
+    form_->MyPhotos->clear();
+    folder_ = folder;
+    pending_ = 0;
+    QDir dir(folder);
+    const QFileInfoList files =
+        dir.entryInfoList(kImageMasks, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    for (int i = 0; i < files.size(); ++i) RequestThumbnail(files[i].absoluteFilePath(), i, generation);
+    if (pending_ == 0) emit thumbnailsFinished();
+}
+
+void PhotoBrowser::RequestThumbnail(const QString& path, int order, int generation) {
+    ++pending_;
+    std::shared_ptr<std::atomic<int>> current = generation_;
+    // `this` outlives every job: the destructor waits for the pool.
+    pool_.start([this, current, path, order, generation]() {
+        QImage image;
+        if (current->load() == generation) image = MakeThumbnailImage(path);
+        if (current->load() != generation) return;
+        QMetaObject::invokeMethod(
+            this, [this, generation, order, path, image]() { ThumbnailReady(generation, order, path, image); },
+            Qt::QueuedConnection);
+    });
+}
+
+void PhotoBrowser::ThumbnailReady(int generation, int order, const QString& path, const QImage& image) {
+    if (generation != generation_->load()) return;  // an earlier folder's work
+    --pending_;
+    QListWidget* list = form_->MyPhotos;
+    // The items stay in listing order: find the first one at or after `order`.
+    int lo = 0, hi = list->count();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (list->item(mid)->data(kOrderRole).toInt() < order)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    QListWidgetItem* existing = lo < list->count() && list->item(lo)->data(kOrderRole).toInt() == order ? list->item(lo)
+                                                                                                       : nullptr;
+    if (image.isNull()) {
+        delete existing;  // no longer readable
+    } else if (existing) {
+        existing->setIcon(QIcon(QPixmap::fromImage(image)));
+    } else {
+        auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(image)), QFileInfo(path).fileName());
+        item->setData(kPathRole, path);
+        item->setData(kOrderRole, order);
+        item->setToolTip(QDir::toNativeSeparators(path));
+        list->insertItem(lo, item);
+    }
+    if (pending_ == 0) emit thumbnailsFinished();
+}
+
+void PhotoBrowser::UpdateActions() {
+    const bool file = !SelectedFile().isEmpty();
+    for (const char* name : {"N901", "N902", "N1801", "N30"})
+        if (QAction* a = PopupMenu1->findChild<QAction*>(name)) a->setEnabled(file);
+    for (const char* name : {"N31", "Windows1"})
+        if (QAction* a = PopupMenu1->findChild<QAction*>(name)) a->setEnabled(!folder_.isEmpty());
+}
+
+void PhotoBrowser::sSpeedButton24Click() {
+    const QString path = SelectedFile();
+    if (path.isEmpty()) return;
+    if (form_->LoadPhoto(S(path), kSourcePhoto)) AddToRecentList(S(path), form_->RecentPhotos.entries);
+}
+
+void PhotoBrowser::N901Click() { TurnSelected(int(QuarterTurn::Clockwise)); }
+void PhotoBrowser::N902Click() { TurnSelected(int(QuarterTurn::Anticlockwise)); }
+void PhotoBrowser::N1801Click() { TurnSelected(int(QuarterTurn::Half)); }
+
+void PhotoBrowser::TurnSelected(int turn) {
+    QListWidgetItem* item = form_->MyPhotos->currentItem();
+    const QString path = SelectedFile();
+    if (path.isEmpty()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        TurnImageFile(S(path), QuarterTurn(turn));
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        const std::string reason = dynamic_cast<const Error*>(&e) ? e.what() : "недостаточно памяти";
+        QMessageBox::warning(form_, Q("Ликсора"), Q(reason));
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    RequestThumbnail(path, item->data(kOrderRole).toInt(), generation_->load());
+}
+
+void PhotoBrowser::N30Click() {
+    QListWidgetItem* item = form_->MyPhotos->currentItem();
+    const QString path = SelectedFile();
+    if (path.isEmpty()) return;
+    const auto answer =
+        QMessageBox::question(form_, Q("Подтвердите удаление"),
+                              Q("Фотография будет удалена с диска.\nУдалить выбранный файл?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes) return;
+    std::error_code ec;
+    if (!std::filesystem::remove(std::filesystem::path(S(path)), ec) && ec) {
+        QMessageBox::warning(form_, Q("Ликсора"), Q("Не удалось удалить " + S(path) + ": " + ec.message()));
+        return;
+    }
+    delete item;
+}
+
+void PhotoBrowser::Windows1Click() {
+    if (!folder_.isEmpty()) QDesktopServices::openUrl(QUrl::fromLocalFile(folder_));
+}
+
+}  // namespace lixora
