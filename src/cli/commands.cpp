@@ -6,6 +6,8 @@ const std::vector<Command>& AllCommands() {
     static const std::vector<Command> commands = {
         ConvertCommand(),
         RenderCommand(),
+        SheetCommand(),
+        PrintCommand(),
         AdjustCommand(),
     };
     return commands;

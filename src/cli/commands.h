@@ -19,6 +19,8 @@ struct Command {
 
 Command ConvertCommand();
 Command RenderCommand();
+Command SheetCommand();
+Command PrintCommand();
 Command AdjustCommand();
 
 // Every command, in the order the tool's help lists them.

@@ -1,0 +1,153 @@
+// lixora-cli sheet and print: the numbers, the files, the refusals.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/cli_runner.h"
+#include "core/codecs/image_io.h"
+#include "core/output/pdf_probe.h"
+#include "core/storage/storage_test_util.h"
+
+using namespace lixora;
+using lixora::test::TempFolder;
+using lixora::test::WriteBytes;
+using lixora::testing::RunLixoraCli;
+
+namespace {
+const std::string kPortrait = std::string(LIXORA_SOURCE_DIR) + "/tests/fixtures/portrait.png";
+
+std::vector<std::string> Sheet(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--program-dir", LIXORA_PROGRAM_DIR, "sheet"});
+    return args;
+}
+}  // namespace
+
+TEST(CliSheet, WorkedExampleAndTheShippedPapers) {
+    TempFolder dir;
+    const std::string photo = dir / "photo.bmp";
+    WriteImage(TBitmap32(413, 531, Color32(30, 60, 90)), photo);
+    struct Case {
+        std::vector<std::string> options;
+        int width, height;
+        const char* json;
+    } cases[] = {
+        {{"--paper", "2"}, 2482, 3511,
+         R"({"width":2482,"height":3511,"columns":5,"rows":6,"gx":28,"gy":11,"capacity":30,"placed":6})"},
+        {{"--paper", "1", "--count", "8"}, 1182, 1773,
+         R"({"width":1182,"height":1773,"columns":2,"rows":3,"gx":79,"gy":16,"capacity":6,"placed":6})"},
+        {{"--paper", "1", "--count", "8", "--rotate", "--cut-lines"}, 1182, 1773,
+         R"({"width":1182,"height":1773,"columns":2,"rows":4,"gx":1,"gy":1,"capacity":8,"placed":8})"},
+        {{"--paper", "1", "--landscape", "--count", "1"}, 1773, 1182,
+         R"({"width":1773,"height":1182,"columns":3,"rows":1,"gx":89,"gy":237,"capacity":3,"placed":1})"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = dir / "sheet.jpg";
+        std::vector<std::string> args = {photo, "-o", out};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const auto run = RunLixoraCli(Sheet(args));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, std::string(c.json) + "\n");
+        const ImageInfo info = ReadImageInfo(out);
+        EXPECT_EQ(info.format, ImageFormat::Jpeg);
+        EXPECT_EQ(info.width, c.width);
+        EXPECT_EQ(info.height, c.height);
+    }
+}
+
+TEST(CliSheet, RefusalsLeaveNoFile) {
+    TempFolder dir;
+    const std::string out = dir / "sheet.png";
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        {{kPortrait, "-o", out, "--count", "5"}, 2, "--count"},
+        {{kPortrait, "-o", out, "--paper", "21"}, 2, "--paper"},
+        {{kPortrait, "-o", out, "--paper", "-1"}, 2, "--paper"},
+        {{kPortrait, "-o", dir / "sheet.gif"}, 2, "-o"},
+        {{kPortrait}, 2, "-o"},
+        {{dir / "missing.jpg", "-o", out}, 1, "missing.jpg"},
+    };
+    for (const Case& c : cases) {
+        const auto run = RunLixoraCli(Sheet(c.args));
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
+
+TEST(CliSheet, CalibrationCompensatesAndGamma100IsRefused) {
+    TempFolder dir;
+    std::filesystem::copy_file(std::string(LIXORA_PROGRAM_DIR) + "/Paper.ini", dir / "Paper.ini");
+    const std::string photo = dir / "grey.bmp";
+    WriteImage(TBitmap32(413, 531, Color32(64, 64, 64)), photo);
+    const std::string out = dir / "sheet.bmp";
+    auto run = [&]() { return RunLixoraCli({"--program-dir", dir.Path(), "sheet", photo, "-o", out, "--paper", "1"}); };
+
+    // Gamma slider at 0: print gamma |−100 / 50| = 2, level 64 → 128.
+    WriteBytes(dir / "Confyg.ini", "[Calibrate]\r\nMode=1\r\nSat=0\r\n");
+    auto done = run();
+    ASSERT_EQ(done.exitCode, 0) << done.err;
+    EXPECT_EQ(ReadImage(out).Pixel(138, 59), Color32(128, 128, 128));
+    std::filesystem::remove(out);
+
+    WriteBytes(dir / "Confyg.ini", "[Calibrate]\r\nMode=1\r\nSat=100\r\n");
+    const auto refused = run();
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("гамм"), std::string::npos) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    // Calibration off: the slider does not matter.
+    WriteBytes(dir / "Confyg.ini", "[Calibrate]\r\nMode=0\r\nSat=100\r\n");
+    EXPECT_EQ(run().exitCode, 0);
+    EXPECT_EQ(ReadImage(out).Pixel(138, 59), Color32(64, 64, 64));
+}
+
+TEST(CliPrint, PdfAtTrueSizeCentredWithOnePagePerCopy) {
+    TempFolder dir;
+    const std::string sheet = dir / "sheet.png";
+    WriteImage(TBitmap32(1182, 1773, Color32(200, 30, 30)), sheet);
+    const std::string pdf = dir / "out.pdf";
+    const auto run = RunLixoraCli({"print", sheet, "--pdf", pdf, "--copies", "2"});
+    if (run.err.find("without printing") != std::string::npos) GTEST_SKIP() << "built without the Qt parts";
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "{\"page_mm\":[209.91,297.03],\"image_mm\":[100.08,150.11],\"offset_mm\":[54.92,73.46],\"copies\":2}\n");
+    const auto placed = lixora::testing::ProbePdf(pdf);
+    ASSERT_TRUE(placed.found);
+    EXPECT_EQ(placed.pages, 2);
+    EXPECT_EQ(placed.pixelWidth, 1182);
+    EXPECT_NEAR(placed.widthMm, 100.076, 0.03);
+    EXPECT_NEAR(placed.heightMm, 150.114, 0.03);
+    // Centred: the same space on either side, within the page's rounding to whole points.
+    EXPECT_NEAR(placed.leftMm, placed.pageWidthMm - placed.leftMm - placed.widthMm, 0.5);
+    EXPECT_NEAR(placed.topMm, placed.pageHeightMm - placed.topMm - placed.heightMm, 0.5);
+    // No temporary file stays behind.
+    int files = 0;
+    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir.Path())) ++files;
+    EXPECT_EQ(files, 2);
+}
+
+TEST(CliPrint, Refusals) {
+    TempFolder dir;
+    const std::string sheet = dir / "sheet.png";
+    WriteImage(TBitmap32(100, 100, clWhite32), sheet);
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        {{"print", sheet, "--pdf", dir / "a.pdf", "--printer", "x"}, 2, "--printer"},
+        {{"print", sheet, "--copies", "0", "--pdf", dir / "a.pdf"}, 2, "--copies"},
+        {{"print", sheet, "--printer", "Нет такого"}, 1, "Нет такого"},
+        {{"print", dir / "missing.png", "--pdf", dir / "a.pdf"}, 1, "missing.png"},
+        {{"print", sheet, "--pdf", dir / "no/folder/a.pdf"}, 1, "a.pdf"},
+    };
+    for (const Case& c : cases) {
+        const auto run = RunLixoraCli(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "a.pdf"));
+    }
+}
