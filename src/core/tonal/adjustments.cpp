@@ -156,62 +156,84 @@ void Sharpen(const TBitmap32& source, TBitmap32& target, int intensity, int neig
     if (source.Empty()) return;
     const int half = neighbourhood / 2;
 
+    // trunc(v + d·I/10) equals v + floor(d·I/10) whenever it is not negative, and both
+    // clamp to 0 otherwise; so the change per difference d = v − a is one table.
+    std::array<int32_t, 511> change{};
+    for (int d = -255; d <= 255; ++d) {
+        const int64_t product = d * strength;
+        change[d + 255] = static_cast<int32_t>(product >= 0 ? product / 10 : -((-product + 9) / 10));
+    }
+    auto sharpened = [&change](int32_t v, int32_t mean) -> uint32_t {
+        const int32_t level = v + change[v - mean + 255];
+        return static_cast<uint32_t>(std::clamp(level, 0, 255));
+    };
+
+    // The block's columns depend on x only: [left, right] gives prefix entries left and
+    // right + 1; an empty run of columns is marked by a zero column count.
+    std::vector<int32_t> firstColumn(width), endColumn(width), columns(width);
+    for (int x = 0; x < width; ++x) {
+        const int left = std::max(0, x - half), right = std::min(width - 1, x + half) - 1;
+        firstColumn[x] = left * 3;
+        endColumn[x] = right >= left ? (right + 1) * 3 : left * 3;
+        columns[x] = right >= left ? right - left + 1 : 0;
+    }
+    // ceil(2^40 / count) per column for the current number of rows: the exact integer
+    // mean for sums below 2^21 (255 · 90 · 90 at most); 0 for an empty block.
+    std::vector<uint64_t> reciprocal(width, 0);
+    int reciprocalRows = -1;
+
     // Per column and channel, the sum over the rows of the current window; per row, the
     // prefix sums of those columns without the row itself.
     std::vector<int32_t> window(static_cast<size_t>(width) * 3, 0);
     std::vector<int32_t> prefix((static_cast<size_t>(width) + 1) * 3, 0);
-    auto addRow = [&](int y, int sign) {
+    auto addRow = [&](int y, int32_t sign) {
         const TColor32* row = source.Row(y);
         int32_t* w = window.data();
         for (int x = 0; x < width; ++x, w += 3) {
-            w[0] += sign * static_cast<int32_t>(RedOf(row[x]));
-            w[1] += sign * static_cast<int32_t>(GreenOf(row[x]));
-            w[2] += sign * static_cast<int32_t>(BlueOf(row[x]));
+            const TColor32 c = row[x];
+            w[0] += sign * static_cast<int32_t>(RedOf(c));
+            w[1] += sign * static_cast<int32_t>(GreenOf(c));
+            w[2] += sign * static_cast<int32_t>(BlueOf(c));
         }
     };
     int windowTop = 0, windowBottom = -1;  // rows summed in `window`
-    int lastCount = -1;
-    uint64_t reciprocal = 0;  // ceil(2^40 / count): exact division for sums below 2^21
 
     for (int y = 0; y < height; ++y) {
         const int top = std::max(0, y - half), bottom = std::min(height - 1, y + half);
         while (windowBottom < bottom) addRow(++windowBottom, +1);
         while (windowTop < top) addRow(windowTop++, -1);
         const int rows = bottom - top;  // without row y
+        if (rows != reciprocalRows) {
+            reciprocalRows = rows;
+            for (int x = 0; x < width; ++x) {
+                const uint64_t count = static_cast<uint64_t>(columns[x]) * static_cast<uint64_t>(rows);
+                reciprocal[x] = count ? ((uint64_t{1} << 40) + count - 1) / count : 0;
+            }
+        }
 
         const TColor32* row = source.Row(y);
         int32_t* p = prefix.data();
         const int32_t* w = window.data();
         for (int x = 0; x < width; ++x, p += 3, w += 3) {
-            p[3] = p[0] + w[0] - static_cast<int32_t>(RedOf(row[x]));
-            p[4] = p[1] + w[1] - static_cast<int32_t>(GreenOf(row[x]));
-            p[5] = p[2] + w[2] - static_cast<int32_t>(BlueOf(row[x]));
+            const TColor32 c = row[x];
+            p[3] = p[0] + w[0] - static_cast<int32_t>(RedOf(c));
+            p[4] = p[1] + w[1] - static_cast<int32_t>(GreenOf(c));
+            p[5] = p[2] + w[2] - static_cast<int32_t>(BlueOf(c));
         }
 
         TColor32* out = target.Row(y);
+        const int32_t* sums = prefix.data();
         for (int x = 0; x < width; ++x) {
-            const int left = std::max(0, x - half), right = std::min(width - 1, x + half) - 1;
-            int32_t mean[3] = {0, 0, 0};
-            if (right >= left && rows > 0) {
-                const int count = (right - left + 1) * rows;
-                if (count != lastCount) {
-                    lastCount = count;
-                    reciprocal = ((uint64_t{1} << 40) + static_cast<uint64_t>(count) - 1) / static_cast<uint64_t>(count);
-                }
-                const int32_t* hi = prefix.data() + static_cast<size_t>(right + 1) * 3;
-                const int32_t* lo = prefix.data() + static_cast<size_t>(left) * 3;
-                for (int ch = 0; ch < 3; ++ch)
-                    mean[ch] = static_cast<int32_t>((static_cast<uint64_t>(hi[ch] - lo[ch]) * reciprocal) >> 40);
-            }
+            const int32_t* hi = sums + endColumn[x];
+            const int32_t* lo = sums + firstColumn[x];
+            const uint64_t r = reciprocal[x];
+            const auto mean = [&](int ch) {
+                return static_cast<int32_t>((static_cast<uint64_t>(hi[ch] - lo[ch]) * r) >> 40);
+            };
             const TColor32 c = row[x];
-            const int64_t v[3] = {RedOf(c), GreenOf(c), BlueOf(c)};
-            uint32_t result = c & 0xFF000000u;
-            for (int ch = 0; ch < 3; ++ch) {
-                // trunc(v + (v − a)·I/10), truncating toward zero.
-                const int64_t level = (10 * v[ch] + (v[ch] - mean[ch]) * strength) / 10;
-                result |= uint32_t{ClampByte(static_cast<int>(std::clamp<int64_t>(level, -1, 256)))} << (16 - 8 * ch);
-            }
-            out[x] = result;
+            out[x] = (c & 0xFF000000u) | (sharpened(static_cast<int32_t>(RedOf(c)), mean(0)) << 16) |
+                     (sharpened(static_cast<int32_t>(GreenOf(c)), mean(1)) << 8) |
+                     sharpened(static_cast<int32_t>(BlueOf(c)), mean(2));
         }
     }
 }
