@@ -102,6 +102,10 @@ TEST_F(AdjustTest, WorkedExamples)
          Grey(0x7F, 255)},
         {"grey 180, white neighbourhood", {0, 100, 100, 0, 0, 20}, Grey(0x7F, 180), Grey(0, 255),
          Grey(0x7F, 180)},
+        // L = 65: a = 50/75 - 0.23999999999999994 and 125 + a * 2.4 * 125 lands on
+        // 253 exactly; with 0.24 itself it would fall just short, to 252.
+        {"shadow constant below 0.24", {0, 240, 100, 0, 0, 100}, Grey(0x10, 125), Grey(0, 65),
+         Grey(0x10, 253)},
     };
     for (const Example& e : examples) {
         uint32_t target = e.neighbourhood;
