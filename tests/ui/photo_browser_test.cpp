@@ -15,6 +15,7 @@
 #include "core/codecs/image_io.h"
 #include "ui/main/main_window.h"
 #include "ui/ui_test_support.h"
+#include "ui/widgets/layered_view.h"
 #include "ui/workflow/photo_browser.h"
 
 using namespace lixora;
@@ -178,4 +179,13 @@ TEST(PhotoBrowser, PopupMenuTurnsDeletesAndOpens) {
     EXPECT_EQ(form->PhotoTab->currentIndex(), kFormatPage);
     ASSERT_FALSE(form->RecentPhotos.entries.empty());
     EXPECT_EQ(form->RecentPhotos.entries.front(), photo);
+
+    // Turning the open source photo opens it again, turned, so that the crop, which
+    // reloads the file, matches what the markup is placed on.
+    const int shownWidth = form->ImgView->Bitmap().Width(), shownHeight = form->ImgView->Bitmap().Height();
+    MenuItem(*browser, "N1801")->trigger();
+    MenuItem(*browser, "N902")->trigger();
+    EXPECT_EQ(form->ImgView->Bitmap().Width(), shownHeight);
+    EXPECT_EQ(form->ImgView->Bitmap().Height(), shownWidth);
+    EXPECT_EQ(form->CurrentPhotoPath(), photo);
 }

@@ -264,6 +264,11 @@ void PhotoBrowser::TurnSelected(int turn) {
     }
     QApplication::restoreOverrideCursor();
     RequestThumbnail(path, item->data(kOrderRole).toInt(), generation_->load());
+    // The crop reloads the source photo from its file and scales the markup by the
+    // file's width: a turned file under an unturned preview would give a wrong crop.
+    // So the open source photo is opened again, turned, and its markup starts over.
+    if (form_->Flow().IntakeKind() == kSourcePhoto && form_->CurrentPhotoPath() == S(path))
+        form_->LoadPhoto(S(path), kSourcePhoto);
 }
 
 void PhotoBrowser::N30Click() {
