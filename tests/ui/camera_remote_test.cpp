@@ -71,12 +71,14 @@ TEST(CameraRemote, NewShotIsOpenedOnceAndOnlyWhenComplete) {
     ASSERT_GT(shotBytes.size(), 3000u);
     SetCameraFolder(dir, camera);
     // The camera deletes one shot and stores a new one, so the count stays the same;
-    // the new one is written in two parts with a pause between them.
+    // the new one is written in two parts with a pause long enough for two ticks to
+    // find the half-written file unchanged: it is tried, fails quietly and is tried
+    // again once complete.
     const std::string c = camera.string(), s = shot.string();
     WriteScript(dir.Path() / "Remote" / "CamPult",
                 "rm -f '" + c + "/IMG_0001.JPG'\n"
                 "head -c 2000 '" + s + "' > '" + c + "/IMG_0003.JPG'\n"
-                "sleep 1.3\n"
+                "sleep 2.2\n"
                 "tail -c +2001 '" + s + "' >> '" + c + "/IMG_0003.JPG'\n");
 
     auto form = Start(dir);
