@@ -4,6 +4,7 @@
 //   workflow_bench --benchmark_filter=RenderCrop
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -40,7 +41,15 @@ const std::string& PhotoPath() {
         char pattern[] = "/tmp/lixora-workflow-bench-XXXXXX";
         const std::string folder = ::mkdtemp(pattern) ? pattern : "/tmp";
         const std::string p = folder + "/photo.jpg";
-        std::ofstream(p, std::ios::binary) << EncodeJpeg(SyntheticPhoto(6000, 4000), 90);
+        // Made in a child process, so that making it does not count in this process's
+        // peak memory.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::ofstream(p, std::ios::binary) << EncodeJpeg(SyntheticPhoto(6000, 4000), 90);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
         return p;
     }();
     return path;
@@ -75,7 +84,7 @@ void BM_RenderCrop(benchmark::State& state) {
     input.format.height = 45;
     input.format.color = true;
     for (auto _ : state) {
-        TBitmap32 result = RenderCrop(ReadPhotoForWork(path, folder), input);
+        TBitmap32 result = RenderPhotoCrop(path, folder, input);
         benchmark::DoNotOptimize(result.Bits());
     }
     ReportPeak(state);

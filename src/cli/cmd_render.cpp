@@ -84,7 +84,7 @@ int RunRender(const CommandContext& context, const std::vector<std::string>& arg
         input.cornerMask = &mask;
     }
     // The render reloads the file at full resolution, as the program does.
-    const TBitmap32 result = RenderCrop(ReadPhotoForWork(photoPath, folder), input);
+    const TBitmap32 result = RenderPhotoCrop(photoPath, folder, input);
     WriteImage(result, output, 100);
 
     JsonLine()

@@ -34,6 +34,10 @@ ImageInfo TiffInfo(std::string_view bytes, const std::string& name);
 ImageInfo BmpInfo(std::string_view bytes, const std::string& name);
 ImageInfo PsdInfo(std::string_view bytes, const std::string& name);
 
+// A window of a JPEG picture at full scale (see ReadImageWindow); false, with nothing
+// decoded, when the file's EXIF orientation turns it (the caller reads it whole).
+bool DecodeJpegWindow(std::string_view bytes, const std::string& name,
+                      const std::function<IntRect(int, int)>& wanted, ImageWindow& out);
 // A saved result's JPEG (with the EXIF block) handed to `sink` without a copy.
 void EncodeSavedJpeg(const TBitmap32& image, int quality, const std::function<void(std::string_view)>& sink);
 std::string EncodePng(const TBitmap32& image);

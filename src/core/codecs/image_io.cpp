@@ -133,6 +133,21 @@ ImageInfo ReadImageInfo(const std::string& path) { return DecodeImageInfo(ReadFi
 
 std::string ReadImageFileBytes(const std::string& path) { return ReadFileBytes(path); }
 
+ImageWindow ReadImageWindow(const std::string& path, const std::function<IntRect(int width, int height)>& wanted) {
+    const std::string bytes = ReadFileBytes(path);
+    ImageWindow window;
+    try {
+        if (CheckedFormat(bytes, path) == ImageFormat::Jpeg && codecs::DecodeJpegWindow(bytes, path, wanted, window))
+            return window;
+    } catch (const std::bad_alloc&) {
+        codecs::ThrowReadError(path, "недостаточно памяти");
+    }
+    window.pixels = DecodeImage(bytes, path);
+    window.fullWidth = window.pixels.Width();
+    window.fullHeight = window.pixels.Height();
+    return window;
+}
+
 std::string EncodeImage(const TBitmap32& image, ImageFormat format, int jpegQuality) {
     switch (format) {
         case ImageFormat::Jpeg: return EncodeJpeg(image, jpegQuality, true);

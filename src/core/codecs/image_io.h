@@ -12,6 +12,7 @@
 // 300 dpi on both axes. JPEG files carry an EXIF block with a 160-pixel thumbnail
 // made from the picture. Files go through a temporary file and a rename, so a
 // failed write leaves no file and an older file untouched.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,20 @@ struct ImageInfo {
 TBitmap32 ReadImage(const std::string& path, const ReadOptions& options = {});
 // Size and type from the file's header, without decoding the pixels.
 ImageInfo ReadImageInfo(const std::string& path);
+// A part of a picture at full scale: `pixels` hold the picture's pixels from (left, top)
+// on; the whole picture is fullWidth × fullHeight (upright).
+struct ImageWindow {
+    TBitmap32 pixels;
+    int left = 0, top = 0;
+    int fullWidth = 0, fullHeight = 0;
+};
+// Reads the part of the picture that `wanted` asks for, given the picture's upright size.
+// The window covers at least that part (clipped to the picture), and there its pixels
+// are those of a whole read; beyond it they may differ. JPEG files decode only
+// the rows and block columns needed; other files (and JPEG files turned by EXIF) are
+// read whole, as a window at (0, 0).
+ImageWindow ReadImageWindow(const std::string& path, const std::function<IntRect(int width, int height)>& wanted);
+
 // The file's bytes, failing as ReadImage does when the file cannot be read; for callers
 // that look at the header before deciding how to decode.
 std::string ReadImageFileBytes(const std::string& path);

@@ -75,9 +75,11 @@ struct DecodeJob {
     size_t size = 0;
     bool headerOnly = false;
     ReadOptions options;
+    const IntRect* window = nullptr;  // when set: only these stored rows and columns, full scale
     // output
     int width = 0, height = 0;  // as stored
     int orientation = 1;
+    int windowLeft = 0, windowTop = 0;  // where the decoded part lies (a window read)
     TBitmap32* bitmap = nullptr;
     DecodeFailure failure = DecodeFailure::None;
     char message[JMSG_LENGTH_MAX] = {};
@@ -147,11 +149,29 @@ bool RunDecode(DecodeJob* job) noexcept {
     cinfo.scale_denom = static_cast<unsigned int>(denom);
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+    if (job->window) cinfo.scale_denom = 1;
     jpeg_start_decompress(&cinfo);
+
+    // A window read: libjpeg widens the columns to whole blocks, skips the rows above
+    // and stops after the last row wanted.
+    JDIMENSION lastRow = cinfo.output_height;
+    if (job->window) {
+        const IntRect& wanted = *job->window;
+        JDIMENSION left = static_cast<JDIMENSION>(std::clamp(wanted.left, 0, job->width - 1));
+        JDIMENSION right = static_cast<JDIMENSION>(std::clamp(wanted.right, static_cast<int>(left) + 1, job->width));
+        JDIMENSION top = static_cast<JDIMENSION>(std::clamp(wanted.top, 0, job->height - 1));
+        lastRow = static_cast<JDIMENSION>(std::clamp(wanted.bottom, static_cast<int>(top) + 1, job->height));
+        JDIMENSION width = right - left;
+        if (width < cinfo.output_width) jpeg_crop_scanline(&cinfo, &left, &width);
+        if (top > 0) jpeg_skip_scanlines(&cinfo, top);
+        job->windowLeft = static_cast<int>(left);
+        job->windowTop = static_cast<int>(cinfo.output_scanline);
+    }
 
     TBitmap32& bitmap = *job->bitmap;
     try {
-        bitmap.SetSize(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
+        bitmap.SetSize(static_cast<int>(cinfo.output_width),
+                       static_cast<int>(lastRow - cinfo.output_scanline));
     } catch (...) {
         jpeg_destroy_decompress(&cinfo);
         job->failure = DecodeFailure::OutOfMemory;
@@ -162,22 +182,23 @@ bool RunDecode(DecodeJob* job) noexcept {
         JSAMPARRAY buffer = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                                        cinfo.output_width * 4, 1);
         const bool inverted = cinfo.saw_Adobe_marker;
-        while (cinfo.output_scanline < cinfo.output_height) {
-            const int y = static_cast<int>(cinfo.output_scanline);
+        while (cinfo.output_scanline < lastRow) {
+            const int y = static_cast<int>(cinfo.output_scanline) - job->windowTop;
             jpeg_read_scanlines(&cinfo, buffer, 1);
             CmykRowToArgb(buffer[0], bitmap.Row(y), width, inverted);
         }
     } else {
         // Decode straight into the bitmap: JCS_EXT_BGRA bytes are 0xAARRGGBB words.
         JSAMPROW rows[16];
-        while (cinfo.output_scanline < cinfo.output_height) {
-            const int y = static_cast<int>(cinfo.output_scanline);
-            const int n = std::min<int>(16, static_cast<int>(cinfo.output_height) - y);
+        while (cinfo.output_scanline < lastRow) {
+            const int y = static_cast<int>(cinfo.output_scanline) - job->windowTop;
+            const int n = std::min<int>(16, static_cast<int>(lastRow - cinfo.output_scanline));
             for (int i = 0; i < n; ++i) rows[i] = reinterpret_cast<JSAMPROW>(bitmap.Row(y + i));
             jpeg_read_scanlines(&cinfo, rows, static_cast<JDIMENSION>(n));
         }
     }
-    jpeg_finish_decompress(&cinfo);
+    // A window read leaves the rows below unread; finishing would demand them.
+    if (cinfo.output_scanline == cinfo.output_height) jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     return true;
 }
@@ -356,6 +377,31 @@ TBitmap32 DecodeJpeg(std::string_view bytes, const std::string& name, const Read
     if (job.orientation == 1) return stored;
     return ApplyOrientation(stored, job.orientation);
 }
+
+namespace codecs {
+
+bool DecodeJpegWindow(std::string_view bytes, const std::string& name,
+                      const std::function<IntRect(int, int)>& wanted, ImageWindow& out) {
+    const ImageInfo info = JpegInfo(bytes, name);
+    if (info.orientation != 1) return false;  // stored rows are not the upright rows
+    // Upsampled colour at a cut edge is computed without its neighbours beyond the edge,
+    // so a block's margin is decoded around the part wanted, which then matches a whole
+    // decode pixel for pixel.
+    constexpr int kMargin = 16;
+    const IntRect part = wanted(info.width, info.height);
+    const IntRect window{part.left - kMargin, part.top - kMargin, part.right + kMargin, part.bottom + kMargin};
+    DecodeJob job;
+    job.window = &window;
+    job.bitmap = &out.pixels;
+    RunJpegJob(job, bytes, name);
+    out.left = job.windowLeft;
+    out.top = job.windowTop;
+    out.fullWidth = job.width;
+    out.fullHeight = job.height;
+    return true;
+}
+
+}  // namespace codecs
 
 std::string EncodeJpeg(const TBitmap32& image, int quality, bool withExif) {
     return EncodeJpegBytes(image, quality, withExif ? ExifFor(image) : std::string());

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/imaging/rounding.h"
 
@@ -22,6 +28,36 @@ inline TColor32 Bilinear(TColor32 c00, TColor32 c10, TColor32 c01, TColor32 c11,
     return lerp(lerp(c00, c10, wx), lerp(c01, c11, wx), wy);
 }
 
+#if defined(__SSE2__)
+// The same mix with 16-bit lanes: every channel's a·(256 − w) + b·w + 128 stays below
+// 65536, so the lanes give exactly what the packed arithmetic above gives. `p` points at
+// the top-left pixel of the four; the right neighbours follow in memory.
+inline TColor32 BilinearAt(const TColor32* p, size_t stride, uint32_t wx, uint32_t wy) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)), zero);
+    const __m128i left = _mm_unpacklo_epi64(top, bottom);    // c00, c01
+    const __m128i right = _mm_unpackhi_epi64(top, bottom);   // c10, c11
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i h = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(static_cast<short>(256 - wx))),
+                                    _mm_mullo_epi16(right, _mm_set1_epi16(static_cast<short>(wx)))),
+                      half),
+        8);
+    const __m128i lower = _mm_unpackhi_epi64(h, h);
+    const __m128i v = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(h, _mm_set1_epi16(static_cast<short>(256 - wy))),
+                                    _mm_mullo_epi16(lower, _mm_set1_epi16(static_cast<short>(wy)))),
+                      half),
+        8);
+    return static_cast<TColor32>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+}
+#else
+inline TColor32 BilinearAt(const TColor32* p, size_t stride, uint32_t wx, uint32_t wy) {
+    return Bilinear(p[0], p[1], p[stride], p[stride + 1], wx, wy);
+}
+#endif
+
 // A pixel of alpha a over opaque white.
 inline TColor32 OverWhite(TColor32 c) {
     const uint32_t a = AlphaOf(c);
@@ -40,54 +76,73 @@ CanvasSize RotatedCanvasSize(int width, int height, float angleDegrees) {
             static_cast<float>(std::fabs(width * s) + std::fabs(height * c))};
 }
 
-TBitmap32 RotateRegion(const TBitmap32& bitmap, float angleDegrees, IntRect region, IntRect keep) {
+namespace {
+
+// The canvas geometry of a turn: source point of canvas pixel (x, y) in pixel-index
+// space (the centre of pixel i at i).
+struct TurnGeometry {
+    int w, h;  // the whole picture
+    double cosA, sinA, cx, cy, ccx, ccy;
+    int canvasW, canvasH;
+    TurnGeometry(int width, int height, float angleDegrees) : w(width), h(height) {
+        const double a = angleDegrees * kPi / 180;
+        cosA = std::cos(a);
+        sinA = std::sin(a);
+        const CanvasSize size = RotatedCanvasSize(w, h, angleDegrees);
+        canvasW = RoundToInt(size.width);
+        canvasH = RoundToInt(size.height);
+        cx = w / 2.0;
+        cy = h / 2.0;
+        ccx = size.width / 2.0;
+        ccy = size.height / 2.0;
+    }
+    double RowX(int y) const { return (0.5 - ccx) * cosA + (y + 0.5 - ccy) * sinA + cx - 0.5; }
+    double RowY(int y) const { return -(0.5 - ccx) * sinA + (y + 0.5 - ccy) * cosA + cy - 0.5; }
+};
+
+// The canvas pixels worth computing: inside the region, the canvas and `keep`.
+IntRect LiveRect(const TurnGeometry& g, IntRect region, IntRect keep) {
+    return {std::max({region.left, keep.left, 0}), std::max({region.top, keep.top, 0}),
+            std::min({region.right, keep.right, g.canvasW}), std::min({region.bottom, keep.bottom, g.canvasH})};
+}
+
+TBitmap32 TurnPart(const TurnGeometry& g, const TBitmap32& part, int partLeft, int partTop, IntRect region,
+                   IntRect keep) {
     const int outW = std::max(0, region.Width()), outH = std::max(0, region.Height());
     TBitmap32 out(outW, outH, clWhite32);
-    if (bitmap.Empty() || out.Empty()) return out;
-    const int w = bitmap.Width(), h = bitmap.Height();
-    const double a = angleDegrees * kPi / 180;
-    const double cosA = std::cos(a), sinA = std::sin(a);
-    const CanvasSize size = RotatedCanvasSize(w, h, angleDegrees);
-    const int canvasW = RoundToInt(size.width), canvasH = RoundToInt(size.height);
-    // The canvas pixels worth computing: inside the region, the canvas and `keep`.
-    const int x0 = std::max({region.left, keep.left, 0}), x1 = std::min({region.right, keep.right, canvasW});
-    const int y0 = std::max({region.top, keep.top, 0}), y1 = std::min({region.bottom, keep.bottom, canvasH});
-    if (x0 >= x1 || y0 >= y1) return out;
-
-    // Forward: p' = R(a)·(p − c) + c'. Each canvas pixel takes the source point
-    // p = R(−a)·(p' − c') + c. Pixel i covers [i, i + 1), so its centre is i + 0.5 and
-    // the picture turns about its true middle (W/2, H/2).
-    const double cx = w / 2.0, cy = h / 2.0;
-    const double ccx = size.width / 2.0, ccy = size.height / 2.0;
-    const TColor32* src = bitmap.Bits();
-    const size_t stride = static_cast<size_t>(w);
-
+    const IntRect live = LiveRect(g, region, keep);
+    if (part.Empty() || out.Empty() || live.left >= live.right || live.top >= live.bottom) return out;
+    const int w = g.w, h = g.h;
+    const size_t stride = static_cast<size_t>(part.Width());
+    const TColor32* src = part.Bits();
+    // Picture coordinates to the part's pixels; the part holds every pixel a live canvas
+    // pixel reads.
+    auto at = [&](int x, int y) -> const TColor32* {
+        return src + static_cast<size_t>(y - partTop) * stride + static_cast<size_t>(x - partLeft);
+    };
     auto fetch = [&](int x, int y) -> TColor32 {
         // Outside the picture: the nearest edge colour, fully transparent, so the
         // edge blends into the white canvas without a dark seam.
-        if (x >= 0 && y >= 0 && x < w && y < h) return src[y * stride + x];
-        const int qx = std::clamp(x, 0, w - 1), qy = std::clamp(y, 0, h - 1);
-        return src[qy * stride + qx] & 0x00FFFFFFu;
+        if (x >= 0 && y >= 0 && x < w && y < h) return *at(x, y);
+        return *at(std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1)) & 0x00FFFFFFu;
     };
 
     // Source positions in 32.32 fixed point, stepped along each canvas row from its
     // first pixel, so any part of a row gets the same positions as the whole row.
     constexpr double kOne = 4294967296.0;
-    const int64_t stepX = std::llround(cosA * kOne), stepY = std::llround(-sinA * kOne);
+    const int64_t stepX = std::llround(g.cosA * kOne), stepY = std::llround(-g.sinA * kOne);
     const int64_t limitX = static_cast<int64_t>(w - 1) << 32, limitY = static_cast<int64_t>(h - 1) << 32;
-    for (int y = y0; y < y1; ++y) {
+    auto turnRows = [&](int firstRow, int endRow) {
+    for (int y = firstRow; y < endRow; ++y) {
         TColor32* row = out.Row(y - region.top);
-        // Source coordinates in pixel-index space (centre of pixel i at i).
-        const double dy = y + 0.5 - ccy;
-        const double rowX = (0.5 - ccx) * cosA + dy * sinA + cx - 0.5;
-        const double rowY = -(0.5 - ccx) * sinA + dy * cosA + cy - 0.5;
-        int64_t fx = std::llround(rowX * kOne) + stepX * x0, fy = std::llround(rowY * kOne) + stepY * x0;
-        for (int x = x0; x < x1; ++x, fx += stepX, fy += stepY) {
+        int64_t fx = std::llround(g.RowX(y) * kOne) + stepX * live.left;
+        int64_t fy = std::llround(g.RowY(y) * kOne) + stepY * live.left;
+        for (int x = live.left; x < live.right; ++x, fx += stepX, fy += stepY) {
             const uint32_t wx = static_cast<uint32_t>((fx >> 24) & 0xFF);
             const uint32_t wy = static_cast<uint32_t>((fy >> 24) & 0xFF);
             if (fx >= 0 && fy >= 0 && fx < limitX && fy < limitY) {
-                const TColor32* p = src + static_cast<size_t>(fy >> 32) * stride + static_cast<size_t>(fx >> 32);
-                const TColor32 c = Bilinear(p[0], p[1], p[stride], p[stride + 1], wx, wy);
+                const TColor32* p = at(static_cast<int>(fx >> 32), static_cast<int>(fy >> 32));
+                const TColor32 c = BilinearAt(p, stride, wx, wy);
                 row[x - region.left] = (c >> 24) == 255 ? c : OverWhite(c);
                 continue;
             }
@@ -100,7 +155,55 @@ TBitmap32 RotateRegion(const TBitmap32& bitmap, float angleDegrees, IntRect regi
                 Bilinear(fetch(ix, iy), fetch(ix + 1, iy), fetch(ix, iy + 1), fetch(ix + 1, iy + 1), wx, wy));
         }
     }
+    };
+    // Rows are independent: a large part is shared out among the processor's cores.
+    const int rows = live.bottom - live.top;
+    const int64_t pixels = static_cast<int64_t>(rows) * (live.right - live.left);
+    const int threads = pixels < (1 << 20) ? 1 : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    if (threads == 1) {
+        turnRows(live.top, live.bottom);
+        return out;
+    }
+    std::vector<std::thread> helpers;
+    const int band = (rows + threads - 1) / threads;
+    for (int t = 1; t < threads; ++t) {
+        const int first = live.top + t * band, end = std::min(live.bottom, first + band);
+        if (first < end) helpers.emplace_back(turnRows, first, end);
+    }
+    turnRows(live.top, std::min(live.bottom, live.top + band));
+    for (std::thread& helper : helpers) helper.join();
     return out;
+}
+
+}  // namespace
+
+TBitmap32 RotateRegion(const TBitmap32& bitmap, float angleDegrees, IntRect region, IntRect keep) {
+    if (bitmap.Empty()) return TBitmap32(std::max(0, region.Width()), std::max(0, region.Height()), clWhite32);
+    return TurnPart(TurnGeometry(bitmap.Width(), bitmap.Height(), angleDegrees), bitmap, 0, 0, region, keep);
+}
+
+IntRect RotateRegionSource(int width, int height, float angleDegrees, IntRect region, IntRect keep) {
+    const TurnGeometry g(width, height, angleDegrees);
+    const IntRect live = LiveRect(g, region, keep);
+    if (width <= 0 || height <= 0 || live.left >= live.right || live.top >= live.bottom) return {};
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (int y : {live.top, live.bottom - 1})
+        for (int x : {live.left, live.right - 1}) {
+            const double sx = g.RowX(y) + x * g.cosA, sy = g.RowY(y) - x * g.sinA;
+            minX = std::min(minX, sx);
+            maxX = std::max(maxX, sx);
+            minY = std::min(minY, sy);
+            maxY = std::max(maxY, sy);
+        }
+    // Two pixels of margin cover the bilinear neighbours and the fixed-point stepping.
+    auto clampTo = [](double v, int hi) { return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(hi))); };
+    return {clampTo(std::floor(minX) - 2, width), clampTo(std::floor(minY) - 2, height),
+            clampTo(std::floor(maxX) + 4, width), clampTo(std::floor(maxY) + 4, height)};
+}
+
+TBitmap32 RotateRegionOfPart(const TBitmap32& part, int partLeft, int partTop, int width, int height,
+                             float angleDegrees, IntRect region, IntRect keep) {
+    return TurnPart(TurnGeometry(width, height, angleDegrees), part, partLeft, partTop, region, keep);
 }
 
 void RotateOnCanvas(TBitmap32& bitmap, float angleDegrees) {

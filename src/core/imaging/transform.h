@@ -22,6 +22,15 @@ void RotateOnCanvas(TBitmap32& bitmap, float angleDegrees);
 // `keep` (canvas coordinates), are opaque white.
 TBitmap32 RotateRegion(const TBitmap32& bitmap, float angleDegrees, IntRect region, IntRect keep);
 
+// The pixels of a width × height picture that RotateRegion reads for `region` and `keep`
+// (clipped to the picture; empty when none).
+IntRect RotateRegionSource(int width, int height, float angleDegrees, IntRect region, IntRect keep);
+
+// RotateRegion of a width × height picture of which only `part` is at hand, its top-left
+// pixel being the picture's (partLeft, partTop). The part must hold RotateRegionSource.
+TBitmap32 RotateRegionOfPart(const TBitmap32& part, int partLeft, int partTop, int width, int height,
+                             float angleDegrees, IntRect region, IntRect keep);
+
 // Exact quarter turns (width and height swap for 90 and 270).
 TBitmap32 Rotate90Clockwise(const TBitmap32& bitmap);      // the top row becomes the right column
 TBitmap32 Rotate90Anticlockwise(const TBitmap32& bitmap);  // the top row becomes the left column

@@ -8,6 +8,7 @@
 #include "core/imaging/resample.h"
 #include "core/imaging/rounding.h"
 #include "core/imaging/transform.h"
+#include "core/workflow/photo_intake.h"
 
 namespace lixora {
 
@@ -27,31 +28,71 @@ CropPlan PlanCrop(const FloatRect& cropRect, int fullWidth, int previewWidth, in
     return plan;
 }
 
-TBitmap32 RenderCrop(TBitmap32 fullSource, const CropInput& input, const std::function<void(int)>& progress) {
-    auto stage = [&](int n) {
-        if (progress) progress(n);
-    };
-    if (fullSource.Empty() || input.previewWidth <= 0) throw Error("Нет фотографии для обрезки");
-    // The photo is turned onto a canvas, the middle of the canvas the photo's size is
-    // kept (the levelled photo) and the frame is cut from that. Only the frame's pixels
-    // are ever turned: the same pixels, without a canvas the size of the photo.
-    const int w = fullSource.Width(), h = fullSource.Height();
+namespace {
+
+// Where the frame lies on the canvas of the turn, and the canvas part kept as the
+// levelled photo (the middle of the canvas, the photo's size).
+struct CanvasCut {
+    CropPlan plan;
+    IntRect region, keep;
+};
+
+CanvasCut CutFor(int w, int h, const CropInput& input) {
+    if (w <= 0 || h <= 0 || input.previewWidth <= 0) throw Error("Нет фотографии для обрезки");
     const CanvasSize canvas = RotatedCanvasSize(w, h, input.manAng);
     const int ox = CentreOffset(RoundToInt(canvas.width), w), oy = CentreOffset(RoundToInt(canvas.height), h);
-    stage(3);
-    stage(4);
-    stage(5);
-    const CropPlan plan = PlanCrop(input.cropRect, w, input.previewWidth, input.format.width);
-    stage(6);
-    if (plan.source.Width() <= 0 || plan.source.Height() <= 0) throw Error("Рамка обрезки пуста");
-    const IntRect region{plan.source.left + ox, plan.source.top + oy, plan.source.right + ox, plan.source.bottom + oy};
-    TBitmap32 result = RotateRegion(fullSource, input.manAng, region, {ox, oy, ox + w, oy + h});
-    fullSource.Clear();
+    CanvasCut cut;
+    cut.plan = PlanCrop(input.cropRect, w, input.previewWidth, input.format.width);
+    const IntRect& s = cut.plan.source;
+    if (s.Width() <= 0 || s.Height() <= 0) throw Error("Рамка обрезки пуста");
+    cut.region = {s.left + ox, s.top + oy, s.right + ox, s.bottom + oy};
+    cut.keep = {ox, oy, ox + w, oy + h};
+    return cut;
+}
+
+TBitmap32 Finish(TBitmap32 result, const CropInput& input, const CropPlan& plan) {
     ResampleTo(result, plan.outputWidth, "Biline", -1);
     if (!input.format.color) Grayscale(result);
     if (input.format.corner >= 1 && input.cornerMask && !input.cornerMask->Empty())
         ApplyCorner(*input.cornerMask, result);
     return result;
+}
+
+}  // namespace
+
+// The photo is turned onto a canvas, the middle of the canvas the photo's size is kept
+// (the levelled photo) and the frame is cut from that. Only the frame's pixels are ever
+// turned: the same pixels, without a canvas the size of the photo.
+TBitmap32 RenderCrop(TBitmap32 fullSource, const CropInput& input, const std::function<void(int)>& progress) {
+    auto stage = [&](int n) {
+        if (progress) progress(n);
+    };
+    if (fullSource.Empty()) throw Error("Нет фотографии для обрезки");
+    const CanvasCut cut = CutFor(fullSource.Width(), fullSource.Height(), input);
+    for (int n : {3, 4, 5, 6}) stage(n);
+    TBitmap32 result = RotateRegion(fullSource, input.manAng, cut.region, cut.keep);
+    fullSource.Clear();
+    return Finish(std::move(result), input, cut.plan);
+}
+
+TBitmap32 RenderPhotoCrop(const std::string& path, const ProgramFolder& folder, const CropInput& input,
+                          const std::function<void(int)>& progress) {
+    auto stage = [&](int n) {
+        if (progress) progress(n);
+    };
+    // Only the rows and columns the frame needs are decoded.
+    ImageWindow part = ReadPhotoWindowForWork(path, folder, [&](int w, int h) {
+        const CanvasCut cut = CutFor(w, h, input);
+        return RotateRegionSource(w, h, input.manAng, cut.region, cut.keep);
+    });
+    if (part.pixels.Empty()) throw Error("Нет фотографии для обрезки");
+    const CanvasCut cut = CutFor(part.fullWidth, part.fullHeight, input);  // also when read whole
+    stage(2);
+    for (int n : {3, 4, 5, 6}) stage(n);
+    TBitmap32 result = RotateRegionOfPart(part.pixels, part.left, part.top, part.fullWidth, part.fullHeight,
+                                          input.manAng, cut.region, cut.keep);
+    part.pixels.Clear();
+    return Finish(std::move(result), input, cut.plan);
 }
 
 }  // namespace lixora

@@ -3,8 +3,10 @@
 // out, scaled to the format's width at 300 dpi, greyscale when the format is not in
 // colour, and the corner mask laid over it.
 #include <functional>
+#include <string>
 
 #include "core/imaging/bitmap32.h"
+#include "core/storage/program_dir.h"
 #include "core/workflow/doc_format.h"
 #include "core/workflow/markup_geometry.h"
 
@@ -33,5 +35,11 @@ struct CropInput {
 // Steps 6..13 of the render on `fullSource` (already read and calibrated), which is
 // consumed. `progress` is told the stages 3..6 as they finish.
 TBitmap32 RenderCrop(TBitmap32 fullSource, const CropInput& input, const std::function<void(int)>& progress = {});
+
+// The render of "Обработка" from the photo file: read as ReadPhotoForWork reads it, but
+// only the part the frame needs; the same result as RenderCrop on the whole photo.
+// `progress` is told the stages 2..6.
+TBitmap32 RenderPhotoCrop(const std::string& path, const ProgramFolder& folder, const CropInput& input,
+                          const std::function<void(int)>& progress = {});
 
 }  // namespace lixora

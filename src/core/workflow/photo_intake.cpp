@@ -11,6 +11,12 @@ TBitmap32 ReadPhotoForWork(const std::string& path, const ProgramFolder& folder)
     return ReadImage(path);
 }
 
+ImageWindow ReadPhotoWindowForWork(const std::string& path, const ProgramFolder& folder,
+                                   const std::function<IntRect(int width, int height)>& wanted) {
+    (void)folder;
+    return ReadImageWindow(path, wanted);
+}
+
 TBitmap32 ReadSourcePreview(const std::string& path, const ProgramFolder& folder, int clientWidth,
                             int clientHeight) {
     (void)folder;

@@ -1,7 +1,9 @@
 #pragma once
 // Reading a photo for work and fitting it into the view.
+#include <functional>
 #include <string>
 
+#include "core/codecs/image_io.h"
 #include "core/imaging/bitmap32.h"
 #include "core/storage/program_dir.h"
 
@@ -10,6 +12,11 @@ namespace lixora {
 // Reads a photo file as the program works on it: upright by its EXIF orientation and,
 // when the program folder's settings turn the monitor calibration on, calibrated.
 TBitmap32 ReadPhotoForWork(const std::string& path, const ProgramFolder& folder);
+
+// The part of a photo that `wanted` asks for, read as ReadPhotoForWork reads the whole
+// (see ReadImageWindow).
+ImageWindow ReadPhotoWindowForWork(const std::string& path, const ProgramFolder& folder,
+                                   const std::function<IntRect(int width, int height)>& wanted);
 
 // A source photo as the markup works on it: read as ReadPhotoForWork does and shrunk
 // to fit a clientWidth × clientHeight view as FitPreview does (the same size). Large

@@ -19,6 +19,7 @@
 #include "ui/widgets/layered_view.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/workflow/markup_controller.h"
+#include "ui/processing/processing_controller.h"
 
 namespace lixora {
 
@@ -186,8 +187,6 @@ void TForm1::EnterProcessingStep(StepFlow::ProcessingEntry entry) {
     MarkedPreview = ImgView->Bitmap();
     stage(1);
     try {
-        TBitmap32 full = ReadPhotoForWork(CurrentPhotoPath(), folder_);
-        stage(2);
         CropInput input;
         input.manAng = manAng_;
         input.cropRect = cropRect;
@@ -202,13 +201,14 @@ void TForm1::EnterProcessingStep(StepFlow::ProcessingEntry entry) {
                 QMessageBox::warning(this, Q("Ликсора"), Q(std::string(e.what()) + "\nФото будет без уголка."));
             }
         }
-        TBitmap32 result = RenderCrop(std::move(full), input, stage);
+        TBitmap32 result = RenderPhotoCrop(CurrentPhotoPath(), folder_, input, stage);
         ImgView->SetBitmap(result);
         WorkBitmap = result;
         CropBackup = result;
         FitViewToPanel();
         stage(7);
         Waita->hide();
+        Processing->Enter();
     } catch (const std::exception& e) {
         // The photo vanished or cannot be read any more: back to the markup, untouched.
         Waita->hide();

@@ -3,6 +3,7 @@
 
 #include "core/codecs/codec_test_util.h"
 #include "core/codecs/image_io.h"
+#include "core/imaging/pixel_ops.h"
 
 using namespace lixora;
 using namespace lixora::testing;
@@ -105,4 +106,48 @@ TEST(JpegOrientation, EveryOrientationReadsUprightInFullAndReducedReads) {
         EXPECT_EQ(info.width, full.Width());
         EXPECT_EQ(info.height, full.Height());
     }
+}
+
+TEST(JpegWindow, ReadsOnlyTheWantedPartWithTheSamePixels) {
+    TempDir dir;
+    const TBitmap32 picture = TestPattern(301, 203);
+    for (int quality : {90, 100}) {
+        const std::string path = dir.File("w" + std::to_string(quality) + ".jpg");
+        WriteBytes(path, EncodeJpeg(picture, quality));
+        const TBitmap32 full = ReadImage(path);
+        for (IntRect wanted : {IntRect{37, 21, 180, 150}, IntRect{0, 0, 301, 203}, IntRect{250, 190, 301, 203},
+                               IntRect{5, 100, 6, 101}, IntRect{-10, -10, 20, 400}}) {
+            SCOPED_TRACE(::testing::Message() << "q" << quality << " " << wanted.left << "," << wanted.top << " "
+                                              << wanted.right << "," << wanted.bottom);
+            int askedW = 0, askedH = 0;
+            const ImageWindow w = ReadImageWindow(path, [&](int width, int height) {
+                askedW = width;
+                askedH = height;
+                return wanted;
+            });
+            EXPECT_EQ(askedW, 301);
+            EXPECT_EQ(askedH, 203);
+            EXPECT_EQ(w.fullWidth, 301);
+            EXPECT_EQ(w.fullHeight, 203);
+            // Covers the wanted part inside the picture...
+            EXPECT_LE(w.left, std::max(wanted.left, 0));
+            EXPECT_LE(w.top, std::max(wanted.top, 0));
+            EXPECT_GE(w.left + w.pixels.Width(), std::min(wanted.right, 301));
+            EXPECT_GE(w.top + w.pixels.Height(), std::min(wanted.bottom, 203));
+            // ... with the pixels of the whole decode there.
+            const IntRect inside{std::max(wanted.left, 0), std::max(wanted.top, 0), std::min(wanted.right, 301),
+                                 std::min(wanted.bottom, 203)};
+            EXPECT_TRUE(CopyRect(w.pixels, {inside.left - w.left, inside.top - w.top, inside.right - w.left,
+                                            inside.bottom - w.top}) == CopyRect(full, inside));
+        }
+    }
+    // Turned by EXIF: read whole, upright.
+    const std::string turned = dir.File("turned.jpg");
+    WriteBytes(turned, WithOrientation(EncodeJpeg(picture, 90), 6, false));
+    const ImageWindow w = ReadImageWindow(turned, [](int, int) { return IntRect{10, 10, 20, 20}; });
+    EXPECT_EQ(w.left, 0);
+    EXPECT_EQ(w.pixels.Width(), 203);
+    EXPECT_EQ(w.fullWidth, 203);
+    EXPECT_EQ(w.fullHeight, 301);
+    EXPECT_TRUE(w.pixels == ReadImage(turned));
 }

@@ -210,3 +210,21 @@ TEST(Transform, RotateRegionIsTheSameCanvasPart) {
         }
     }
 }
+
+TEST(Transform, LargeRegionsSharedAmongThreadsMatchSmallOnes) {
+    TBitmap32 photo(1300, 1100);
+    uint32_t seed = 99;
+    for (int i = 0; i < photo.PixelCount(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        photo.Bits()[i] = seed | 0xFF000000u;
+    }
+    const IntRect all{-20, -30, 1400, 1250};  // over 1.7 megapixels: turned by several threads
+    const TBitmap32 whole = RotateRegion(photo, 3.3f, all, all);
+    // The same canvas part in bands of 100 rows, each small enough for one thread.
+    for (int top = all.top; top < all.bottom; top += 100) {
+        const IntRect band{all.left, top, all.right, std::min(all.bottom, top + 100)};
+        ASSERT_TRUE(RotateRegion(photo, 3.3f, band, all) ==
+                    CopyRect(whole, {0, top - all.top, all.Width(), band.bottom - all.top}))
+            << "band at " << top;
+    }
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/codecs/image_io.h"
+#include "core/error.h"
 #include "core/imaging/pixel_ops.h"
 #include "core/imaging/resample.h"
 #include "core/imaging/transform.h"
@@ -149,4 +151,31 @@ TEST(CropRender, SameAsTurningTheWholePhotoThenCutting) {
         ResampleTo(expected, plan.outputWidth, "Biline", -1);
         EXPECT_EQ(RenderCrop(photo, in), expected);
     }
+}
+
+TEST(CropRender, FromTheFileReadsOnlyWhatTheFrameNeedsWithTheSameResult) {
+    const std::string folder = ::testing::TempDir();
+    TBitmap32 photo(640, 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) photo.Pixel(x, y) = Color32(x * 255 / 640, y * 255 / 480, (x * y) % 251);
+    CropInput in;
+    in.manAng = 5.71f;
+    in.previewWidth = 320;
+    in.format.width = 35;
+    in.format.color = true;
+    for (const char* name : {"crop-src.jpg", "crop-src.png"}) {
+        const std::string path = folder + "/" + name;
+        WriteImage(photo, path, 90);
+        const TBitmap32 full = ReadImage(path);
+        for (FloatRect frame : {FloatRect{100.5f, 40, 190.5f, 156}, FloatRect{-12, -9.5f, 60, 80},
+                                FloatRect{250, 200, 330, 300}}) {
+            SCOPED_TRACE(::testing::Message() << name << " " << frame.left << "," << frame.top);
+            in.cropRect = frame;
+            int last = 0;
+            EXPECT_TRUE(RenderPhotoCrop(path, ProgramFolder(folder), in, [&](int s) { last = s; }) ==
+                        RenderCrop(full, in));
+            EXPECT_EQ(last, 6);
+        }
+    }
+    EXPECT_THROW(RenderPhotoCrop(folder + "/none.jpg", ProgramFolder(folder), in), Error);
 }
