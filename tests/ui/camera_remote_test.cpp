@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -108,6 +109,16 @@ TEST(CameraRemote, NewShotIsOpenedOnceAndOnlyWhenComplete) {
     EXPECT_EQ(form->PhotoTab->currentIndex(), kFormatPage);
     // Shots from the watch are not added to the recent photos.
     for (const std::string& entry : form->RecentPhotos.entries) EXPECT_NE(entry, expected);
+
+    // A shot stored while a window is open modally waits until it closes.
+    const fs::path next = camera / "IMG_0004.JPG";
+    QDialog modal(form.get());
+    QTimer::singleShot(0, [&]() { fs::copy_file(shot, next); });
+    QTimer::singleShot(3000, &modal, &QDialog::accept);
+    modal.exec();
+    EXPECT_EQ(opened.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return opened.size() == 2; }, 10000));
+    EXPECT_EQ(opened.back(), QString::fromStdString(next.string()));
 }
 
 TEST(CameraRemote, DialogAndProgramStartWithoutWatching) {

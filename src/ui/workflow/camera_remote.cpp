@@ -1,10 +1,10 @@
 #include "ui/workflow/camera_remote.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <QUrl>
+#include <QProgressBar>
 #include <QVBoxLayout>
 #include <filesystem>
 
@@ -126,7 +127,10 @@ std::optional<std::string> CameraRemote::PollCameraFolder() { return watch_.Poll
 
 void CameraRemote::PhotoWaTimer() {
     // A message box inside LoadPhoto runs the event loop: no second tick meanwhile.
-    if (inTimer_) return;
+    // Nor while a window works modally on the shown photo or a long operation (the
+    // crop render) lets messages run: replacing the photo under them would mix two
+    // photos. The new shot waits in the folder and is opened on a later tick.
+    if (inTimer_ || QApplication::activeModalWidget() || form_->Waita->isVisible()) return;
     inTimer_ = true;
     if (const std::optional<std::string> path = PollCameraFolder()) {
         // A shot that cannot be read yet is tried again on the next ticks without a
