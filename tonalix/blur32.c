@@ -6,6 +6,7 @@
 #include <math.h>
 #include <stdint.h>
 #include <stdlib.h>
+#include <string.h>
 
 /* Divides the weights w[0..r] by w0 + 2*(w1 + ... + wr). */
 static void NormaliseKernel(double *weights, int radius)
@@ -43,19 +44,10 @@ int tonalix_gauss_kernel(double sigma, double weights[TONALIX_KERNEL_SIZE])
     return radius;
 }
 
-/* Width in pixels of the column band of the vertical pass: narrow enough that
-   the 2r + 1 rows of the band the pass keeps in doubles stay in the cache. */
-static size_t VerticalBandWidth(size_t width, int radius)
-{
-    const size_t rowBytes = 3 * sizeof(double);
-    size_t band = (size_t)256 * 1024 / ((size_t)(2 * radius + 2) * rowBytes);
-    band &= ~(size_t)7;
-    if (band < 16)
-        band = 16;
-    if (band > 2048)
-        band = 2048;
-    return band < width ? band : width;
-}
+/* The vertical pass works on strips of this many columns and this many rows
+   at a time: the values it reads for one output row (2r + 1 rows of the strip)
+   then stay in the first-level cache, and its buffers in the second. */
+enum { STRIP_COLUMNS = 16, STRIP_ROWS = 256 };
 
 /* Repeats the first value r times before the line and the last one r times
    after it. */
@@ -99,42 +91,65 @@ static void HorizontalPass(const TonalixRowOps *ops, uint32_t *pixels, size_t wi
     }
 }
 
-static void VerticalPass(const TonalixRowOps *ops, uint32_t *pixels, size_t width, size_t height,
-                         const double *weights, int radius, double *work, size_t bandMax)
+/* Rows first .. first + count - 1 of a strip (clamped to the image) into the
+   strip buffer, one after the other: blue, green, red of the strip's columns. */
+static void LoadStripRows(const TonalixRowOps *ops, const uint32_t *pixels, size_t width,
+                          size_t height, size_t x0, size_t columns, ptrdiff_t first, size_t count,
+                          double *strip)
 {
-    /* A band of columns at a time. A ring of 2r + 1 slots holds the band's
-       rows y - r .. y + r as doubles (blue, green, red planes), read before
-       row y is overwritten; rows outside the image repeat the edge rows. */
-    const size_t slotSize = 3 * bandMax;
-    const size_t slotCount = 2 * (size_t)radius + 1;
-    double *out = work + slotCount * slotSize;
+    const size_t rowSize = 3 * columns;
+    for (size_t k = 0; k < count; ++k) {
+        const ptrdiff_t y = first + (ptrdiff_t)k;
+        const size_t row = y < 0 ? 0 : ((size_t)y >= height ? height - 1 : (size_t)y);
+        double *slot = strip + k * rowSize;
+        ops->unpack(pixels + row * width + x0, columns, slot, slot + columns, slot + 2 * columns);
+    }
+}
+
+static void VerticalPass(const TonalixRowOps *ops, uint32_t *pixels, size_t width, size_t height,
+                         const double *weights, int radius, double *work)
+{
+    /* A strip of columns at a time, from top to bottom in blocks of rows. The
+       strip buffer holds the rows y0 - r .. y0 + n - 1 + r of the block as they
+       were before the pass (rows outside the image repeat the edge rows); the
+       rows shared with the next block are moved to its front before the block
+       is written back. With every row of the strip stored as 3 * columns
+       values, output value i reads value i - j * 3 * columns and
+       i + j * 3 * columns for weight j: one convolution covers the block. */
+    const size_t r = (size_t)radius;
+    double *strip = work;
+    double *out = work + (STRIP_ROWS + 2 * r) * 3 * STRIP_COLUMNS;
     const double *lo[TONALIX_KERNEL_SIZE];
     const double *hi[TONALIX_KERNEL_SIZE];
 
-    for (size_t x0 = 0; x0 < width; x0 += bandMax) {
-        const size_t band = width - x0 < bandMax ? width - x0 : bandMax;
-#define SLOT(k) (work + (size_t)(((k) + radius) % (ptrdiff_t)slotCount) * slotSize)
-#define LOAD_ROW(k)                                                                            \
-    do {                                                                                       \
-        const ptrdiff_t rowIndex = (k) < 0 ? 0 : ((k) >= (ptrdiff_t)height ? (ptrdiff_t)height - 1 : (k)); \
-        double *slot = SLOT(k);                                                                \
-        ops->unpack(pixels + (size_t)rowIndex * width + x0, band, slot, slot + band,           \
-                    slot + 2 * band);                                                          \
-    } while (0)
-
-        for (ptrdiff_t k = -radius; k < radius; ++k)
-            LOAD_ROW(k);
-        for (ptrdiff_t y = 0; y < (ptrdiff_t)height; ++y) {
-            LOAD_ROW(y + radius);
-            for (int j = 0; j <= radius; ++j) {
-                lo[j] = SLOT(y - j);
-                hi[j] = SLOT(y + j);
-            }
-            ops->convolve(lo, hi, weights, radius, out, 3 * band);
-            ops->pack(out, out + band, out + 2 * band, pixels + (size_t)y * width + x0, band);
+    for (size_t x0 = 0; x0 < width; x0 += STRIP_COLUMNS) {
+        const size_t columns = width - x0 < STRIP_COLUMNS ? width - x0 : STRIP_COLUMNS;
+        const size_t rowSize = 3 * columns;
+        const double *centre = strip + r * rowSize;
+        for (size_t j = 0; j <= r; ++j) {
+            lo[j] = centre - j * rowSize;
+            hi[j] = centre + j * rowSize;
         }
-#undef LOAD_ROW
-#undef SLOT
+        size_t rows = height < STRIP_ROWS ? height : STRIP_ROWS;
+        LoadStripRows(ops, pixels, width, height, x0, columns, -(ptrdiff_t)r, rows + 2 * r, strip);
+        for (size_t y0 = 0; y0 < height;) {
+            ops->convolve(lo, hi, weights, radius, out, rows * rowSize);
+            const size_t next = y0 + rows;
+            const size_t nextRows = height - next < STRIP_ROWS ? height - next : STRIP_ROWS;
+            if (nextRows > 0) {
+                /* Rows next - r .. next + r - 1 are already in the buffer. */
+                memmove(strip, strip + rows * rowSize, 2 * r * rowSize * sizeof(double));
+                LoadStripRows(ops, pixels, width, height, x0, columns, (ptrdiff_t)(next + r),
+                              nextRows, strip + 2 * r * rowSize);
+            }
+            for (size_t k = 0; k < rows; ++k) {
+                const double *sums = out + k * rowSize;
+                ops->pack(sums, sums + columns, sums + 2 * columns,
+                          pixels + (y0 + k) * width + x0, columns);
+            }
+            y0 = next;
+            rows = nextRows;
+        }
     }
 }
 
@@ -148,14 +163,13 @@ int tonalix_blur_with(const TonalixRowOps *ops, uint32_t *pixels, int32_t width,
 
     const size_t w = (size_t)width;
     const size_t h = (size_t)height;
-    const size_t bandMax = VerticalBandWidth(w, radius);
 
     /* Every buffer is allocated before the pixels are touched. */
     const size_t lineLength = w + 2 * (size_t)radius;
     if (lineLength > SIZE_MAX / sizeof(double) / 6 - 8)
         return 0;
     const size_t horizontalCount = 6 * lineLength;
-    const size_t verticalCount = (2 * (size_t)radius + 2) * 3 * bandMax;
+    const size_t verticalCount = (2 * STRIP_ROWS + 2 * (size_t)radius) * 3 * STRIP_COLUMNS;
     const size_t count = horizontalCount > verticalCount ? horizontalCount : verticalCount;
     void *block = malloc(count * sizeof(double) + 64);
     if (block == NULL)
@@ -163,7 +177,7 @@ int tonalix_blur_with(const TonalixRowOps *ops, uint32_t *pixels, int32_t width,
     double *work = (double *)(((uintptr_t)block + 63) & ~(uintptr_t)63);
 
     HorizontalPass(ops, pixels, w, h, weights, radius, work);
-    VerticalPass(ops, pixels, w, h, weights, radius, work, bandMax);
+    VerticalPass(ops, pixels, w, h, weights, radius, work);
 
     free(block);
     return 1;

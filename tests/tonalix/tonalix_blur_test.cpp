@@ -83,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(ThinAndTall, BlurMatchesReference,
                          ::testing::Values(BlurCase{1, 1, 10.0}, BlurCase{1, 37, 3.0},
                                            BlurCase{41, 1, 3.0}, BlurCase{1, 150, 40.0},
                                            BlurCase{150, 1, 40.0}, BlurCase{3, 257, 2.0},
-                                           BlurCase{257, 3, 2.0}, BlurCase{7, 301, 10.0}));
+                                           BlurCase{257, 3, 2.0}, BlurCase{7, 301, 10.0},
+                                           BlurCase{11, 300, 40.0}, BlurCase{37, 700, 3.0}));
 
 // A bright pixel in a dark row at sigma 1 shows the kernel: 255 * (0.4026,
 // 0.2442, 0.0545) truncated, nothing three pixels away; the vertical pass of a
