@@ -49,45 +49,69 @@ int tonalix_gauss_kernel(double sigma, double weights[TONALIX_KERNEL_SIZE])
    then stay in the first-level cache, and its buffers in the second. */
 enum { STRIP_COLUMNS = 16, STRIP_ROWS = 256 };
 
-/* Repeats the first value r times before the line and the last one r times
-   after it. */
-static void PadLine(double *line, size_t length, int radius)
+/* The horizontal pass works on segments of rows of this many pixels. */
+enum { ROW_SEGMENT = 512 };
+
+/* Pixels first .. first + count - 1 of a row (clamped to the row) into the
+   three channel lines. */
+static void LoadRowPixels(const TonalixRowOps *ops, const uint32_t *row, size_t width,
+                          ptrdiff_t first, size_t count, double *blue, double *green, double *red)
 {
-    for (int k = 1; k <= radius; ++k) {
-        line[-k] = line[0];
-        line[length - 1 + (size_t)k] = line[length - 1];
+    size_t k = 0;
+    for (; k < count && first + (ptrdiff_t)k < 0; ++k)
+        ops->unpack(row, 1, blue + k, green + k, red + k);
+    if (k < count && (size_t)(first + (ptrdiff_t)k) < width) {
+        const size_t x = (size_t)(first + (ptrdiff_t)k);
+        const size_t inside = width - x < count - k ? width - x : count - k;
+        ops->unpack(row + x, inside, blue + k, green + k, red + k);
+        k += inside;
     }
+    for (; k < count; ++k)
+        ops->unpack(row + width - 1, 1, blue + k, green + k, red + k);
 }
 
 static void HorizontalPass(const TonalixRowOps *ops, uint32_t *pixels, size_t width,
                            size_t height, const double *weights, int radius, double *work)
 {
-    /* Three padded lines of doubles, blue, green and red, one after the other,
-       then room for the results. The convolution runs over all three at once;
-       the values it computes inside the padding are not used. */
-    const size_t lineLength = width + 2 * (size_t)radius;
-    double *centre = work + radius;
-    double *blue = centre;
-    double *green = centre + lineLength;
-    double *red = centre + 2 * lineLength;
+    /* Each row in segments of up to ROW_SEGMENT pixels, left to right. Three
+       lines of doubles, blue, green and red, hold the pixels x0 - r ..
+       x0 + n - 1 + r of the segment as they were before the pass (positions
+       outside the row repeat its end pixels); the part shared with the next
+       segment is moved to its front before the segment is written back. */
+    const size_t r = (size_t)radius;
+    const size_t lineLength = ROW_SEGMENT + 2 * r;
+    double *lines[3] = {work, work + lineLength, work + 2 * lineLength};
     double *out = work + 3 * lineLength;
-    const size_t outCount = 3 * lineLength - 2 * (size_t)radius;
 
-    const double *lo[TONALIX_KERNEL_SIZE];
-    const double *hi[TONALIX_KERNEL_SIZE];
-    for (int j = 0; j <= radius; ++j) {
-        lo[j] = centre - j;
-        hi[j] = centre + j;
+    const double *lo[3][TONALIX_KERNEL_SIZE];
+    const double *hi[3][TONALIX_KERNEL_SIZE];
+    for (int c = 0; c < 3; ++c) {
+        for (size_t j = 0; j <= r; ++j) {
+            lo[c][j] = lines[c] + r - j;
+            hi[c][j] = lines[c] + r + j;
+        }
     }
 
     for (size_t y = 0; y < height; ++y) {
         uint32_t *row = pixels + y * width;
-        ops->unpack(row, width, blue, green, red);
-        PadLine(blue, width, radius);
-        PadLine(green, width, radius);
-        PadLine(red, width, radius);
-        ops->convolve(lo, hi, weights, radius, out, outCount);
-        ops->pack(out, out + lineLength, out + 2 * lineLength, row, width);
+        size_t count = width < ROW_SEGMENT ? width : ROW_SEGMENT;
+        LoadRowPixels(ops, row, width, -(ptrdiff_t)r, count + 2 * r, lines[0], lines[1], lines[2]);
+        for (size_t x0 = 0; x0 < width;) {
+            for (int c = 0; c < 3; ++c)
+                ops->convolve(lo[c], hi[c], weights, radius, out + (size_t)c * ROW_SEGMENT, count);
+            const size_t next = x0 + count;
+            const size_t nextCount = width - next < ROW_SEGMENT ? width - next : ROW_SEGMENT;
+            if (nextCount > 0) {
+                /* Pixels next - r .. next + r - 1 are already in the lines. */
+                for (int c = 0; c < 3; ++c)
+                    memmove(lines[c], lines[c] + count, 2 * r * sizeof(double));
+                LoadRowPixels(ops, row, width, (ptrdiff_t)(next + r), nextCount,
+                              lines[0] + 2 * r, lines[1] + 2 * r, lines[2] + 2 * r);
+            }
+            ops->pack(out, out + ROW_SEGMENT, out + 2 * ROW_SEGMENT, row + x0, count);
+            x0 = next;
+            count = nextCount;
+        }
     }
 }
 
@@ -165,10 +189,7 @@ int tonalix_blur_with(const TonalixRowOps *ops, uint32_t *pixels, int32_t width,
     const size_t h = (size_t)height;
 
     /* Every buffer is allocated before the pixels are touched. */
-    const size_t lineLength = w + 2 * (size_t)radius;
-    if (lineLength > SIZE_MAX / sizeof(double) / 6 - 8)
-        return 0;
-    const size_t horizontalCount = 6 * lineLength;
+    const size_t horizontalCount = 3 * (ROW_SEGMENT + 2 * (size_t)radius) + 3 * ROW_SEGMENT;
     const size_t verticalCount = (2 * STRIP_ROWS + 2 * (size_t)radius) * 3 * STRIP_COLUMNS;
     const size_t count = horizontalCount > verticalCount ? horizontalCount : verticalCount;
     void *block = malloc(count * sizeof(double) + 64);

@@ -91,10 +91,12 @@ TEST_F(ApiTest, AdjustTreatsThePixelsAsOneSequence)
 #endif
 #endif
 
-// Runs in the child of the death test: limits the address space to what is in
-// use plus 64 MB, blurs, and exits with 0 when the pixels are unchanged.
-[[noreturn]] void BlurWithLimitedMemory(tonalix_blur32_fn blur, std::vector<uint32_t>& pixels,
-                                        const std::vector<uint32_t>& original, int32_t width)
+// Runs in the child of the death test: caps the address space at what is in
+// use, takes every byte the allocator can still hand out, blurs, and exits
+// with 0 when the pixels are unchanged.
+[[noreturn]] void BlurWithoutMemory(tonalix_blur32_fn blur, std::vector<uint32_t>& pixels,
+                                    const std::vector<uint32_t>& original, int32_t width,
+                                    int32_t height)
 {
     long pages = 0;
     if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
@@ -104,27 +106,29 @@ TEST_F(ApiTest, AdjustTreatsThePixelsAsOneSequence)
     }
     if (pages <= 0)
         std::_Exit(3);
-    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
     const rlimit cap = {limit, limit};
     if (setrlimit(RLIMIT_AS, &cap) != 0)
         std::_Exit(4);
-    if (std::malloc(size_t(128) << 20) != nullptr)
-        std::_Exit(5);  // the limit does not bite: the test would prove nothing
-    blur(pixels.data(), width, 1, 3.0);
+    for (size_t size = size_t(1) << 20; size >= 8;) {
+        void* volatile taken = std::malloc(size);
+        if (taken == nullptr)
+            size /= 2;
+    }
+    blur(pixels.data(), width, height, 3.0);
     std::_Exit(pixels == original ? 0 : 1);
 }
 
-// With the address space limited so that the working lines cannot be
-// allocated, blur32 must leave the caller's pixels exactly as they were.
+// When its working memory cannot be allocated, blur32 must leave the caller's
+// pixels exactly as they were.
 TEST_F(ApiTest, BlurLeavesThePixelsAloneWhenItCannotAllocate)
 {
 #if defined(TONALIX_UNDER_ASAN)
     GTEST_SKIP() << "the address sanitizer reserves the address space itself";
 #else
-    const int32_t width = 1 << 22;  // one row of 4M pixels: about 200 MB of working lines
-    const std::vector<uint32_t> original = RandomImage(width, 1, 16);
+    const std::vector<uint32_t> original = RandomImage(301, 203, 16);
     std::vector<uint32_t> pixels = original;
-    EXPECT_EXIT(BlurWithLimitedMemory(blur32, pixels, original, width), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(BlurWithoutMemory(blur32, pixels, original, 301, 203), ::testing::ExitedWithCode(0), "");
 #endif
 }
 

@@ -73,10 +73,11 @@ TEST_P(BlurMatchesReference, OnRandomPixels)
 INSTANTIATE_TEST_SUITE_P(
     OddSizes, BlurMatchesReference,
     ::testing::Values(BlurCase{97, 61, 1.0}, BlurCase{101, 67, 2.5}, BlurCase{13, 9, 0.8},
-                      BlurCase{63, 45, 3.0}, BlurCase{601, 5, 3.0},   // two column bands
-                      BlurCase{333, 51, 10.0},                        // three column bands
+                      BlurCase{63, 45, 3.0}, BlurCase{601, 5, 3.0}, BlurCase{333, 51, 10.0},
                       BlurCase{75, 131, 40.0}, BlurCase{61, 45, 60.0},
-                      BlurCase{35, 29, 1e6}));
+                      BlurCase{35, 29, 1e6},
+                      BlurCase{513, 7, 10.0},     // row segments: one pixel left over
+                      BlurCase{1030, 5, 40.0}));  // fewer pixels left than the radius
 
 // Lines of a single pixel: every neighbour is the pixel itself.
 INSTANTIATE_TEST_SUITE_P(ThinAndTall, BlurMatchesReference,

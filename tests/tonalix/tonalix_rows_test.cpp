@@ -115,7 +115,7 @@ struct Size {
     double sigma;
 };
 const Size kBlurSizes[] = {{97, 61, 1.0}, {203, 37, 3.0}, {601, 5, 3.0}, {333, 51, 10.0},
-                           {75, 131, 40.0}, {1, 77, 10.0}, {77, 1, 10.0}, {23, 530, 40.0}};
+                           {75, 131, 40.0}, {1, 77, 10.0}, {77, 1, 10.0}, {23, 530, 40.0}, {1030, 3, 40.0}};
 
 // The plain version, which the library falls back on, is the formula's blur.
 TEST(PlainRowsTest, WholeBlurMatchesTheReference)
