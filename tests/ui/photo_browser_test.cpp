@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QDir>
 #include <QFileSystemModel>
 #include <QListWidget>
 #include <QMenu>
@@ -120,6 +122,13 @@ TEST(PhotoBrowser, ShowsReadablePicturesInNameOrderAndDropsAnEarlierFolder) {
     EXPECT_EQ(redPixels(), 0);
     Select(form->MyPhotos, "b.jpg");
     EXPECT_GE(redPixels(), 3 * 80 * 3);  // a frame 3 pixels wide around the 80 × 80 picture
+
+    // The folder combo offers the usual places and makes the chosen one the tree's root.
+    const int home = form->DSDA->findText(QDir::homePath());
+    ASSERT_GE(home, 0);
+    form->DSDA->setCurrentIndex(home);
+    EXPECT_EQ(qobject_cast<QFileSystemModel*>(form->STV->model())->filePath(form->STV->rootIndex()),
+              QDir::homePath());
 
     // Refresh finds a new file.
     WriteImage(Halves(30, 20), (shots / "0.jpg").string(), 90);

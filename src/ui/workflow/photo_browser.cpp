@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QUrl>
@@ -157,6 +158,16 @@ QString PhotoBrowser::SelectedFile() const {
 }
 
 void PhotoBrowser::DSDAChange() {
+    // Beside the stored root the combo offers the usual places to start from.
+    QComboBox* combo = form_->DSDA;
+    const QStandardPaths::StandardLocation places[] = {QStandardPaths::HomeLocation, QStandardPaths::DesktopLocation,
+                                                       QStandardPaths::PicturesLocation,
+                                                       QStandardPaths::DocumentsLocation};
+    QStringList folders;
+    for (QStandardPaths::StandardLocation place : places) folders << QStandardPaths::writableLocation(place);
+    folders << QDir::rootPath();
+    for (const QString& folder : folders)
+        if (!folder.isEmpty() && QFileInfo(folder).isDir() && combo->findText(folder) < 0) combo->addItem(folder);
     form_->STV->collapseAll();
     const QString folder = form_->DSDA->currentText();
     auto* model = qobject_cast<QFileSystemModel*>(form_->STV->model());
