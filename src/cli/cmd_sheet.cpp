@@ -14,20 +14,6 @@ namespace lixora::cli {
 
 namespace {
 
-// The print compensation as the program folder's settings set it.
-PrintCalibration CalibrationFrom(const ProgramSettings& settings) {
-    PrintCalibration c;
-    c.on = settings.calibration;
-    // Stored as "Brig", "Cont", "Sat" (the gamma slider), "Red", "Green", "Blue".
-    c.brightness = settings.calibrationValues[0];
-    c.contrast = settings.calibrationValues[1];
-    c.gamma = settings.calibrationValues[2];
-    c.red = settings.calibrationValues[3];
-    c.green = settings.calibrationValues[4];
-    c.blue = settings.calibrationValues[5];
-    return c;
-}
-
 int RunSheet(const CommandContext& context, const std::vector<std::string>& args) {
     const ParsedArgs parsed = ParseArgs(args, {{"-o", true},
                                                {"--paper", true},
@@ -50,7 +36,8 @@ int RunSheet(const CommandContext& context, const std::vector<std::string>& args
     options.count = count;
     options.cutLines = parsed.Has("--cut-lines");
     options.rotate = parsed.Has("--rotate");
-    options.calibration = CalibrationFrom(LoadProgramSettings(folder.ConfigFile()));
+    const ProgramSettings settings = LoadProgramSettings(folder.ConfigFile());
+    options.calibration = PrintCalibrationFromStored(settings.calibration, settings.calibrationValues);
 
     TBitmap32 photo;
     try {

@@ -50,6 +50,18 @@ double SheetViewScale(SheetSize sheet, int clientWidth, int clientHeight) {
     return scale;
 }
 
+PrintCalibration PrintCalibrationFromStored(bool on, const std::array<int, 6>& positions) {
+    PrintCalibration c;
+    c.on = on;
+    c.brightness = positions[0];
+    c.contrast = positions[1];
+    c.gamma = positions[2];
+    c.red = positions[3];
+    c.green = positions[4];
+    c.blue = positions[5];
+    return c;
+}
+
 namespace {
 
 // Gamma correction on red, green and blue: v → round(255 · (v / 255)^(1 / gamma)).

@@ -40,6 +40,10 @@ struct PrintCalibration {
     int gamma = 50, brightness = 50, contrast = 50, red = 50, green = 50, blue = 50;
 };
 
+// From the six stored positions in the order of Confyg.ini's "Calibrate" keys: "Brig",
+// "Cont", "Sat" (the gamma slider is stored under this key), "Red", "Green", "Blue".
+PrintCalibration PrintCalibrationFromStored(bool on, const std::array<int, 6>& positions);
+
 // Compensates a copy for printing: 24 bits, then gamma |(G − 100) ÷ 50| on red, green and
 // blue, brightness and contrast by (50 − B, 50 − C), colour shift by (50 − R, 50 − Gr,
 // 50 − Bl). The gamma slider at 100 would give gamma 0, for which no correction exists:

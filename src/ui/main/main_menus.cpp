@@ -87,13 +87,13 @@ void TForm1::BuildMenus() {
     AddLaterItem(file, "Передать во внешний редактор", "ExtEditItem");
     QMenu* quick = file->addMenu(Q("Быстрое сохранение фото"));
     quick->setObjectName("QuickSaveMenu");
-    AddLaterItem(quick, "BMP", "QuickSaveBmp");
-    AddLaterItem(quick, "TIFF", "QuickSaveTiff");
-    AddLaterItem(quick, "JPEG", "QuickSaveJpeg");
+    AddLaterItem(quick, "BMP", "BMP1");
+    AddLaterItem(quick, "TIFF", "IFF1");
+    AddLaterItem(quick, "JPEG", "JPEG1");
     file->addSeparator();
     AddLaterItem(file, "Журнал действий", "JournalItem");
-    AddLaterItem(file, "Настройки печати", "PNSet");
-    AddLaterItem(file, "Печать", "PrintItem");
+    AddLaterItem(file, "Настройки печати", "MenuItem6");
+    AddLaterItem(file, "Печать", "MenPrint");
     file->addSeparator();
     connect(AddItem(file, "Выход", "ExitItem", QKeySequence(Qt::Key_F10)), &QAction::triggered, this,
             &QWidget::close);

@@ -27,6 +27,8 @@
 #include "core/storage/path_list.h"
 #include "ui/widgets/layered_view.h"
 #include "ui/workflow/markup_controller.h"
+#include "ui/output/print_controller.h"
+#include "ui/output/save_controller.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/workflow/camera_remote.h"
 #include "ui/workflow/format_catalogue_window.h"
@@ -66,6 +68,8 @@ TForm1::TForm1(ProgramFolder folder, QWidget* parent) : QMainWindow(parent), fol
     BuildLayout();
     BuildMenus();
     BuildToolBar();
+    Print->ConnectCommands();
+    Saver->ConnectCommands();
     new CameraRemote(this);  // "Дистанционное управление" and the camera-folder watch
 
     PhotoTab->setCurrentIndex(kFormatPage);
@@ -177,11 +181,9 @@ void TForm1::BuildLayout() {
     Markup = new MarkupController(this);
     PhotoTab->addTab(Markup->Page(), Q("Разметка"));
     PhotoTab->addTab(BuildPlaceholderPage("ProcessingPage"), Q("Обработка"));
-    QWidget* printPage = BuildPlaceholderPage("PrintPage");
-    BumLab = new QLabel(printPage);
-    BumLab->setObjectName("BumLab");
-    printPage->layout()->addWidget(BumLab);
-    PhotoTab->addTab(printPage, Q("Печать"));
+    Print = new PrintController(this);
+    Saver = new SaveController(this);
+    PhotoTab->addTab(Print->Page(), Q("Печать"));
     connect(PhotoTab, &QTabWidget::currentChanged, this, [this]() {
         if (!syncingPages_) ShowStep();
     });
@@ -265,6 +267,7 @@ void TForm1::FormActivate() {
 
     ShowStatus(3, Q(settings_.calibration ? "Калибровка монитора включена" : "Калибровка монитора отключена"));
     LoadFormat();
+    Print->LoadPaperCatalogue(settings_.papera);
     // Last, once the pages and panels have their contents and so their smallest sizes.
     RestoreWindowGeometry();
 }
@@ -323,6 +326,7 @@ void TForm1::FormClose() {
         settings_.left = g.left();
     }
     settings_.doc = TypeDoc->currentIndex();
+    settings_.papera = Print->SelectedPaper();
     settings_.skin = skin_;
     settings_.panaWidth = LeftPan->width();
     settings_.root = S(DSDA->currentText());
@@ -339,7 +343,11 @@ void TForm1::FormClose() {
 }
 
 // The steps' own work arrives with their windows.
-void TForm1::EnterPrintStep() {}
-bool TForm1::SaveResultCommand() { return true; }
+void TForm1::EnterPrintStep() { Print->EnterPrintStep(); }
+// Asked on close too: after the save (written or cancelled) the window may close.
+bool TForm1::SaveResultCommand() {
+    Saver->SaveMenClick();
+    return true;
+}
 
 }  // namespace lixora

@@ -37,6 +37,8 @@ namespace lixora {
 
 class LayeredView;
 class MarkupController;
+class PrintController;
+class SaveController;
 class TFormos;
 class TForm2;
 class TForm3;
@@ -53,6 +55,9 @@ public:
 
     const ProgramFolder& Folder() const { return folder_; }
     const StepFlow& Flow() const { return flow_; }
+    // Confyg.ini as read at activation and written at close.
+    ProgramSettings& Settings() { return settings_; }
+    const ProgramSettings& Settings() const { return settings_; }
 
     // Working images, kept for the whole run.
     TBitmap32 SourcePreview, MarkedPreview, FullSource, WorkBitmap, CropBackup, PrintPhoto;
@@ -168,6 +173,8 @@ public:
     QLabel* BumLab = nullptr;
     QProgressBar* Waita = nullptr;
     MarkupController* Markup = nullptr;
+    PrintController* Print = nullptr;  // the "Печать" page and the print command
+    SaveController* Saver = nullptr;   // the save command and the journal records
 
     // Menu items.
     std::array<QAction*, 4> StepItems{};  // N4, N5, N7, N8

@@ -1,0 +1,85 @@
+#pragma once
+// The print step of the main window: the paper list with "Добавить" and "Изменить", the
+// orientation, the number of photos, "Линии обрезки" and "Повернуть фото"; every click
+// rebuilds the sheet in the main view (PrewosClick). Also the print command with its
+// dialog `Printos` and the printer setup `PNSet`. The layout rules live in the core
+// (sheet_layout.h), the printing in src/print.
+#include <QObject>
+#include <array>
+#include <memory>
+
+#include "core/output/sheet_layout.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPrinter;
+class QPrintDialog;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace lixora {
+
+class TForm1;
+class TPapAdd;
+
+class PrintController : public QObject {
+    Q_OBJECT
+public:
+    explicit PrintController(TForm1* form);
+    ~PrintController() override;
+
+    // The "Печать" page.
+    QWidget* Page() const { return page_; }
+    QListWidget* BumList = nullptr;
+    QPushButton* sBitBtn1 = nullptr;  // "Добавить"
+    QPushButton* sBitBtn2 = nullptr;  // "Изменить"
+    QRadioButton* Kna = nullptr;      // "Книжная"
+    QRadioButton* Alba = nullptr;     // "Альбомная"
+    std::array<QRadioButton*, 6> Fot{};  // "1", "2", "3", "4", "6", "8"
+    QCheckBox* ObrLine = nullptr;     // "Линии обрезки"
+    QCheckBox* Rotos = nullptr;       // "Повернуть фото"
+    QPushButton* PrintButa = nullptr;
+    TPapAdd* PapAdd = nullptr;
+
+    // The menu items and tool-bar button of printing, found on the main window.
+    void ConnectCommands();
+
+    // Loads Paper.ini into the paper list and selects the entry at `position`.
+    void LoadPaperCatalogue(int position);
+    int SelectedPaper() const;
+    // The checked number of photos per sheet.
+    int PhotoCount() const;
+    LayoutOptions CurrentLayoutOptions() const;
+    const SheetLayout& LastLayout() const { return layout_; }
+
+    // Entering the print step (after the main window took `PrintPhoto`).
+    void EnterPrintStep();
+    // PrepareSheet then LayoutPhotos into the main view. A refusal (no print photo, the
+    // calibration gamma at 100, unusable paper sizes) is shown and gives false.
+    bool PrewosClick();
+    void sBitBtn1Click();
+    void sBitBtn2Click();
+    // The print command: rebuild the sheet, the print dialog, PrintAt300Dpi, the journal.
+    void PrintButaClick();
+    // "Настройки печати".
+    void MenuItem6Click();
+
+    // The printer all print jobs of this run go to; its settings persist until the end.
+    QPrinter* Printer() const { return printer_.get(); }
+
+private:
+    void BuildPage();
+    void FitSheetView();
+    void ShowCountChoices();
+
+    TForm1* form_;
+    QWidget* page_ = nullptr;
+    QButtonGroup* countGroup_ = nullptr;
+    std::unique_ptr<QPrinter> printer_;
+    SheetLayout layout_;
+};
+
+}  // namespace lixora

@@ -1,0 +1,326 @@
+// The print step, saving with the journal, printing to PDF at true size, the close question.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include "core/codecs/image_io.h"
+#include "core/output/journal.h"
+#include "core/output/pdf_probe.h"
+#include "core/storage/ini_file.h"
+#include "print/print_at_300dpi.h"
+#include "ui/main/main_window.h"
+#include "ui/output/paper_dialog.h"
+#include "ui/output/print_controller.h"
+#include "ui/output/save_controller.h"
+#include "ui/ui_test_support.h"
+#include "ui/widgets/layered_view.h"
+
+using namespace lixora;
+using lixora::testing::AnswerNextMessageBox;
+using lixora::testing::AnswerNextModal;
+using lixora::testing::TempProgramFolder;
+
+namespace {
+
+std::unique_ptr<TForm1> Start(const TempProgramFolder& dir) {
+    auto form = std::make_unique<TForm1>(ProgramFolder(dir.Str()));
+    form->CreateWindows();
+    form->show();
+    QCoreApplication::processEvents();
+    form->setWindowState(Qt::WindowNoState);
+    form->setGeometry(0, 0, 1400, 1000);
+    QCoreApplication::processEvents();
+    return form;
+}
+
+// The processed photo as the processing step leaves it in the main view, then "Печать".
+void EnterPrintWith(TForm1& form, int width = 413, int height = 531) {
+    TBitmap32 photo(width, height, Color32(40, 90, 160));
+    form.ImgView->SetBitmap(photo);
+    form.N8Click(kPrintPage);
+    QCoreApplication::processEvents();
+}
+
+// Answers the next modal widget of type T (other modals in between are left alone).
+template <typename T>
+void AnswerNext(std::function<void(T*)> answer) {
+    auto* timer = new QTimer();
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer]() {
+        auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!modal) return;
+        timer->stop();
+        timer->deleteLater();
+        answer(modal);
+    });
+    timer->start();
+}
+
+void SaveAs(const std::string& path) {
+    AnswerNext<QFileDialog>([path](QFileDialog* dialog) {
+        // As a person does it: the folder, then the name typed into the name field.
+        const std::filesystem::path file(path);
+        dialog->setDirectory(QString::fromStdString(file.parent_path().string()));
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(file.filename().string()));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+}
+
+std::vector<JournalEntry> Today(const TForm1& form) {
+    return ReadJournalDay(form.Folder().JournalDayFolder(JournalDayName(JournalNow())));
+}
+
+}  // namespace
+
+TEST(PrintStep, EveryControlRebuildsTheSheet) {
+    TempProgramFolder dir;
+    auto form = Start(dir);
+    PrintController& print = *form->Print;
+    ASSERT_EQ(print.BumList->count(), 3);
+    EXPECT_EQ(print.BumList->currentRow(), 0);  // "Papera" default
+    EnterPrintWith(*form);
+    EXPECT_EQ(form->NextBut->text(), QString::fromUtf8("Сохранить"));
+
+    // 9 × 12 cm: 1064 × 1418, room for 4: "6" stays checked but hidden and 4 are placed.
+    EXPECT_EQ(form->ImgView->Bitmap().Width(), 1064);
+    EXPECT_EQ(form->ImgView->Bitmap().Height(), 1418);
+    EXPECT_EQ(print.LastLayout().Placed(), 4);
+    EXPECT_TRUE(print.Fot[4]->isChecked());
+    EXPECT_TRUE(print.Fot[4]->isHidden());
+    EXPECT_FALSE(print.Fot[3]->isHidden());
+
+    // 10 × 15 cm: six copies, "6" visible, "8" hidden.
+    print.BumList->setCurrentRow(1);
+    EXPECT_EQ(form->ImgView->Bitmap().Width(), 1182);
+    EXPECT_EQ(form->ImgView->Bitmap().Height(), 1773);
+    EXPECT_EQ(print.LastLayout().Placed(), 6);
+    EXPECT_FALSE(print.Fot[4]->isHidden());
+    EXPECT_TRUE(print.Fot[5]->isHidden());
+    EXPECT_EQ(form->ImgView->Bitmap().Pixel(138, 59), Color32(40, 90, 160));
+    // The sheet is higher than the panel: shown at client height ÷ sheet height, centred.
+    const QSize client = form->BigPan->contentsRect().size();
+    EXPECT_DOUBLE_EQ(form->ImgView->Scale(), static_cast<double>(client.height()) / 1773);
+    EXPECT_NEAR(form->ImgView->x(), (form->BigPan->width() - form->ImgView->width()) / 2.0, 0.5);
+
+    // Turned, 8 fit; choosing "8" places 8; turning back keeps "8" checked, hidden, 6 placed.
+    print.Rotos->click();
+    EXPECT_EQ(print.LastLayout().capacity, 8);
+    ASSERT_FALSE(print.Fot[5]->isHidden());
+    print.Fot[5]->click();
+    EXPECT_EQ(print.LastLayout().Placed(), 8);
+    print.Rotos->click();
+    EXPECT_EQ(print.LastLayout().Placed(), 6);
+    EXPECT_TRUE(print.Fot[5]->isChecked());
+    EXPECT_TRUE(print.Fot[5]->isHidden());
+
+    // Cut lines and the landscape sheet.
+    print.ObrLine->click();
+    EXPECT_EQ(form->ImgView->Bitmap().Pixel(137, 30), clBlue32);
+    print.Alba->click();
+    EXPECT_EQ(form->ImgView->Bitmap().Width(), 1773);
+    EXPECT_EQ(form->ImgView->Bitmap().Height(), 1182);
+    // The print photo itself never changes.
+    EXPECT_EQ(form->PrintPhoto.Width(), 413);
+}
+
+TEST(PrintStep, PaperAddAndEditThroughTheDialog) {
+    TempProgramFolder dir;
+    auto form = Start(dir);
+    EnterPrintWith(*form);
+    PrintController& print = *form->Print;
+    EXPECT_EQ(print.PapAdd->windowTitle(), QString::fromUtf8("Формат бумаги"));
+    EXPECT_EQ(print.PapAdd->BumW->minimum(), 30);
+    EXPECT_EQ(print.PapAdd->BumH->maximum(), 800);
+    EXPECT_EQ(print.PapAdd->BumW->value(), 37);
+
+    QString nameShown;
+    AnswerNext<TPapAdd>([&](TPapAdd* dialog) {
+        nameShown = dialog->BumName->text();
+        dialog->BumName->setText(QString::fromUtf8("Лист 13 x 18 см"));
+        dialog->BumW->setValue(180);
+        dialog->BumH->setValue(130);
+        dialog->accept();
+    });
+    QTest::mouseClick(print.sBitBtn1, Qt::LeftButton);
+    EXPECT_EQ(nameShown, QString::fromUtf8("Новый формат"));
+    ASSERT_EQ(print.BumList->count(), 4);
+    EXPECT_EQ(print.BumList->currentRow(), 0);  // the new entry is not selected
+    IniFile paper(form->Folder().PaperFile());
+    EXPECT_EQ(paper.ReadInteger("3", "Width", 0), 180);
+    EXPECT_EQ(paper.ReadString("3", "Name", ""), "Лист 13 x 18 см");
+
+    // Editing shows the section's values and writes them back to the same section.
+    print.BumList->setCurrentRow(3);
+    int widthShown = 0;
+    AnswerNext<TPapAdd>([&](TPapAdd* dialog) {
+        widthShown = dialog->BumW->value();
+        dialog->BumName->setText(QString::fromUtf8("13 x 18"));
+        dialog->accept();
+    });
+    QTest::mouseClick(print.sBitBtn2, Qt::LeftButton);
+    EXPECT_EQ(widthShown, 180);
+    EXPECT_EQ(print.BumList->item(3)->text(), QString::fromUtf8("13 x 18"));
+    EXPECT_EQ(IniFile(form->Folder().PaperFile()).ReadString("3", "Name", ""), "13 x 18");
+
+    // A cancelled dialog writes nothing; the dialog kept its last sizes.
+    AnswerNext<TPapAdd>([](TPapAdd* dialog) { dialog->reject(); });
+    QTest::mouseClick(print.sBitBtn1, Qt::LeftButton);
+    EXPECT_EQ(print.BumList->count(), 4);
+    EXPECT_EQ(print.PapAdd->BumW->value(), 180);
+}
+
+TEST(PrintStep, SaveOnThePrintStepWritesTheSheetAsALayout) {
+    TempProgramFolder dir;
+    auto form = Start(dir);
+    EnterPrintWith(*form);
+    form->Print->BumList->setCurrentRow(1);
+    EXPECT_EQ(form->Saver->SaveMC->nameFilters().join(";;"),
+              QString::fromUtf8("Изображение JPEG (*.jpg);;BMP (без потери качества) (*.bmp);;"
+                                "TIFF (для полиграфии) (*.tif)"));
+
+    const std::string path = dir.Str() + "/sheet";  // typed without an extension
+    SaveAs(path);
+    form->NextButClick();  // "Сохранить" on the print step
+    const std::string written = path + ".jpg";
+    ASSERT_TRUE(std::filesystem::exists(written));
+    const ImageInfo info = ReadImageInfo(written);
+    EXPECT_EQ(info.width, 1182);
+    EXPECT_EQ(info.height, 1773);
+    ASSERT_FALSE(form->RecentMaket.entries.empty());
+    EXPECT_EQ(form->RecentMaket.entries.front(), written);
+    EXPECT_TRUE(form->RecentReady.entries.empty() || form->RecentReady.entries.front() != written);
+
+    // The quick-save item "BMP" presets the type; a cancelled dialog still leaves a record.
+    form->Saver->SetFilterIndex(1);
+    AnswerNext<QFileDialog>([](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->selectedNameFilter(), QString::fromUtf8("BMP (без потери качества) (*.bmp)"));
+        dialog->reject();
+    });
+    form->Saver->QuickSave(2);
+
+    const auto records = Today(*form);
+    ASSERT_EQ(records.size(), 2u);
+    for (const JournalEntry& record : records) {
+        EXPECT_EQ(record.action, "Сохранение");
+        EXPECT_EQ(record.number, "6");
+        EXPECT_EQ(record.format, form->TypeDoc->currentText().toStdString());
+    }
+}
+
+TEST(PrintStep, PrintToPdfAtTrueSizeCentredAndJournalled) {
+    TempProgramFolder dir;
+    auto form = Start(dir);
+    EnterPrintWith(*form);
+    form->Print->BumList->setCurrentRow(1);  // 10 × 15 cm: 1182 × 1773
+
+    const std::string pdf = dir.Str() + "/sheet.pdf";
+    QPrinter* printer = form->Print->Printer();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(pdf));
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    bool dialogSeen = false;
+    AnswerNext<QPrintDialog>([&](QPrintDialog* dialog) {
+        dialogSeen = dialog->objectName() == "Printos";
+        dialog->accept();
+    });
+    QTest::mouseClick(form->Print->PrintButa, Qt::LeftButton);
+    EXPECT_TRUE(dialogSeen);
+    const auto placed = lixora::testing::ProbePdf(pdf);
+    ASSERT_TRUE(placed.found);
+    EXPECT_EQ(placed.pixelWidth, 1182);
+    EXPECT_NEAR(placed.widthMm, 100.08, 0.01);   // 1182 px at 300 dpi
+    EXPECT_NEAR(placed.heightMm, 150.11, 0.01);  // 1773 px
+    EXPECT_NEAR(placed.leftMm, (placed.pageWidthMm - placed.widthMm) / 2, 0.3);
+    EXPECT_NEAR(placed.topMm, (placed.pageHeightMm - placed.heightMm) / 2, 0.3);
+
+    // A cancelled dialog prints nothing but is journalled; each action has its record.
+    AnswerNext<QPrintDialog>([](QPrintDialog* dialog) { dialog->reject(); });
+    form->Print->PrintButaClick();
+    const auto records = Today(*form);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].action, "Печать");
+    EXPECT_EQ(records[1].action, "Печать");
+}
+
+TEST(PrintStep, PrintingBeforeThePrintStepIsRefusedClearly) {
+    TempProgramFolder dir;
+    auto form = Start(dir);
+    QString text;
+    AnswerNextMessageBox(QMessageBox::Ok, &text);
+    form->Print->PrintButaClick();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Нет фотографии для печати"))) << text.toStdString();
+    EXPECT_TRUE(Today(*form).empty());
+}
+
+TEST(PrintStep, CalibrationGamma100IsRefusedAndTheViewKept) {
+    TempProgramFolder dir;
+    auto form = Start(dir);
+    form->Settings().calibration = true;
+    form->Settings().calibrationValues = {50, 50, 100, 50, 50, 50};
+    QString text;
+    AnswerNextMessageBox(QMessageBox::Ok, &text);
+    EnterPrintWith(*form);
+    EXPECT_TRUE(text.contains(QString::fromUtf8("гамм"))) << text.toStdString();
+    EXPECT_EQ(form->ImgView->Bitmap().Width(), 413);  // the photo, not a half-made sheet
+}
+
+TEST(PrintStep, PdfSizeDoesNotDependOnTheResolution) {
+    const TBitmap32 sheet(1182, 1773, clWhite32);
+    TempProgramFolder dir(false);
+    std::vector<double> widths;
+    for (auto mode : {QPrinter::ScreenResolution, QPrinter::HighResolution}) {
+        QPrinter printer(mode);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        const std::string pdf = dir.Str() + "/r" + std::to_string(widths.size()) + ".pdf";
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        const PrintReport report = PrintAt300Dpi(sheet, printer);
+        EXPECT_NEAR(report.imageWidthMm, 100.076, 1e-9);
+        const auto placed = lixora::testing::ProbePdf(pdf);
+        ASSERT_TRUE(placed.found);
+        widths.push_back(placed.widthMm);
+        EXPECT_NEAR(placed.widthMm, 100.08, 0.1);
+    }
+}
+
+TEST(CloseQuestion, ThreeAnswersOnThePrintStep) {
+    TempProgramFolder dir;
+    auto form = Start(dir);
+    EnterPrintWith(*form);
+
+    QString asked;
+    AnswerNextMessageBox(QMessageBox::Cancel, &asked);
+    form->close();
+    EXPECT_EQ(asked, QString::fromUtf8("Сохранить подготовленную фотографию?"));
+    EXPECT_TRUE(form->isVisible());
+
+    // Yes: the save dialog; closing is allowed even when it is cancelled.
+    AnswerNextMessageBox(QMessageBox::Yes);
+    AnswerNext<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(Today(*form).size(), 1u);
+
+    form->show();
+    QCoreApplication::processEvents();
+    AnswerNextMessageBox(QMessageBox::No);
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(Today(*form).size(), 1u);
+}
