@@ -38,8 +38,9 @@ public:
         namespace fs = std::filesystem;
         const fs::path path(target);
         if (path.filename().empty()) throw UsageError("--pdf " + target + ": not a file name");
-        std::string pattern = (path.parent_path().empty() ? fs::path(".") : path.parent_path()) /
-                              ("." + path.filename().string() + ".XXXXXX");
+        std::string hidden(1, '.');
+        hidden.append(path.filename().string()).append(".XXXXXX");
+        std::string pattern = ((path.parent_path().empty() ? fs::path(".") : path.parent_path()) / hidden).string();
         const int fd = ::mkstemp(pattern.data());
         if (fd < 0) throw Error("Не удалось записать " + target + ": папка недоступна для записи");
         const mode_t mask = ::umask(0);
