@@ -142,3 +142,22 @@ TEST(MarkupFlow, DraggingTheHeadTopHandleMovesTheFrame) {
     EXPECT_EQ(form->Markup->Handles[3]->y(), handleTop - 8);  // its pair follows
     EXPECT_LT(form->Markup->CropRect().top, before.top);      // a taller head: the frame grows upwards
 }
+
+TEST(MarkupFlow, FrameOutsideThePhotoKeepsProcessingClosed) {
+    TempProgramFolder dir;
+    auto form = std::make_unique<TForm1>(ProgramFolder(dir.Str()));
+    form->CreateWindows();
+    form->show();
+    QCoreApplication::processEvents();
+    form->TypeDoc->setCurrentIndex(form->TypeDoc->findText(QString::fromUtf8("Виза США")));
+    const std::string photoPath = dir.Str() + "/portrait.png";
+    WriteImage(GeneratedPhoto(512, 512), photoPath);
+    ASSERT_TRUE(form->LoadPhoto(photoPath, kSourcePhoto));
+    form->NextButClick();
+    for (QPoint p : {QPoint(203, 101), QPoint(247, 103), QPoint(224, 182), QPoint(224, 14)}) Click(form->ImgView, p);
+    ASSERT_EQ(form->Markup->MesTab->currentIndex(), 3);
+    EXPECT_TRUE(form->MesCrop->isVisible());
+    EXPECT_EQ(form->MesCrop->text(), QString::fromUtf8("За пределы фото выходит: верхняя сторона "));
+    EXPECT_FALSE(form->NextBut->isEnabled());
+    EXPECT_FALSE(form->PhotoTab->isTabVisible(kProcessingPage));
+}

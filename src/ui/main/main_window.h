@@ -39,6 +39,7 @@ class LayeredView;
 class MarkupController;
 class PrintController;
 class SaveController;
+class ProcessingController;
 class TFormos;
 class TForm2;
 class TForm3;
@@ -86,6 +87,8 @@ public:
     // the message shown and nothing changed, when the file cannot be read.
     bool LoadPhoto(const std::string& path, int kind);
     void N6Click();
+    // Opens a source photo and puts it on the recent list, as the open dialog does.
+    bool OpenPhotoFile(const std::string& path);
     // Called by the markup.
     void MarkupCompleted();
     void FrameChecked(bool inside, const std::string& warning);
@@ -175,6 +178,7 @@ public:
     MarkupController* Markup = nullptr;
     PrintController* Print = nullptr;  // the "Печать" page and the print command
     SaveController* Saver = nullptr;   // the save command and the journal records
+    ProcessingController* Processing = nullptr;  // the "Обработка" page
 
     // Menu items.
     std::array<QAction*, 4> StepItems{};  // N4, N5, N7, N8

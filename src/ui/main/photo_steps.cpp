@@ -118,7 +118,13 @@ bool TForm1::LoadPhoto(const std::string& path, int kind) {
 void TForm1::N6Click() {
     const QString name = QFileDialog::getOpenFileName(this, Q("Открыть фото"), QString(), Q(kOpenFilter));
     if (name.isEmpty()) return;
-    if (LoadPhoto(S(name), kSourcePhoto)) AddToRecentList(S(name), RecentPhotos.entries);
+    OpenPhotoFile(S(name));
+}
+
+bool TForm1::OpenPhotoFile(const std::string& path) {
+    if (!LoadPhoto(path, kSourcePhoto)) return false;
+    AddToRecentList(path, RecentPhotos.entries);
+    return true;
 }
 
 void TForm1::OpenPhotoCommand() { N6Click(); }
@@ -138,8 +144,8 @@ void TForm1::StartMarkupStep(StepFlow::MarkupEntry entry) {
 }
 
 void TForm1::MarkupCompleted() {
+    // Only the flag: the frame check has just opened or closed "Обработка".
     flow_.MarkupCompleted();
-    UpdateStepTabs();
 }
 
 void TForm1::FrameChecked(bool inside, const std::string& warning) {
@@ -153,9 +159,8 @@ void TForm1::FrameChecked(bool inside, const std::string& warning) {
 }
 
 void TForm1::SetStepButtonEnabled(bool enabled) {
+    // A frame outside the photo keeps the step closed.
     NextBut->setEnabled(enabled && flow_.ButtonEnabled());
-    if (enabled && !flow_.ButtonEnabled()) return;
-    NextBut->setEnabled(enabled);
 }
 
 void TForm1::HideProcessingTab() {
