@@ -29,6 +29,7 @@
 #include "ui/workflow/markup_controller.h"
 #include "ui/output/print_controller.h"
 #include "ui/output/save_controller.h"
+#include "ui/processing/processing_controller.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/workflow/camera_remote.h"
 #include "ui/workflow/format_catalogue_window.h"
@@ -180,7 +181,8 @@ void TForm1::BuildLayout() {
     PhotoTab->addTab(BuildFormatPage(), Q("Формат"));
     Markup = new MarkupController(this);
     PhotoTab->addTab(Markup->Page(), Q("Разметка"));
-    PhotoTab->addTab(BuildPlaceholderPage("ProcessingPage"), Q("Обработка"));
+    Processing = new ProcessingController(this);
+    PhotoTab->addTab(Processing->Page(), Q("Обработка"));
     Print = new PrintController(this);
     Saver = new SaveController(this);
     PhotoTab->addTab(Print->Page(), Q("Печать"));

@@ -1,0 +1,53 @@
+#pragma once
+// The two preset dialogs of the processing page: TSavePres asks for a name, TLoadSetos
+// offers the presets of Docs/Presets. Both are made once and keep their state for the run.
+#include <QDialog>
+#include <string>
+
+#include "core/storage/program_dir.h"
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace lixora {
+
+// "Сохранение настроек".
+class TSavePres : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSavePres(QWidget* parent = nullptr);
+    QLineEdit* Presname = nullptr;
+    QPushButton* SaveButton = nullptr;    // "Сохранить"
+    QPushButton* CancelButton = nullptr;  // "Отменить"
+    std::string Name() const;
+
+    // The close check: refuses OK without a name, or with a name that would leave the
+    // presets folder.
+    void accept() override;
+};
+
+// "Загрузка настроек".
+class TLoadSetos : public QDialog {
+    Q_OBJECT
+public:
+    explicit TLoadSetos(ProgramFolder folder, QWidget* parent = nullptr);
+    QListWidget* PreList = nullptr;
+    QPushButton* LoadButton = nullptr;    // "Загрузить"
+    QPushButton* CancelButton = nullptr;  // "Отменить"
+    // The selected entry; empty when none.
+    std::string SelectedName() const;
+    // Fills PreList from the folder (done each time the dialog is shown).
+    void FillList();
+
+    // The close check: refuses OK while no entry is selected.
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    ProgramFolder folder_;
+};
+
+}  // namespace lixora

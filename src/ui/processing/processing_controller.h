@@ -1,0 +1,103 @@
+#pragma once
+// The processing page "Обработка" of the main window: the collapsible edit panel with the
+// six sliders, the sharpening and correction lists and the preset buttons, the undo-all
+// command, and the buttons of the editors. The pipeline itself is the core's
+// ApplyAdjustments; this class gathers the eight controls and shows its result.
+#include <QObject>
+#include <array>
+#include <string>
+
+#include "core/tonal/adjustment_pipeline.h"
+
+class QComboBox;
+class QFrame;
+class QPushButton;
+class QWidget;
+
+namespace lixora {
+
+class TForm1;
+class TsGauge;
+class TSavePres;
+class TLoadSetos;
+
+class ProcessingController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kExpandedHeight = 463;
+    static constexpr int kCollapsedHeight = 50;
+    static constexpr int kCancelledHeight = 51;
+
+    explicit ProcessingController(TForm1* form);
+
+    // The "Обработка" page.
+    QWidget* Page() const { return page_; }
+
+    QFrame* EditPanel = nullptr;
+    QPushButton* EditButa = nullptr;  // the panel's title bar
+    TsGauge* MyBrig = nullptr;
+    TsGauge* MyCont = nullptr;
+    TsGauge* MySat = nullptr;
+    TsGauge* MyRed = nullptr;
+    TsGauge* MyGreen = nullptr;
+    TsGauge* MyBlue = nullptr;
+    QComboBox* SharpBox = nullptr;
+    QComboBox* BestRes = nullptr;
+    QPushButton* sSpeedButton11 = nullptr;  // save preset
+    QPushButton* sSpeedButton7 = nullptr;   // load preset
+    QPushButton* sSpeedButton15 = nullptr;  // "ОК"
+    QPushButton* sSpeedButton12 = nullptr;  // "Отмена"
+    QPushButton* sSpeedButton21 = nullptr;  // "Основные параметры"
+    QPushButton* sSpeedButton22 = nullptr;  // " Отменить" (undo all)
+    // The editors' buttons, wired when their windows arrive.
+    QPushButton* sSpeedButton13 = nullptr;  // " Ретушь фотографии"
+    QPushButton* sSpeedButton8 = nullptr;   // "Замена фона на фото"
+    QPushButton* sSpeedButton20 = nullptr;  // " Замена одежды"
+    QPushButton* sSpeedButton19 = nullptr;  // " Настройка уровней"
+    QPushButton* sSpeedButton23 = nullptr;  // "Сравнение фото"
+    TSavePres* SavePres = nullptr;
+    TLoadSetos* LoadSetos = nullptr;
+
+    // The eight controls as one value, and back (setting them runs no handler).
+    AdjustmentSettings Settings() const;
+    void SetSettings(const AdjustmentSettings& settings);
+
+    // The crop was rendered into WorkBitmap and CropBackup and is shown unprocessed; the
+    // controls keep their values and nothing is recomputed until one is touched.
+    void Enter();
+
+    // Recomputes the shown result from WorkBitmap with the current controls.
+    void ApplyAdjustments();
+    // How many times the result was recomputed (for the window tests).
+    int RunCount() const { return runs_; }
+
+    // Handlers, as the controls call them.
+    void gHAMouseUp();
+    void SharpBoxChange();
+    void EditButaClick();
+    void sSpeedButton15Click();
+    void sSpeedButton12Click();
+    void sSpeedButton22Click();
+    void sSpeedButton11Click();
+    void sSpeedButton7Click();
+    // Loads the preset of that name into the controls and recomputes once.
+    void LoadPresetFile(const std::string& name);
+
+signals:
+    // The view shows a new result.
+    void adjusted();
+
+private:
+    void BuildPage();
+    QWidget* BuildPanelContents();
+    void SetPanel(int height, const char* caption);
+
+    TForm1* form_;
+    QWidget* page_ = nullptr;
+    QWidget* contents_ = nullptr;
+    int runs_ = 0;
+    std::string backupPhoto_;  // the photo whose crop CropBackup holds
+    bool backupValid_ = false;
+};
+
+}  // namespace lixora

@@ -1,0 +1,77 @@
+#include "ui/widgets/gauge.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOption>
+#include <algorithm>
+
+namespace lixora {
+
+TsGauge::TsGauge(QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(18);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_StyledBackground);
+}
+
+void TsGauge::SetProgress(int progress) {
+    progress = std::clamp(progress, kMinimum, kMaximum);
+    if (progress == progress_) return;
+    progress_ = progress;
+    update();
+}
+
+int TsGauge::PositionAt(int x, int width) {
+    if (width <= 0) return kMinimum;
+    x = std::clamp(x, 0, width);
+    // x·100 / width rounded to nearest, halves to the even neighbour, in whole numbers.
+    const int numerator = x * 100;
+    int quotient = numerator / width;
+    const int twice = 2 * (numerator % width);
+    if (twice > width || (twice == width && quotient % 2 != 0)) ++quotient;
+    return std::clamp(quotient, kMinimum, kMaximum);
+}
+
+void TsGauge::SetFromPointer(int x) {
+    const int position = PositionAt(x, width());
+    if (position == progress_) return;
+    progress_ = position;
+    update();
+    emit moved(progress_);
+}
+
+void TsGauge::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    pressed_ = true;
+    SetFromPointer(event->position().toPoint().x());
+}
+
+void TsGauge::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) SetFromPointer(event->position().toPoint().x());
+}
+
+void TsGauge::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !pressed_) return;
+    pressed_ = false;
+    emit released();
+}
+
+void TsGauge::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);
+    const QRect bar = rect().adjusted(0, 3, -1, -4);
+    const QPalette& pal = palette();
+    p.setPen(pal.color(QPalette::Mid));
+    p.setBrush(pal.color(QPalette::Base));
+    p.drawRect(bar);
+    const int filled = (bar.width() - 1) * progress_ / kMaximum;
+    if (filled > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(isEnabled() ? pal.color(QPalette::Highlight) : pal.color(QPalette::Mid));
+        p.drawRect(bar.left() + 1, bar.top() + 1, filled, bar.height() - 1);
+    }
+}
+
+}  // namespace lixora

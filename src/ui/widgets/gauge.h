@@ -1,0 +1,47 @@
+#pragma once
+// TsGauge: the program's slider. A bar from 0 to 100 without text; pressing sets the
+// position from the pointer, so does moving with the left button held, and releasing
+// tells the owner once (the picture is recomputed on release, not while dragging).
+// Setting the position from code signals nothing.
+#include <QWidget>
+
+namespace lixora {
+
+class TsGauge : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMinimum = 0, kMaximum = 100;
+
+    explicit TsGauge(QWidget* parent = nullptr);
+
+    int Progress() const { return progress_; }
+    // Limited to 0..100; repaints, no signal.
+    void SetProgress(int progress);
+
+    // The position for a pointer at `x` on a bar `width` pixels wide: round(x / width · 100),
+    // halves to even, limited to 0..100.
+    static int PositionAt(int x, int width);
+
+    QSize sizeHint() const override { return {200, 18}; }
+    QSize minimumSizeHint() const override { return {40, 14}; }
+
+signals:
+    // The pointer set a new position (press or drag).
+    void moved(int progress);
+    // The left button was released after a press on the bar.
+    void released();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void SetFromPointer(int x);
+
+    int progress_ = 50;
+    bool pressed_ = false;
+};
+
+}  // namespace lixora

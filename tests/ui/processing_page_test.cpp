@@ -1,0 +1,222 @@
+// The processing page on the offscreen window: sliders moved by the mouse recompute once
+// on release, the lists, "Отмена" and " Отменить", the panel, and the preset dialogs.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTest>
+#include <filesystem>
+
+#include "core/storage/ini_file.h"
+#include "core/tonal/adjustment_pipeline.h"
+#include "core/workflow/step_flow.h"
+#include "ui/main/main_window.h"
+#include "ui/processing/preset_dialogs.h"
+#include "ui/processing/processing_controller.h"
+#include "ui/ui_test_support.h"
+#include "ui/widgets/gauge.h"
+#include "ui/widgets/layered_view.h"
+
+using namespace lixora;
+using lixora::testing::AnswerNextMessageBox;
+using lixora::testing::AnswerNextModal;
+using lixora::testing::TempProgramFolder;
+
+namespace {
+
+TBitmap32 Crop(int width, int height, uint32_t tint) {
+    TBitmap32 b(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            b.Pixel(x, y) = Color32((40 + x * 3 + tint) % 256, (60 + y * 2) % 256, (90 + x + y + tint) % 256);
+    return b;
+}
+
+// The window as it stands after a crop: WorkBitmap and CropBackup hold it, the view shows
+// it unprocessed, the processing page is open and its panel expanded.
+struct Session {
+    TempProgramFolder dir;
+    std::unique_ptr<TForm1> form;
+    ProcessingController* page = nullptr;
+    TBitmap32 crop = Crop(90, 120, 0);
+
+    Session() {
+        form = std::make_unique<TForm1>(ProgramFolder(dir.Str()));
+        form->CreateWindows();
+        form->show();
+        QCoreApplication::processEvents();
+        page = form->Processing;
+        form->WorkBitmap = crop;
+        form->CropBackup = crop;
+        form->ImgView->SetBitmap(crop);
+        page->Enter();
+        {
+            const QSignalBlocker quiet(form->PhotoTab);  // no crop render from a file here
+            form->PhotoTab->setTabVisible(kProcessingPage, true);
+            form->PhotoTab->setCurrentIndex(kProcessingPage);
+        }
+        QTest::mouseClick(page->EditButa, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    const TBitmap32& Shown() const { return form->ImgView->Bitmap(); }
+};
+
+void Drag(TsGauge* gauge, int from, int to) {
+    QTest::mousePress(gauge, Qt::LeftButton, {}, QPoint(from, gauge->height() / 2));
+    QTest::mouseMove(gauge, QPoint((from + to) / 2, gauge->height() / 2));
+    QTest::mouseMove(gauge, QPoint(to, gauge->height() / 2));
+}
+
+}  // namespace
+
+TEST(ProcessingPage, PanelCaptionsAndLaterButtons) {
+    Session s;
+    ProcessingController* p = s.page;
+    EXPECT_EQ(p->EditPanel->height(), ProcessingController::kExpandedHeight);
+    EXPECT_EQ(p->EditButa->text(), QString::fromUtf8("Закрыть панель настройки"));
+    EXPECT_TRUE(p->MyBrig->isVisible());
+    EXPECT_EQ(p->SharpBox->count(), 4);
+    EXPECT_EQ(p->BestRes->itemText(2), QString::fromUtf8("Авто уровни"));
+    EXPECT_EQ(p->sSpeedButton22->text(), QString::fromUtf8(" Отменить"));
+    EXPECT_EQ(p->sSpeedButton22->toolTip(), QString::fromUtf8("Отменить всё редактирование"));
+    for (QPushButton* later : {p->sSpeedButton13, p->sSpeedButton8, p->sSpeedButton20, p->sSpeedButton19, p->sSpeedButton23})
+        EXPECT_FALSE(later->isEnabled()) << later->objectName().toStdString();
+    // "ОК" closes the panel without recomputing; "Основные параметры" opens it again.
+    const int runs = p->RunCount();
+    QTest::mouseClick(p->sSpeedButton15, Qt::LeftButton);
+    EXPECT_EQ(p->EditPanel->height(), ProcessingController::kCollapsedHeight);
+    EXPECT_EQ(p->EditButa->text(), QString::fromUtf8("Настройка параметров изображения"));
+    EXPECT_EQ(p->RunCount(), runs);
+    QTest::mouseClick(p->sSpeedButton21, Qt::LeftButton);
+    EXPECT_EQ(p->EditPanel->height(), ProcessingController::kExpandedHeight);
+    // Entering with a new crop neither resets the controls nor recomputes.
+    p->MyCont->SetProgress(80);
+    p->Enter();
+    EXPECT_EQ(p->MyCont->Progress(), 80);
+    EXPECT_EQ(p->RunCount(), runs);
+}
+
+TEST(ProcessingPage, SliderDraggedByMouseRecomputesOnceOnRelease) {
+    Session s;
+    ProcessingController* p = s.page;
+    for (TsGauge* gauge : {p->MyBrig, p->MyCont, p->MySat, p->MyRed, p->MyGreen, p->MyBlue}) {
+        const int w = gauge->width();
+        ASSERT_GT(w, 100);
+        const TBitmap32 before = s.Shown();
+        const int runs = p->RunCount();
+        Drag(gauge, w / 2, w / 5);
+        EXPECT_EQ(gauge->Progress(), TsGauge::PositionAt(w / 5, w));
+        EXPECT_EQ(s.Shown(), before) << "nothing recomputed while dragging";
+        EXPECT_EQ(p->RunCount(), runs);
+        QTest::mouseRelease(gauge, Qt::LeftButton, {}, QPoint(w / 5, gauge->height() / 2));
+        EXPECT_EQ(p->RunCount(), runs + 1);
+        EXPECT_NE(s.Shown(), before) << gauge->objectName().toStdString();
+        EXPECT_EQ(s.Shown(), ApplyAdjustments(s.crop, p->Settings()));
+    }
+    // Beyond either end.
+    Drag(p->MyBrig, 10, p->MyBrig->width() + 40);
+    EXPECT_EQ(p->MyBrig->Progress(), 100);
+    Drag(p->MyBrig, 10, -30);
+    EXPECT_EQ(p->MyBrig->Progress(), 0);
+    QTest::mouseRelease(p->MyBrig, Qt::LeftButton, {}, QPoint(-30, 5));
+    EXPECT_EQ(TsGauge::PositionAt(1, 200), 0);  // 0.5 to the even neighbour
+    EXPECT_EQ(TsGauge::PositionAt(3, 200), 2);  // 1.5
+    EXPECT_EQ(TsGauge::PositionAt(5, 200), 2);  // 2.5
+}
+
+TEST(ProcessingPage, ListsRecomputeAndCancelCommands) {
+    Session s;
+    ProcessingController* p = s.page;
+    int runs = p->RunCount();
+    p->SharpBox->setCurrentIndex(3);  // as a choice from the list
+    p->BestRes->setCurrentIndex(2);
+    EXPECT_EQ(p->RunCount(), runs + 2);
+    EXPECT_EQ(s.Shown(), ApplyAdjustments(s.crop, {50, 50, 50, 50, 50, 50, 3, 2}));
+
+    // An editor's result in WorkBitmap: "Отмена" resets the controls and keeps it.
+    const TBitmap32 edited = Crop(90, 120, 77);
+    s.form->WorkBitmap = edited;
+    p->MyRed->SetProgress(90);
+    runs = p->RunCount();
+    QTest::mouseClick(p->sSpeedButton12, Qt::LeftButton);
+    EXPECT_EQ(p->RunCount(), runs + 1);
+    EXPECT_TRUE(p->Settings().IsNeutral());
+    EXPECT_EQ(s.Shown(), edited);
+    EXPECT_EQ(p->EditPanel->height(), ProcessingController::kCancelledHeight);
+
+    // " Отменить" brings back the crop itself.
+    p->MySat->SetProgress(10);
+    QTest::mouseClick(p->sSpeedButton22, Qt::LeftButton);
+    EXPECT_TRUE(p->Settings().IsNeutral());
+    EXPECT_EQ(s.form->WorkBitmap, s.crop);
+    EXPECT_EQ(s.Shown(), s.crop);
+}
+
+TEST(ProcessingPage, UndoAllKeepsAPhotoOpenedAfterTheCrop) {
+    Session s;
+    // A ready photo opened since the crop: the copy belongs to another photo.
+    const TBitmap32 ready = Crop(70, 70, 9);
+    s.form->WorkBitmap = ready;
+    s.form->Statusa[0]->setText("/photos/ready.jpg");
+    QTest::mouseClick(s.page->sSpeedButton22, Qt::LeftButton);
+    EXPECT_EQ(s.form->WorkBitmap, ready);
+    EXPECT_EQ(s.Shown(), ready);
+}
+
+TEST(ProcessingPage, PresetsSavedAndLoadedThroughTheDialogs) {
+    Session s;
+    ProcessingController* p = s.page;
+    std::filesystem::remove_all(std::filesystem::path(s.dir.Str()) / "Docs/Presets");  // made on first save
+    p->MyBrig->SetProgress(64);
+    p->MyBlue->SetProgress(30);
+    p->SharpBox->setCurrentIndex(1);
+
+    QString empty, badName;
+    AnswerNextModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<TSavePres*>(w);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Сохранение настроек"));
+        dialog->Presname->clear();
+        AnswerNextMessageBox(QMessageBox::Ok, &empty);
+        dialog->SaveButton->click();
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->Presname->setText("../outside");
+        AnswerNextMessageBox(QMessageBox::Ok, &badName);
+        dialog->SaveButton->click();
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->Presname->setText(QString::fromUtf8("Мой портрет"));
+        dialog->SaveButton->click();
+    });
+    QTest::mouseClick(p->sSpeedButton11, Qt::LeftButton);
+    EXPECT_EQ(empty, QString::fromUtf8("Пожалуйста, введите название настройки."));
+    EXPECT_NE(badName.indexOf(QString::fromUtf8("«..»")), -1) << badName.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(s.dir.Str()) / "Docs/outside.ini"));
+    IniFile ini(s.form->Folder().PresetFile("Мой портрет"));
+    EXPECT_EQ(ini.ReadInteger("Base", "Brig", 0), 64);
+    EXPECT_EQ(ini.ReadInteger("Base", "Sharp", 0), 1);
+    EXPECT_EQ(s.page->SavePres->Presname->text(), QString::fromUtf8("Мой портрет"));  // kept for next time
+
+    // Back to neutral, then the preset loads the same look with one recomputation.
+    QTest::mouseClick(p->sSpeedButton12, Qt::LeftButton);
+    const int runs = p->RunCount();
+    QString noSelection;
+    AnswerNextModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<TLoadSetos*>(w);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->PreList->count(), 1);
+        AnswerNextMessageBox(QMessageBox::Ok, &noSelection);
+        dialog->LoadButton->click();
+        dialog->PreList->setCurrentRow(0);
+        dialog->LoadButton->click();
+    });
+    QTest::mouseClick(p->sSpeedButton7, Qt::LeftButton);
+    EXPECT_EQ(noSelection, QString::fromUtf8("Пожалуйста, выберите настройку."));
+    EXPECT_EQ(p->RunCount(), runs + 1);
+    EXPECT_EQ(p->Settings(), (AdjustmentSettings{64, 50, 50, 50, 50, 30, 1, 0}));
+    EXPECT_EQ(s.Shown(), ApplyAdjustments(s.crop, p->Settings()));
+}
