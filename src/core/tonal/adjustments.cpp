@@ -1,6 +1,7 @@
 #include "core/tonal/adjustments.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -223,18 +224,32 @@ void Sharpen(const TBitmap32& source, TBitmap32& target, int intensity, int neig
 
         TColor32* out = target.Row(y);
         const int32_t* sums = prefix.data();
-        for (int x = 0; x < width; ++x) {
-            const int32_t* hi = sums + endColumn[x];
-            const int32_t* lo = sums + firstColumn[x];
-            const uint64_t r = reciprocal[x];
+        auto pixelAt = [&](int x, const int32_t* hi, const int32_t* lo, uint64_t r, int shift) {
             const auto mean = [&](int ch) {
-                return static_cast<int32_t>((static_cast<uint64_t>(hi[ch] - lo[ch]) * r) >> 40);
+                const uint32_t sum = static_cast<uint32_t>(hi[ch] - lo[ch]);
+                return static_cast<int32_t>(shift >= 0 ? sum >> shift : (uint64_t{sum} * r) >> 40);
             };
             const TColor32 c = row[x];
             out[x] = (c & 0xFF000000u) | (sharpened(static_cast<int32_t>(RedOf(c)), mean(0)) << 16) |
                      (sharpened(static_cast<int32_t>(GreenOf(c)), mean(1)) << 8) |
                      sharpened(static_cast<int32_t>(BlueOf(c)), mean(2));
+        };
+        // Inside, every block has 2·half columns: one count for the whole run, and a shift
+        // when it is a power of two (16 for the program's neighbourhood of 4).
+        const int innerFirst = std::min(width, half), innerEnd = std::max(innerFirst, width - half);
+        int x = 0;
+        for (; x < innerFirst; ++x) pixelAt(x, sums + endColumn[x], sums + firstColumn[x], reciprocal[x], -1);
+        if (innerEnd > innerFirst && half > 0 && rows > 0) {
+            const uint32_t count = static_cast<uint32_t>(2 * half * rows);
+            const int shift = (count & (count - 1)) == 0 ? std::countr_zero(count) : -1;
+            const uint64_t r = reciprocal[innerFirst];
+            const int span = 3 * half;
+            if (shift >= 0)
+                for (; x < innerEnd; ++x) pixelAt(x, sums + 3 * x + span, sums + 3 * x - span, 0, shift);
+            else
+                for (; x < innerEnd; ++x) pixelAt(x, sums + 3 * x + span, sums + 3 * x - span, r, -1);
         }
+        for (; x < width; ++x) pixelAt(x, sums + endColumn[x], sums + firstColumn[x], reciprocal[x], -1);
     }
 }
 
