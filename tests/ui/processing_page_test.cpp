@@ -12,6 +12,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "core/codecs/image_io.h"
 #include "core/storage/ini_file.h"
 #include "core/tonal/adjustment_pipeline.h"
 #include "core/workflow/step_flow.h"
@@ -219,4 +220,45 @@ TEST(ProcessingPage, PresetsSavedAndLoadedThroughTheDialogs) {
     EXPECT_EQ(p->RunCount(), runs + 1);
     EXPECT_EQ(p->Settings(), (AdjustmentSettings{64, 50, 50, 50, 50, 30, 1, 0}));
     EXPECT_EQ(s.Shown(), ApplyAdjustments(s.crop, p->Settings()));
+}
+
+TEST(ProcessingPage, AfterARealCropSlidersAndUndoAll) {
+    TempProgramFolder dir;
+    auto form = std::make_unique<TForm1>(ProgramFolder(dir.Str()));
+    form->CreateWindows();
+    form->show();
+    QCoreApplication::processEvents();
+    form->setWindowState(Qt::WindowNoState);
+    form->setGeometry(0, 0, 1400, 1000);
+    QCoreApplication::processEvents();
+    form->TypeDoc->setCurrentIndex(form->TypeDoc->findText(QString::fromUtf8("Паспорт РФ")));
+    const std::string photoPath = dir.Str() + "/portrait.png";
+    TBitmap32 photo(512, 512);
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x) photo.Pixel(x, y) = Color32(x / 2, 90 + y / 4, 230 - (x + y) / 5);
+    WriteImage(photo, photoPath);
+    ASSERT_TRUE(form->LoadPhoto(photoPath, kSourcePhoto));
+    form->NextButClick();
+    for (QPoint p : {QPoint(203, 101), QPoint(247, 103), QPoint(224, 182), QPoint(224, 45)}) {
+        QTest::mouseMove(form->ImgView, p);
+        QTest::mouseClick(form->ImgView, Qt::LeftButton, Qt::NoModifier, p);
+        QCoreApplication::processEvents();
+    }
+    form->NextButClick();
+    ASSERT_EQ(form->PhotoTab->currentIndex(), kProcessingPage);
+    const TBitmap32 crop = form->CropBackup;
+    ASSERT_FALSE(crop.Empty());
+    EXPECT_EQ(form->ImgView->Bitmap(), crop);  // shown unprocessed
+
+    ProcessingController* p = form->Processing;
+    QTest::mouseClick(p->EditButa, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const int w = p->MySat->width();
+    Drag(p->MySat, w / 2, w - 5);
+    QTest::mouseRelease(p->MySat, Qt::LeftButton, {}, QPoint(w - 5, 5));
+    EXPECT_EQ(form->ImgView->Bitmap(), ApplyAdjustments(crop, p->Settings()));
+    form->WorkBitmap.FillRect({0, 0, 50, 50}, clWhite32);  // as an editor would leave it
+    QTest::mouseClick(p->sSpeedButton22, Qt::LeftButton);
+    EXPECT_EQ(form->WorkBitmap, crop);
+    EXPECT_EQ(form->ImgView->Bitmap(), ApplyAdjustments(crop, {}));
 }
