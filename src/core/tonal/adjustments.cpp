@@ -197,10 +197,26 @@ void Sharpen(const TBitmap32& source, TBitmap32& target, int intensity, int neig
             w[2] += sign * static_cast<int32_t>(BlueOf(c));
         }
     };
+    // One row in and one out in a single pass, the usual step inside the picture.
+    auto swapRows = [&](int in, int out) {
+        const TColor32* added = source.Row(in);
+        const TColor32* removed = source.Row(out);
+        int32_t* w = window.data();
+        for (int x = 0; x < width; ++x, w += 3) {
+            const TColor32 a = added[x], r = removed[x];
+            w[0] += static_cast<int32_t>(RedOf(a)) - static_cast<int32_t>(RedOf(r));
+            w[1] += static_cast<int32_t>(GreenOf(a)) - static_cast<int32_t>(GreenOf(r));
+            w[2] += static_cast<int32_t>(BlueOf(a)) - static_cast<int32_t>(BlueOf(r));
+        }
+    };
     int windowTop = 0, windowBottom = -1;  // rows summed in `window`
 
     for (int y = 0; y < height; ++y) {
         const int top = std::max(0, y - half), bottom = std::min(height - 1, y + half);
+        while (windowBottom < bottom && windowTop < top) {
+            swapRows(++windowBottom, windowTop);
+            ++windowTop;
+        }
         while (windowBottom < bottom) addRow(++windowBottom, +1);
         while (windowTop < top) addRow(windowTop++, -1);
         const int rows = bottom - top;  // without row y
