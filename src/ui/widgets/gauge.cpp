@@ -41,7 +41,7 @@ void TsGauge::SetFromPointer(int x) {
 }
 
 void TsGauge::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
+    // Any button sets the position; only the left one drags.
     pressed_ = true;
     SetFromPointer(event->position().toPoint().x());
 }
@@ -51,7 +51,7 @@ void TsGauge::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TsGauge::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !pressed_) return;
+    if (!pressed_ || event->buttons() != Qt::NoButton) return;
     pressed_ = false;
     emit released();
 }

@@ -28,7 +28,7 @@ public:
 signals:
     // The pointer set a new position (press or drag).
     void moved(int progress);
-    // The left button was released after a press on the bar.
+    // The buttons were released after a press on the bar.
     void released();
 
 protected:
