@@ -77,6 +77,17 @@ void ApplyColourStep(const TBitmap32& source, TBitmap32& target, const ColourSte
     if (&target != &source) target.SetSize(source.Width(), source.Height());
     if (source.Empty()) return;
 
+    const bool toneNeutral = !step.toneOn || (step.brightness == 0 && step.contrast == 0 && step.saturation == 0);
+    const bool shiftNeutral = !step.shiftOn || (step.red == 0 && step.green == 0 && step.blue == 0);
+    if (toneNeutral && shiftNeutral) {  // every level stays: a copy, made opaque when asked
+        const uint32_t alpha = opaque ? 0xFF000000u : 0u;
+        const TColor32* in = source.Bits();
+        TColor32* out = target.Bits();
+        const size_t count = source.PixelCount();
+        for (size_t i = 0; i < count; ++i) out[i] = in[i] | alpha;
+        return;
+    }
+
     const std::array<uint8_t, 256> red = LevelTable(step, step.red);
     const std::array<uint8_t, 256> green = LevelTable(step, step.green);
     const std::array<uint8_t, 256> blue = LevelTable(step, step.blue);
