@@ -117,7 +117,7 @@ QTabWidget::pane {{ border: 1px solid {border}; background: {window}; top: -1px;
 QTabBar::tab {{
     background: {tab}; color: {text}; border: 1px solid {border};
     border-bottom: none; border-top-left-radius: 4px; border-top-right-radius: 4px;
-    padding: 5px 12px; margin-right: 2px;
+    padding: 5px 7px; margin-right: 1px;
 }}
 QTabBar::tab:selected {{ background: {window}; border-top: 2px solid {accent}; }}
 QTabBar::tab:hover:!selected {{ background: {hover}; }}
