@@ -8,30 +8,15 @@
 #include "core/tonal/adjustments.h"
 #include "core/tonal/best_filters.h"
 
+#include "bench_photo.h"
+
 using namespace lixora;
 
 namespace {
 
-TBitmap32 SyntheticPhoto(int width, int height) {
-    TBitmap32 b(width, height);
-    uint32_t seed = 12345;
-    for (int y = 0; y < height; ++y) {
-        TColor32* row = b.Row(y);
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int noise = static_cast<int>(seed >> 28) - 8;
-            const int edge = ((x / 37 + y / 51) & 1) ? 40 : 0;
-            auto ch = [&](int v) { return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
-            row[x] = Color32(ch(x * 200 / width + noise + edge), ch(y * 180 / height + noise),
-                             ch((x + y) * 120 / (width + height) + 60 + noise - edge));
-        }
-    }
-    return b;
-}
-
 const TBitmap32& Photo(int which) {
-    static const TBitmap32 crop = SyntheticPhoto(414, 532);
-    static const TBitmap32 sheet = SyntheticPhoto(2482, 3511);
+    static const TBitmap32 crop = bench::SyntheticPhoto(414, 532, 37, 51);
+    static const TBitmap32 sheet = bench::SyntheticPhoto(2482, 3511, 37, 51);
     return which == 0 ? crop : sheet;
 }
 

@@ -18,27 +18,11 @@
 
 #include "core/codecs/image_io.h"
 
+#include "bench_photo.h"
+
 using namespace lixora;
 
 namespace {
-
-// A deterministic picture with photographic detail: smooth gradients, noise and edges.
-TBitmap32 SyntheticPhoto(int width, int height) {
-    TBitmap32 b(width, height);
-    uint32_t seed = 12345;
-    for (int y = 0; y < height; ++y) {
-        TColor32* row = b.Row(y);
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int noise = static_cast<int>(seed >> 28) - 8;
-            const int edge = ((x / 97 + y / 131) & 1) ? 40 : 0;
-            auto ch = [&](int v) { return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
-            row[x] = Color32(ch(x * 200 / width + noise + edge), ch(y * 180 / height + noise),
-                             ch((x + y) * 120 / (width + height) + 60 + noise - edge));
-        }
-    }
-    return b;
-}
 
 struct Fixture {
     std::string folder;
@@ -53,9 +37,9 @@ Fixture& Shared() {
         char pattern[] = "/tmp/lixora-codecs-bench-XXXXXX";
         x.folder = ::mkdtemp(pattern) ? pattern : "/tmp";
         x.photoPath = x.folder + "/photo.jpg";
-        x.photoBytes = EncodeJpeg(SyntheticPhoto(6000, 4000), 90);
+        x.photoBytes = EncodeJpeg(bench::SyntheticPhoto(6000, 4000), 90);
         std::ofstream(x.photoPath, std::ios::binary) << x.photoBytes;
-        x.sheet = SyntheticPhoto(2482, 3511);
+        x.sheet = bench::SyntheticPhoto(2482, 3511);
         return x;
     }();
     return f;

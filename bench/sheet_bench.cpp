@@ -8,30 +8,14 @@
 #include "core/codecs/image_io.h"
 #include "core/output/sheet_layout.h"
 
+#include "bench_photo.h"
+
 using namespace lixora;
 
 namespace {
 
-// A document photo with detail: gradients, texture and edges (413 × 531, 35 × 45 mm).
-TBitmap32 SyntheticPhoto(int width, int height) {
-    TBitmap32 b(width, height);
-    uint32_t seed = 12345;
-    for (int y = 0; y < height; ++y) {
-        TColor32* row = b.Row(y);
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int noise = static_cast<int>(seed >> 28) - 8;
-            const int edge = ((x / 37 + y / 51) & 1) ? 40 : 0;
-            auto ch = [&](int v) { return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
-            row[x] = Color32(ch(x * 200 / width + noise + edge), ch(y * 180 / height + noise),
-                             ch((x + y) * 120 / (width + height) + 60 + noise - edge));
-        }
-    }
-    return b;
-}
-
 const TBitmap32& PrintPhoto() {
-    static const TBitmap32 photo = SyntheticPhoto(413, 531);
+    static const TBitmap32 photo = bench::SyntheticPhoto(413, 531, 37, 51);
     return photo;
 }
 

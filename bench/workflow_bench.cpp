@@ -15,26 +15,11 @@
 #include "core/workflow/crop_render.h"
 #include "core/workflow/photo_intake.h"
 
+#include "bench_photo.h"
+
 using namespace lixora;
 
 namespace {
-
-TBitmap32 SyntheticPhoto(int width, int height) {
-    TBitmap32 b(width, height);
-    uint32_t seed = 12345;
-    for (int y = 0; y < height; ++y) {
-        TColor32* row = b.Row(y);
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int noise = static_cast<int>(seed >> 28) - 8;
-            const int edge = ((x / 97 + y / 131) & 1) ? 40 : 0;
-            auto ch = [&](int v) { return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
-            row[x] = Color32(ch(x * 200 / width + noise + edge), ch(y * 180 / height + noise),
-                             ch((x + y) * 120 / (width + height) + 60 + noise - edge));
-        }
-    }
-    return b;
-}
 
 const std::string& PhotoPath() {
     static const std::string path = [] {
@@ -45,7 +30,7 @@ const std::string& PhotoPath() {
         // peak memory.
         const pid_t child = ::fork();
         if (child == 0) {
-            std::ofstream(p, std::ios::binary) << EncodeJpeg(SyntheticPhoto(6000, 4000), 90);
+            std::ofstream(p, std::ios::binary) << EncodeJpeg(bench::SyntheticPhoto(6000, 4000), 90);
             ::_exit(0);
         }
         int status = 0;

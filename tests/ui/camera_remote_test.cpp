@@ -19,17 +19,14 @@
 
 using namespace lixora;
 using lixora::testing::AnswerNextModal;
+using lixora::testing::StartMainWindow;
 using lixora::testing::TempProgramFolder;
 namespace fs = std::filesystem;
 
 namespace {
 
 std::unique_ptr<TForm1> Start(const TempProgramFolder& dir) {
-    auto form = std::make_unique<TForm1>(ProgramFolder(dir.Str()));
-    form->CreateWindows();
-    form->show();
-    QCoreApplication::processEvents();
-    return form;
+    return StartMainWindow(dir);
 }
 
 // The camera program's settings live in the test's folder, naming `cameraFolder`.

@@ -20,15 +20,12 @@
 #include "ui/workflow/new_format_dialog.h"
 
 using namespace lixora;
+using lixora::testing::StartMainWindow;
 using lixora::testing::TempProgramFolder;
 
 namespace {
 std::unique_ptr<TForm1> Start(const TempProgramFolder& dir) {
-    auto form = std::make_unique<TForm1>(ProgramFolder(dir.Str()));
-    form->CreateWindows();
-    form->show();
-    QCoreApplication::processEvents();
-    return form;
+    return StartMainWindow(dir);
 }
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "ui/workflow/markup_controller.h"
 
 using namespace lixora;
+using lixora::testing::StartMainWindow;
 using lixora::testing::TempProgramFolder;
 
 namespace {
@@ -41,17 +42,22 @@ void Click(LayeredView* view, QPoint at) {
     QCoreApplication::processEvents();
 }
 
+// Opens a generated portrait as a source photo with `format` chosen and clicks the two
+// pupils, the chin and the head top at `top`.
+void MarkGeneratedPhoto(TForm1& form, const TempProgramFolder& dir, const char* format, int top) {
+    form.TypeDoc->setCurrentIndex(form.TypeDoc->findText(QString::fromUtf8(format)));
+    const std::string photoPath = dir.Str() + "/portrait.png";
+    WriteImage(GeneratedPhoto(512, 512), photoPath);
+    ASSERT_TRUE(form.LoadPhoto(photoPath, kSourcePhoto));
+    form.NextButClick();
+    for (QPoint p : {QPoint(203, 101), QPoint(247, 103), QPoint(224, 182), QPoint(224, top)}) Click(form.ImgView, p);
+}
+
 }  // namespace
 
 TEST(MarkupFlow, FourClicksThenTheCropOfTheFormat) {
     TempProgramFolder dir;
-    auto form = std::make_unique<TForm1>(ProgramFolder(dir.Str()));
-    form->CreateWindows();
-    form->show();
-    QCoreApplication::processEvents();
-    form->setWindowState(Qt::WindowNoState);
-    form->setGeometry(0, 0, 1400, 1000);
-    QCoreApplication::processEvents();
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
 
     const int passport = form->TypeDoc->findText(QString::fromUtf8("Паспорт РФ"));
     ASSERT_GE(passport, 0);
@@ -116,19 +122,8 @@ TEST(MarkupFlow, FourClicksThenTheCropOfTheFormat) {
 
 TEST(MarkupFlow, DraggingTheHeadTopHandleMovesTheFrame) {
     TempProgramFolder dir;
-    auto form = std::make_unique<TForm1>(ProgramFolder(dir.Str()));
-    form->CreateWindows();
-    form->show();
-    QCoreApplication::processEvents();
-    form->setWindowState(Qt::WindowNoState);
-    form->setGeometry(0, 0, 1400, 1000);
-    QCoreApplication::processEvents();
-    form->TypeDoc->setCurrentIndex(form->TypeDoc->findText(QString::fromUtf8("Паспорт РФ")));
-    const std::string photoPath = dir.Str() + "/portrait.png";
-    WriteImage(GeneratedPhoto(512, 512), photoPath);
-    ASSERT_TRUE(form->LoadPhoto(photoPath, kSourcePhoto));
-    form->NextButClick();
-    for (QPoint p : {QPoint(203, 101), QPoint(247, 103), QPoint(224, 182), QPoint(224, 45)}) Click(form->ImgView, p);
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
+    MarkGeneratedPhoto(*form, dir, "Паспорт РФ", 45);
     ASSERT_EQ(form->Markup->MesTab->currentIndex(), 3);
 
     QLabel* upper = form->Markup->Handles[2];  // Upper_02
@@ -145,16 +140,8 @@ TEST(MarkupFlow, DraggingTheHeadTopHandleMovesTheFrame) {
 
 TEST(MarkupFlow, FrameOutsideThePhotoKeepsProcessingClosed) {
     TempProgramFolder dir;
-    auto form = std::make_unique<TForm1>(ProgramFolder(dir.Str()));
-    form->CreateWindows();
-    form->show();
-    QCoreApplication::processEvents();
-    form->TypeDoc->setCurrentIndex(form->TypeDoc->findText(QString::fromUtf8("Виза США")));
-    const std::string photoPath = dir.Str() + "/portrait.png";
-    WriteImage(GeneratedPhoto(512, 512), photoPath);
-    ASSERT_TRUE(form->LoadPhoto(photoPath, kSourcePhoto));
-    form->NextButClick();
-    for (QPoint p : {QPoint(203, 101), QPoint(247, 103), QPoint(224, 182), QPoint(224, 14)}) Click(form->ImgView, p);
+    auto form = StartMainWindow(dir);
+    MarkGeneratedPhoto(*form, dir, "Виза США", 14);
     ASSERT_EQ(form->Markup->MesTab->currentIndex(), 3);
     EXPECT_TRUE(form->MesCrop->isVisible());
     EXPECT_EQ(form->MesCrop->text(), QString::fromUtf8("За пределы фото выходит: верхняя сторона "));

@@ -22,17 +22,14 @@
 
 using namespace lixora;
 using lixora::testing::AnswerNextMessageBox;
+using lixora::testing::StartMainWindow;
 using lixora::testing::TempProgramFolder;
 namespace fs = std::filesystem;
 
 namespace {
 
 std::unique_ptr<TForm1> Start(const TempProgramFolder& dir) {
-    auto form = std::make_unique<TForm1>(ProgramFolder(dir.Str()));
-    form->CreateWindows();
-    form->show();
-    QCoreApplication::processEvents();
-    return form;
+    return StartMainWindow(dir);
 }
 
 // Left half red, right half blue.

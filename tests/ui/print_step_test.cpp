@@ -32,19 +32,13 @@
 using namespace lixora;
 using lixora::testing::AnswerNextMessageBox;
 using lixora::testing::AnswerNextModal;
+using lixora::testing::StartMainWindow;
 using lixora::testing::TempProgramFolder;
 
 namespace {
 
 std::unique_ptr<TForm1> Start(const TempProgramFolder& dir) {
-    auto form = std::make_unique<TForm1>(ProgramFolder(dir.Str()));
-    form->CreateWindows();
-    form->show();
-    QCoreApplication::processEvents();
-    form->setWindowState(Qt::WindowNoState);
-    form->setGeometry(0, 0, 1400, 1000);
-    QCoreApplication::processEvents();
-    return form;
+    return StartMainWindow(dir, QRect(0, 0, 1400, 1000));
 }
 
 // The processed photo as the processing step leaves it in the main view, then "Печать".

@@ -43,4 +43,17 @@ void AnswerNextMessageBox(QMessageBox::StandardButton button, QString* textSeen)
     });
 }
 
+std::unique_ptr<TForm1> StartMainWindow(const TempProgramFolder& dir, QRect geometry) {
+    auto form = std::make_unique<TForm1>(ProgramFolder(dir.Str()));
+    form->CreateWindows();
+    form->show();
+    QCoreApplication::processEvents();
+    if (!geometry.isEmpty()) {
+        form->setWindowState(Qt::WindowNoState);
+        form->setGeometry(geometry);
+        QCoreApplication::processEvents();
+    }
+    return form;
+}
+
 }  // namespace lixora::testing

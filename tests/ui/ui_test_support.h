@@ -7,7 +7,10 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "ui/main/main_window.h"
 
 namespace lixora::testing {
 
@@ -22,6 +25,10 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The main window on `dir`, created with its windows and shown as the program starts it.
+// A non-empty `geometry` then puts it in a normal (not maximised) state there.
+std::unique_ptr<TForm1> StartMainWindow(const TempProgramFolder& dir, QRect geometry = {});
 
 // Calls `answer` with the next modal widget (message box or dialog) that opens, once.
 void AnswerNextModal(std::function<void(QWidget*)> answer);
