@@ -11,6 +11,7 @@
 #include "core/imaging/rounding.h"
 #include "core/imaging/transform.h"
 #include "core/tonal/adjustments.h"
+#include "core/tonal/calibration.h"
 
 namespace lixora {
 
@@ -61,23 +62,6 @@ PrintCalibration PrintCalibrationFromStored(bool on, const std::array<int, 6>& p
     c.blue = positions[5];
     return c;
 }
-
-namespace {
-
-// Gamma correction on red, green and blue: v → round(255 · (v / 255)^(1 / gamma)).
-void GammaCorrect(TBitmap32& image, double gamma) {
-    std::array<uint8_t, 256> table{};
-    for (int i = 0; i < 256; ++i)
-        table[i] = ClampByte(RoundToInt(255.0 * std::pow(i / 255.0, 1.0 / gamma)));
-    TColor32* p = image.Bits();
-    for (size_t i = 0, n = image.PixelCount(); i < n; ++i) {
-        const TColor32 c = p[i];
-        p[i] = (c & 0xFF000000u) | (static_cast<uint32_t>(table[RedOf(c)]) << 16) |
-               (static_cast<uint32_t>(table[GreenOf(c)]) << 8) | table[BlueOf(c)];
-    }
-}
-
-}  // namespace
 
 void CompensateForPrinting(TBitmap32& image, const PrintCalibration& calibration) {
     if (!calibration.on) return;

@@ -2,30 +2,40 @@
 
 #include "core/codecs/image_io.h"
 #include "core/imaging/resample.h"
+#include "core/tonal/calibration.h"
 #include "core/workflow/photo_fit.h"
 
 namespace lixora {
 
 TBitmap32 ReadPhotoForWork(const std::string& path, const ProgramFolder& folder) {
-    (void)folder;
-    return ReadImage(path);
+    const Calibration calibration = LoadCalibration(folder);
+    TBitmap32 photo = ReadImage(path);
+    CalibrateIfOn(photo, calibration);
+    return photo;
 }
 
 ImageWindow ReadPhotoWindowForWork(const std::string& path, const ProgramFolder& folder,
                                    const std::function<IntRect(int width, int height)>& wanted) {
-    (void)folder;
-    return ReadImageWindow(path, wanted);
+    const Calibration calibration = LoadCalibration(folder);
+    ImageWindow window = ReadImageWindow(path, wanted);
+    CalibrateIfOn(window.pixels, calibration);  // pixel by pixel: the part as in the whole
+    return window;
 }
 
 TBitmap32 ReadSourcePreview(const std::string& path, const ProgramFolder& folder, int clientWidth,
                             int clientHeight) {
-    (void)folder;
+    const Calibration calibration = LoadCalibration(folder);
     const std::string bytes = ReadImageFileBytes(path);
     const ImageInfo info = DecodeImageInfo(bytes, path);
     const std::optional<PreviewSize> fit = FitPreviewSize(info.width, info.height, clientWidth, clientHeight);
-    if (!fit) return DecodeImage(bytes, path);
-    TBitmap32 preview = DecodeImage(bytes, path, ReadOptions{fit->width, fit->height, 0});
-    ResampleTo(preview, fit->width, "Nearest", fit->height);
+    TBitmap32 preview;
+    if (!fit) {
+        preview = DecodeImage(bytes, path);
+    } else {
+        preview = DecodeImage(bytes, path, ReadOptions{fit->width, fit->height, 0});
+        ResampleTo(preview, fit->width, "Nearest", fit->height);
+    }
+    CalibrateIfOn(preview, calibration);  // after the fit: fewer pixels, the same colours
     return preview;
 }
 

@@ -1,0 +1,54 @@
+#include "core/tonal/calibration.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "core/imaging/color.h"
+#include "core/imaging/rounding.h"
+#include "core/tonal/adjustments.h"
+#include "core/workflow/program_settings.h"
+
+namespace lixora {
+
+Calibration CalibrationFromStored(bool on, const std::array<int, 6>& positions) {
+    // A hand-edited file may hold anything: each position is kept within its slider.
+    auto within = [](int v, int lo) { return std::clamp(v, lo, 100); };
+    Calibration c;
+    c.on = on;
+    c.brightness = within(positions[0], 0);
+    c.contrast = within(positions[1], 0);
+    c.gamma = within(positions[2], 1);
+    c.red = within(positions[3], 0);
+    c.green = within(positions[4], 0);
+    c.blue = within(positions[5], 0);
+    return c;
+}
+
+Calibration LoadCalibration(const ProgramFolder& folder) {
+    const ProgramSettings settings = LoadProgramSettings(folder.ConfigFile());
+    return CalibrationFromStored(settings.calibration, settings.calibrationValues);
+}
+
+void GammaCorrect(TBitmap32& image, double gamma) {
+    std::array<uint8_t, 256> table{};
+    for (int i = 0; i < 256; ++i) {
+        const double v = 255.0 * std::pow(i / 255.0, 1.0 / gamma);
+        table[i] = static_cast<uint8_t>(std::isnan(v) ? 0 : RoundToInt(std::fmin(std::fmax(v, 0.0), 255.0)));
+    }
+    TColor32* p = image.Bits();
+    for (size_t i = 0, n = image.PixelCount(); i < n; ++i) {
+        const TColor32 c = p[i];
+        p[i] = (c & 0xFF000000u) | (static_cast<uint32_t>(table[RedOf(c)]) << 16) |
+               (static_cast<uint32_t>(table[GreenOf(c)]) << 8) | table[BlueOf(c)];
+    }
+}
+
+void ApplyCalibration(TBitmap32& image, const Calibration& calibration) {
+    const double gamma = std::fabs(calibration.gamma / 50.0);
+    if (gamma != 1.0) GammaCorrect(image, gamma);
+    AdjustBrightnessContrastSaturation(image, calibration.brightness - 50, calibration.contrast - 50, 0);
+    IntensityRGBall(image, calibration.red - 50, calibration.green - 50, calibration.blue - 50);
+}
+
+}  // namespace lixora

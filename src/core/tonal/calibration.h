@@ -1,0 +1,39 @@
+#pragma once
+// The monitor calibration: while it is switched on, every photo read from a file is
+// corrected so that it looks on screen as it will on paper.
+#include <array>
+
+#include "core/imaging/bitmap32.h"
+#include "core/storage/program_dir.h"
+
+namespace lixora {
+
+// The switch and the positions of the calibration sliders (gamma 1..100, the others
+// 0..100; 50 is neutral everywhere).
+struct Calibration {
+    bool on = false;
+    int brightness = 50, contrast = 50, gamma = 50, red = 50, green = 50, blue = 50;
+};
+
+// From the positions in the order of Confyg.ini's "Calibrate" keys: "Brig", "Cont",
+// "Sat" (the gamma slider is stored under this key), "Red", "Green", "Blue". Positions
+// outside a slider's range are brought into it.
+Calibration CalibrationFromStored(bool on, const std::array<int, 6>& positions);
+// As the program folder's Confyg.ini stores it (off when the file or key is missing).
+Calibration LoadCalibration(const ProgramFolder& folder);
+
+// Gamma correction of red, green and blue: v → round(255 · (v / 255)^(1 / gamma)),
+// halves to even, limited to 0..255; alpha is kept.
+void GammaCorrect(TBitmap32& image, double gamma);
+
+// The correction itself, whatever the switch says: gamma |gamma position ÷ 50|, then
+// brightness and contrast by (position − 50) with saturation 0, then the colour shift by
+// (position − 50). All at 50 leave every pixel unchanged.
+void ApplyCalibration(TBitmap32& image, const Calibration& calibration);
+
+// ApplyCalibration when the calibration is on.
+inline void CalibrateIfOn(TBitmap32& image, const Calibration& calibration) {
+    if (calibration.on) ApplyCalibration(image, calibration);
+}
+
+}  // namespace lixora
