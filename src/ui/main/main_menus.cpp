@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QMessageBox>
 #include <QStyle>
 #include <QStyleFactory>
@@ -164,6 +166,54 @@ void TForm1::BuildMenus() {
     });
 }
 
+namespace {
+
+// Tool-bar pictures the platform's icon set lacks or draws too dark for the dark styles.
+enum class DrawnIcon { Styles, Video, Site };
+
+QIcon PaintedIcon(DrawnIcon kind) {
+    QPixmap picture(48, 48);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (kind) {
+        case DrawnIcon::Styles: {
+            const QColor swatches[4] = {QColor(66, 133, 244), QColor(234, 67, 53), QColor(251, 188, 5),
+                                        QColor(52, 168, 83)};
+            p.setPen(QPen(QColor(40, 40, 40), 1.5));
+            for (int i = 0; i < 4; ++i) {
+                p.setBrush(swatches[i]);
+                p.drawRoundedRect(QRectF(5 + (i % 2) * 20, 5 + (i / 2) * 20, 18, 18), 4, 4);
+            }
+            break;
+        }
+        case DrawnIcon::Video: {
+            p.setPen(QPen(QColor(20, 90, 40), 2));
+            p.setBrush(QColor(46, 160, 67));
+            p.drawEllipse(QRectF(4, 4, 40, 40));
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            p.drawPolygon(QPolygonF({QPointF(19, 14), QPointF(35, 24), QPointF(19, 34)}));
+            break;
+        }
+        case DrawnIcon::Site: {
+            p.setPen(QPen(QColor(20, 60, 120), 2));
+            p.setBrush(QColor(52, 120, 220));
+            p.drawEllipse(QRectF(4, 4, 40, 40));
+            p.setPen(QPen(Qt::white, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QRectF(16, 5, 16, 38));
+            p.drawLine(QPointF(5, 24), QPointF(43, 24));
+            p.drawLine(QPointF(9, 14), QPointF(39, 14));
+            p.drawLine(QPointF(9, 34), QPointF(39, 34));
+            break;
+        }
+    }
+    return QIcon(picture);
+}
+
+}  // namespace
+
 void TForm1::BuildToolBar() {
     Upana = addToolBar(Q("Панель инструментов"));
     Upana->setObjectName("Upana");
@@ -190,6 +240,7 @@ void TForm1::BuildToolBar() {
                 if (Form2) Form2->exec();
             });
     QToolButton* styleButton = button("sSpeedButton9", "Стиль интерфейса", QStyle::SP_DesktopIcon);
+    styleButton->setIcon(PaintedIcon(DrawnIcon::Styles));
     auto* styleMenu = new QMenu(styleButton);
     styleMenu->setObjectName("StyleMenu");
     auto* bumGroup = new QActionGroup(this);
@@ -204,10 +255,12 @@ void TForm1::BuildToolBar() {
     styleButton->setPopupMode(QToolButton::InstantPopup);
     connect(button("sSpeedButton3", "Справка", QStyle::SP_DialogHelpButton), &QToolButton::clicked, this,
             &TForm1::OpenHelp);
-    connect(button("sSpeedButton10", "Видеоучебник", QStyle::SP_MediaPlay), &QToolButton::clicked, this,
-            [this]() { OpenWebPage("course-basic"); });
-    connect(button("sSpeedButton4", "Сайт программы", QStyle::SP_DriveNetIcon), &QToolButton::clicked, this,
-            [this]() { OpenWebPage("site"); });
+    QToolButton* video = button("sSpeedButton10", "Видеоучебник", QStyle::SP_MediaPlay);
+    video->setIcon(PaintedIcon(DrawnIcon::Video));
+    connect(video, &QToolButton::clicked, this, [this]() { OpenWebPage("course-basic"); });
+    QToolButton* site = button("sSpeedButton4", "Сайт программы", QStyle::SP_DriveNetIcon);
+    site->setIcon(PaintedIcon(DrawnIcon::Site));
+    connect(site, &QToolButton::clicked, this, [this]() { OpenWebPage("site"); });
 }
 
 void TForm1::StyleItemClicked(int item, bool fromToolBarMenu) {
