@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "core/codecs/image_io.h"
 #include "core/error.h"
+#include "core/imaging/rounding.h"
 
 #ifdef LIXORA_WITH_PRINT
 #include <stdlib.h>
@@ -29,7 +30,7 @@ namespace {
 // Qt's own chatter (missing runtime folders and the like) is not the tool's output.
 void QuietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-double Hundredths(double mm) { return std::round(mm * 100) / 100; }
+double Hundredths(double mm) { return static_cast<double>(RoundHalfEven(mm * 100)) / 100; }
 
 // The PDF goes to a temporary file beside FILE and is renamed over it once the job ended.
 class TemporaryPdf {

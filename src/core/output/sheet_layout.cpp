@@ -16,15 +16,11 @@
 namespace lixora {
 
 int MillimetresToPixels(int millimetres) {
-    // mm × 0.0394 × 300 = mm × 1182 ÷ 100, rounded without floating-point error.
-    const int64_t hundredths = static_cast<int64_t>(millimetres) * 1182;
-    int64_t whole = hundredths / 100, rest = hundredths % 100;
-    if (rest < 0) {
-        rest += 100;
-        whole -= 1;
-    }
-    if (rest > 50 || (rest == 50 && (whole & 1) != 0)) ++whole;
-    return static_cast<int>(std::clamp<int64_t>(whole, INT32_MIN, INT32_MAX));
+    // In floating point, left to right, as the formula reads: 425 mm gives 5023.499... and
+    // so 5023, not the 5024 of the exact product 5023.5.
+    const double pixels = static_cast<double>(millimetres) * 0.0394 * 300;
+    if (!(std::abs(pixels) < 2147483647.0)) return pixels < 0 ? INT32_MIN : INT32_MAX;
+    return RoundToInt(pixels);
 }
 
 SheetSize SheetPixelSize(PaperSize paper, bool landscape) {
@@ -80,8 +76,7 @@ SheetLayout ComputeSheetLayout(SheetSize sheet, int photoWidth, int photoHeight,
     layout.photoWidth = photoWidth;
     layout.photoHeight = photoHeight;
     if (photoWidth <= 0 || photoHeight <= 0) throw Error("Нет фотографии для печати");
-    // M = 0.05 × SW, taken as SW ÷ 20 so that halves stay exact.
-    const double m = sheet.width / 20.0;
+    const double m = 0.05 * sheet.width;
     layout.margin = m;
     const double usableWidth = sheet.width - 2 * m, usableHeight = sheet.height - 2 * m;
     layout.columns = std::max(0, static_cast<int>(TruncToInt64(usableWidth / photoWidth)));

@@ -9,8 +9,9 @@
 
 namespace lixora {
 
-// Millimetres on paper to pixels at 300 dpi: round(mm × 0.0394 × 300), the product taken
-// exactly and halves going to the even neighbour (150 → 1773, 210 → 2482, 297 → 3511).
+// Millimetres on paper to pixels at 300 dpi: round(mm × 0.0394 × 300) in double precision,
+// multiplied left to right, halves going to the even neighbour (150 → 1773, 210 → 2482,
+// 297 → 3511; 125 → 1477.5 → 1478, while 425 → 5023.4999... → 5023).
 int MillimetresToPixels(int millimetres);
 
 struct SheetSize {

@@ -54,6 +54,27 @@ TEST(CliSheet, WorkedExampleAndTheShippedPapers) {
     }
 }
 
+TEST(CliSheet, DefaultsArePaperZeroPortraitSixCopiesAndPixelsFollowTheFactor) {
+    // 425 mm × 0.0394 × 300 is 5023.4999... in double precision: 5023 pixels, not 5024.
+    TempFolder dir;
+    WriteBytes(dir / "Paper.ini", "[0]\r\nName=Long\r\nWidth=425\r\nHeight=125\r\n");
+    const std::string photo = dir / "photo.bmp";
+    WriteImage(TBitmap32(413, 531, Color32(30, 60, 90)), photo);
+    const std::string out = dir / "sheet.bmp";
+    const auto run = RunLixoraCli({"--program-dir", dir.Path(), "sheet", photo, "-o", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, R"({"width":1478,"height":5023,"columns":3,"rows":9,"gx":23,"gy":10,"capacity":27,"placed":6})"
+                       "\n");
+    const TBitmap32 sheet = ReadImage(out);
+    ASSERT_EQ(sheet.Width(), 1478);
+    ASSERT_EQ(sheet.Height(), 5023);
+    // The sixth copy ends the second row at (969, 615); the seventh place stays white.
+    EXPECT_EQ(sheet.Pixel(97, 74), Color32(30, 60, 90));
+    EXPECT_EQ(sheet.Pixel(96, 74), clWhite32);
+    EXPECT_EQ(sheet.Pixel(969 + 412, 615 + 530), Color32(30, 60, 90));
+    EXPECT_EQ(sheet.Pixel(97, 615 + 531 + 10), clWhite32);
+}
+
 TEST(CliSheet, RefusalsLeaveNoFile) {
     TempFolder dir;
     const std::string out = dir / "sheet.png";

@@ -31,8 +31,10 @@ TEST(SheetSize, MillimetresBecomePixelsWithTheFactor0394) {
     struct Case {
         int mm, px;
     } cases[] = {{150, 1773}, {210, 2482}, {297, 3511}, {100, 1182}, {30, 355}, {800, 9456},
-                 // exact halves go to the even neighbour: 125 × 11.82 = 1477.5, 425 → 5023.5
-                 {125, 1478}, {425, 5024}, {25, 296}};
+                 // mm × 0.0394 × 300 in double precision, halves to the even neighbour:
+                 // 125 → 1477.5 → 1478 and 25 → 295.5 → 296, but 425 → 5023.4999... → 5023
+                 // and 825 → 9751.4999... → 9751 (a Paper.ini size beyond the dialog's range)
+                 {125, 1478}, {425, 5023}, {25, 296}, {825, 9751}, {1125, 13297}};
     for (const Case& c : cases) EXPECT_EQ(MillimetresToPixels(c.mm), c.px) << c.mm << " mm";
 }
 
