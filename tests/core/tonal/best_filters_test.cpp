@@ -106,6 +106,40 @@ TEST(BestFilters, FlatOnePixelAndEmptyImagesUnchanged) {
     }
 }
 
+TEST(BestFilters, ColourImagesWorkedByHand) {
+    // 100 pixels, so c = round(0.5 + 0.5) = 1.
+    // "Авто контраст": 10 pure red (intensity 15555 div 256 = 60), 80 grey 100, 10 pure
+    // green (44370 div 256 = 173). One table from the intensities, low 60, high 173:
+    // grey 100 → round(40·255/113) = 90; red and green stay (their ends clamp). Other
+    // weights, or a histogram per channel, give another grey.
+    TBitmap32 contrast(100, 1);
+    for (int i = 0; i < 100; ++i)
+        contrast.Bits()[i] = i < 10 ? Color32(255, 0, 0) : i < 90 ? Gray32(100) : Color32(0, 255, 0);
+    AutoContrast(contrast);
+    EXPECT_EQ(contrast.Bits()[0], Color32(255, 0, 0));
+    EXPECT_EQ(contrast.Bits()[50], Gray32(90));
+    EXPECT_EQ(contrast.Bits()[99], Color32(0, 255, 0));
+
+    // "Авто уровни", one table per channel:
+    //   red 10×20, 80×50, 10×120: low 20, high 120, 50 → round(76.5) = 76 (halves to even);
+    //   green 10×0, 80×128, 10×255: the identity;
+    //   blue 1×0, 9×40, 80×100, 9×200, 1×255: the single pixel at each end equals c and
+    //   does not exceed it, so low 40 and high 200, 100 → round(95.625) = 96.
+    TBitmap32 levels(100, 1);
+    for (int i = 0; i < 100; ++i) {
+        const uint32_t r = i < 10 ? 20 : i < 90 ? 50 : 120;
+        const uint32_t g = i < 10 ? 0 : i < 90 ? 128 : 255;
+        const uint32_t b = i == 0 ? 0 : i < 10 ? 40 : i < 90 ? 100 : i < 99 ? 200 : 255;
+        levels.Bits()[i] = Color32(r, g, b);
+    }
+    AutoLevels(levels);
+    EXPECT_EQ(levels.Bits()[0], Color32(0, 0, 0));
+    EXPECT_EQ(levels.Bits()[5], Color32(0, 0, 0));
+    EXPECT_EQ(levels.Bits()[50], Color32(76, 128, 96));
+    EXPECT_EQ(levels.Bits()[95], Color32(255, 255, 255));
+    EXPECT_EQ(levels.Bits()[99], Color32(255, 255, 255));
+}
+
 TEST(BestFilters, BlueCastNeutralisedByLevelsOnly) {
     // Red and green spread over 0..255, blue confined to 60..200.
     TBitmap32 image(256, 40);
