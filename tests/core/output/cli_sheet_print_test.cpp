@@ -7,6 +7,8 @@
 #include "core/codecs/image_io.h"
 #include "core/output/pdf_probe.h"
 #include "core/storage/storage_test_util.h"
+#include "core/tonal/adjustments.h"
+#include "core/tonal/calibration.h"
 
 using namespace lixora;
 using lixora::test::TempFolder;
@@ -111,6 +113,19 @@ TEST(CliSheet, CalibrationCompensatesAndGamma100IsRefused) {
     auto done = run();
     ASSERT_EQ(done.exitCode, 0) << done.err;
     EXPECT_EQ(ReadImage(out).Pixel(138, 59), Color32(128, 128, 128));
+    std::filesystem::remove(out);
+
+    // Every slider from its key: Brig 40, Cont 70, Sat (gamma) 25, Red 45, Green 55, Blue 60
+    // give gamma 1.5, brightness and contrast (10, −20), colour shift (5, −5, −10).
+    WriteBytes(dir / "Confyg.ini",
+               "[Calibrate]\r\nMode=1\r\nBrig=40\r\nCont=70\r\nSat=25\r\nRed=45\r\nGreen=55\r\nBlue=60\r\n");
+    done = run();
+    ASSERT_EQ(done.exitCode, 0) << done.err;
+    TBitmap32 expected(1, 1, Color32(64, 64, 64));
+    GammaCorrect(expected, 1.5);
+    AdjustBrightnessContrastSaturation(expected, 10, -20, 0);
+    IntensityRGBall(expected, 5, -5, -10);
+    EXPECT_EQ(ReadImage(out).Pixel(138, 59), expected.Pixel(0, 0));
     std::filesystem::remove(out);
 
     WriteBytes(dir / "Confyg.ini", "[Calibrate]\r\nMode=1\r\nSat=100\r\n");

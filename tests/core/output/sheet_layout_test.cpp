@@ -4,6 +4,8 @@
 #include "core/error.h"
 #include "core/imaging/transform.h"
 #include "core/output/sheet_layout.h"
+#include "core/tonal/adjustments.h"
+#include "core/tonal/calibration.h"
 
 using namespace lixora;
 
@@ -155,6 +157,23 @@ TEST(SheetLayout, PhotoLargerThanTheUsableAreaLeavesTheSheetWhite) {
     for (size_t i = 0; i < sheet.PixelCount(); ++i) ASSERT_EQ(sheet.Bits()[i], clWhite32);
 }
 
+TEST(SheetLayout, StripPaperWithNoUsableHeightPlacesNothing) {
+    // 800 × 30 mm landscape: 9456 × 355 pixels, M = 472.8 from the width, so the usable
+    // height 355 − 945.6 is negative; no row fits (never a negative count) and the
+    // sheet stays white.
+    TBitmap32 sheet;
+    PrepareSheet(sheet, {800, 30}, /*landscape=*/true);
+    ASSERT_EQ(sheet.Width(), 9456);
+    ASSERT_EQ(sheet.Height(), 355);
+    for (int side : {100, 300}) {
+        const SheetLayout layout = LayoutPhotos(sheet, NumberedPhoto(side, side), {});
+        EXPECT_EQ(layout.rows, 0) << side;
+        EXPECT_EQ(layout.capacity, 0) << side;
+        EXPECT_EQ(layout.Placed(), 0) << side;
+    }
+    for (size_t i = 0; i < sheet.PixelCount(); ++i) ASSERT_EQ(sheet.Bits()[i], clWhite32);
+}
+
 TEST(SheetLayout, EmptyPrintPhotoIsAClearRefusal) {
     TBitmap32 sheet;
     PrepareSheet(sheet, {150, 100}, false);
@@ -275,4 +294,24 @@ TEST(PrintCalibration, NeutralChangesNothingGamma100IsRefused) {
     // Off, the slider does not matter.
     options.calibration.on = false;
     EXPECT_EQ(LayoutPhotos(sheet, NumberedPhoto(20, 20), options).Placed(), 6);
+}
+
+TEST(PrintCalibration, StoredPositionsSignsAndOrderOfTheCompensation) {
+    // Confyg.ini order: Brig, Cont, Sat (the gamma slider), Red, Green, Blue.
+    const PrintCalibration c = PrintCalibrationFromStored(true, {40, 70, 25, 45, 55, 60});
+    EXPECT_EQ(c.brightness, 40);
+    EXPECT_EQ(c.contrast, 70);
+    EXPECT_EQ(c.gamma, 25);
+    EXPECT_EQ(c.red, 45);
+    EXPECT_EQ(c.green, 55);
+    EXPECT_EQ(c.blue, 60);
+    // Gamma |(25 − 100) / 50| = 1.5, then brightness and contrast (50 − 40, 50 − 70, 0),
+    // then the colour shift (50 − 45, 50 − 55, 50 − 60).
+    TBitmap32 expected = NumberedPhoto(40, 30);
+    GammaCorrect(expected, 1.5);
+    AdjustBrightnessContrastSaturation(expected, 10, -20, 0);
+    IntensityRGBall(expected, 5, -5, -10);
+    TBitmap32 copy = NumberedPhoto(40, 30);
+    CompensateForPrinting(copy, c);
+    for (size_t i = 0; i < copy.PixelCount(); ++i) ASSERT_EQ(copy.Bits()[i], expected.Bits()[i]) << i;
 }
