@@ -78,9 +78,12 @@ int RunRender(const CommandContext& context, const std::vector<std::string>& arg
     input.cropRect = frame.rect;
     input.previewWidth = session.Preview().Width();
     input.format = format;
+    // "Corner" outside the list of corner types selects no type, as on the format page:
+    // no corner mask.
+    if (format.corner < 1 || format.corner > static_cast<int>(kCornerTypeNames.size())) input.format.corner = 0;
     TBitmap32 mask;
-    if (format.corner >= 1) {
-        mask = ReadImage(folder.CornerMask(format.corner));
+    if (input.format.corner >= 1) {
+        mask = ReadImage(folder.CornerMask(input.format.corner));
         input.cornerMask = &mask;
     }
     // The render reloads the file at full resolution, as the program does.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/cli_runner.h"
 #include "core/codecs/image_io.h"
@@ -61,4 +62,32 @@ TEST(CliRender, ViewShrinksThePreviewAndRefusals) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("/nonexistent/photo.jpg"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST(CliRender, CornerValueOutsideTheTypesGivesNoCorner) {
+    // A format file whose "Corner" names no corner type selects none on the format page,
+    // so the render lays no mask, as with "Corner" 0 (a folder without corner masks).
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lixora-render-corner";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "Docs");
+    auto writeFormat = [&](const char* name, int corner) {
+        std::ofstream(dir / "Docs" / (std::string(name) + ".ini"))
+            << "[Base]\r\nWidth=35\r\nHeight=45\r\nTop=5\r\nFace=12\r\nColor=1\r\nCorner=" << corner << "\r\n";
+    };
+    writeFormat("plain", 0);
+    writeFormat("odd", 7);
+    writeFormat("negative", -2);
+    auto render = [&](const char* format, const std::string& out) {
+        return RunLixoraCli({"render", kPortrait, "-o", out, "--format", format, "--program-dir", dir.string(),
+                             "--eye1", "203,101", "--eye2", "247,103", "--chin", "224,182", "--top", "224,45"});
+    };
+    const std::string plain = (dir / "plain.bmp").string();
+    ASSERT_EQ(render("plain", plain).exitCode, 0);
+    for (const char* format : {"odd", "negative"}) {
+        const std::string out = (dir / (std::string(format) + ".bmp")).string();
+        const auto run = render(format, out);
+        ASSERT_EQ(run.exitCode, 0) << format << ": " << run.err;
+        EXPECT_TRUE(ReadImage(out) == ReadImage(plain)) << format;
+    }
+    std::filesystem::remove_all(dir);
 }
