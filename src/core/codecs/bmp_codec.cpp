@@ -96,7 +96,9 @@ struct Field {
         while (!((m >> shift) & 1)) ++shift;
         max = m >> shift;
     }
-    uint32_t Get(uint32_t v) const { return max ? (((v & mask) >> shift) * 255 + max / 2) / max : 0; }
+    uint32_t Get(uint32_t v) const {
+        return max ? static_cast<uint32_t>((uint64_t((v & mask) >> shift) * 255 + max / 2) / max) : 0;
+    }
 };
 
 void DecodeRle(Bytes b, const BmpHeader& h, std::vector<uint8_t>& index, const std::string& name) {

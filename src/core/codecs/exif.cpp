@@ -15,6 +15,7 @@ constexpr uint16_t kTagOrientation = 0x0112;
 constexpr uint16_t kTagXResolution = 0x011A;
 constexpr uint16_t kTagYResolution = 0x011B;
 constexpr uint16_t kTagResolutionUnit = 0x0128;
+constexpr uint16_t kTagYCbCrPositioning = 0x0213;
 constexpr uint16_t kTagCompression = 0x0103;
 constexpr uint16_t kTagJpegOffset = 0x0201;
 constexpr uint16_t kTagJpegLength = 0x0202;
@@ -169,9 +170,10 @@ TBitmap32 MakeThumbnail(const TBitmap32& image, int longSide) {
 }
 
 std::string BuildExifBlock(std::string_view thumbnailJpeg) {
-    // Layout: header(8) | IFD0: 4 entries | IFD1: 6 entries | 4 rationals | thumbnail.
+    // Layout: header(8) | IFD0: 5 entries | IFD1: 6 entries | 4 rationals | thumbnail.
+    // Entries go in ascending tag order.
     constexpr uint32_t kIfd0 = 8;
-    constexpr uint32_t kIfd0Size = 2 + 4 * 12 + 4;
+    constexpr uint32_t kIfd0Size = 2 + 5 * 12 + 4;
     constexpr uint32_t kIfd1 = kIfd0 + kIfd0Size;
     constexpr uint32_t kIfd1Size = 2 + 6 * 12 + 4;
     constexpr uint32_t kRationals = kIfd1 + kIfd1Size;
@@ -181,11 +183,12 @@ std::string BuildExifBlock(std::string_view thumbnailJpeg) {
     TiffWriter t;
     t.Raw(std::string_view("II*\0", 4));
     t.U32(kIfd0);
-    t.U16(4);
+    t.U16(5);
     t.Entry(kTagOrientation, kTypeShort, 1, 1);
     t.Entry(kTagXResolution, kTypeRational, 1, x0);
     t.Entry(kTagYResolution, kTypeRational, 1, y0);
     t.Entry(kTagResolutionUnit, kTypeShort, 1, 2);  // inch
+    t.Entry(kTagYCbCrPositioning, kTypeShort, 1, 1);  // centred, as libjpeg samples; required for YCbCr JPEG
     t.U32(kIfd1);
     t.U16(6);
     t.Entry(kTagCompression, kTypeShort, 1, 6);  // old-style JPEG: the thumbnail

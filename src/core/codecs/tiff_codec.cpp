@@ -133,6 +133,18 @@ TBitmap32 DecodeTiff(std::string_view bytes, const std::string& name) {
     TiffMemory memory;
     int64_t width = 0, height = 0;
     TiffPtr tif = OpenForReading(memory, bytes, name, width, height);
+    // libtiff multiplies colour by an unassociated alpha, which cannot be undone exactly
+    // (faint pixels lose their colour); marked as associated in memory, the samples come
+    // through as stored.
+    bool straightAlpha = false;
+    uint16_t extraCount = 0;
+    const uint16_t* extraKinds = nullptr;
+    if (TIFFGetField(tif.get(), TIFFTAG_EXTRASAMPLES, &extraCount, &extraKinds) && extraCount > 0 &&
+        extraKinds[0] == EXTRASAMPLE_UNASSALPHA) {
+        std::vector<uint16_t> kinds(extraKinds, extraKinds + extraCount);
+        kinds[0] = EXTRASAMPLE_ASSOCALPHA;
+        straightAlpha = TIFFSetField(tif.get(), TIFFTAG_EXTRASAMPLES, extraCount, kinds.data()) == 1;
+    }
     char why[1024] = {};
     if (!TIFFRGBAImageOK(tif.get(), why))
         ThrowReadError(name, std::string("такой вид TIFF не поддерживается (") + why + ")");
@@ -147,13 +159,14 @@ TBitmap32 DecodeTiff(std::string_view bytes, const std::string& name) {
                                    ORIENTATION_TOPLEFT, 1) ||
         memory.message[0] != '\0')
         ThrowReadError(name, Reason(memory));
-    // libtiff gives A, B, G, R from the top byte down, with colour multiplied by alpha.
+    // libtiff gives A, B, G, R from the top byte down, with colour multiplied by alpha
+    // unless the alpha was unassociated (see above).
     TColor32* p = bitmap.Bits();
     for (size_t i = 0, n = bitmap.PixelCount(); i < n; ++i) {
         const uint32_t v = p[i];
         const uint32_t a = v >> 24;
         uint32_t r = v & 0xFF, g = (v >> 8) & 0xFF, b = (v >> 16) & 0xFF;
-        if (a != 255 && a != 0) {
+        if (!straightAlpha && a != 255 && a != 0) {
             r = std::min<uint32_t>(255, (r * 255 + a / 2) / a);
             g = std::min<uint32_t>(255, (g * 255 + a / 2) / a);
             b = std::min<uint32_t>(255, (b * 255 + a / 2) / a);

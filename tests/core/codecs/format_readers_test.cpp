@@ -340,7 +340,8 @@ TEST(TiffReader, GreyAndUnassociatedAlphaFromOtherWriters) {
         for (int y = 0; y < h; ++y) {
             std::vector<uint8_t> row;
             for (int x = 0; x < w; ++x) {
-                const uint8_t v = uint8_t(x * 40 + y * 5), a = uint8_t(255 - y * 60);
+                // Faint alpha too: its colour must survive as stored.
+                const uint8_t v = uint8_t(x * 40 + y * 5), a = uint8_t(y == 0 ? 255 : y == 1 ? 3 : 130);
                 if (c.samples == 1) {
                     row.push_back(v);
                     expected.push_back(Color32(v, v, v));
@@ -356,8 +357,7 @@ TEST(TiffReader, GreyAndUnassociatedAlphaFromOtherWriters) {
         ASSERT_EQ(image.Width(), w);
         ASSERT_EQ(image.Height(), h);
         for (size_t i = 0; i < expected.size(); ++i) {
-            EXPECT_EQ(AlphaOf(image.Bits()[i]), AlphaOf(expected[i])) << i;
-            EXPECT_TRUE(Near(image.Bits()[i], expected[i], 2)) << i;  // libtiff multiplies by alpha; we undo it
+            EXPECT_EQ(image.Bits()[i], expected[i]) << i;  // unassociated alpha: colour kept exactly
         }
     }
 }
