@@ -67,7 +67,11 @@ void InitError(JpegError& err) {
     err.message[0] = '\0';
 }
 
-enum class DecodeFailure { None, Library, TooLarge, OutOfMemory };
+enum class DecodeFailure { None, Library, TooLarge, OutOfMemory, TooManyScans };
+
+// A progressive file's scans are each a pass over the whole picture; real files have
+// about ten. Hundreds of near-empty scans make a small file decode for minutes.
+constexpr int kMaxJpegScans = 500;
 
 struct DecodeJob {
     // input
@@ -84,6 +88,18 @@ struct DecodeJob {
     DecodeFailure failure = DecodeFailure::None;
     char message[JMSG_LENGTH_MAX] = {};
 };
+
+struct ScanLimit {
+    jpeg_progress_mgr pub;
+    DecodeJob* job;
+};
+
+void OnProgress(j_common_ptr cinfo) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number <= kMaxJpegScans) return;
+    reinterpret_cast<ScanLimit*>(cinfo->progress)->job->failure = DecodeFailure::TooManyScans;
+    cinfo->err->error_exit(cinfo);
+}
 
 void CmykRowToArgb(const JSAMPLE* cmyk, TColor32* out, int width, bool inverted) {
     for (int x = 0; x < width; ++x, cmyk += 4) {
@@ -118,10 +134,12 @@ bool RunDecode(DecodeJob* job) noexcept {
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         std::memcpy(job->message, err.message, sizeof job->message);
-        job->failure = DecodeFailure::Library;
+        if (job->failure == DecodeFailure::None) job->failure = DecodeFailure::Library;
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    ScanLimit scanLimit{{OnProgress, 0, 0, 0, 0}, job};
+    cinfo.progress = &scanLimit.pub;
     jpeg_mem_src(&cinfo, job->data, static_cast<unsigned long>(job->size));
     jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
@@ -347,6 +365,9 @@ void RunJpegJob(DecodeJob& job, std::string_view bytes, const std::string& name)
         case DecodeFailure::TooLarge:
             codecs::CheckImageSize(name, job.width, job.height);
             break;
+        case DecodeFailure::TooManyScans:
+            codecs::ThrowReadError(name, "слишком много проходов прогрессивного JPEG (больше " +
+                                             std::to_string(kMaxJpegScans) + ")");
         case DecodeFailure::OutOfMemory:
             codecs::ThrowReadError(name, "недостаточно памяти для изображения " + std::to_string(job.width) +
                                              " × " + std::to_string(job.height));
