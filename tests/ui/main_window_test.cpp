@@ -11,6 +11,10 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+
+#include "core/codecs/image_io.h"
+#include "ui/widgets/layered_view.h"
 
 #include "core/storage/ini_file.h"
 #include "core/workflow/doc_format.h"
@@ -131,4 +135,97 @@ TEST(MainWindow, FormatListFollowsTheCatalogue) {
     EXPECT_EQ(form->TypeDoc->count(), before);
     EXPECT_EQ(form->TypeDoc->currentIndex(), -1);
     EXPECT_FALSE(form->NoFormatLabel->isHidden());
+}
+
+namespace {
+// Closes any modal window that shows up while alive and remembers that one did.
+struct ModalWatch {
+    bool seen = false;
+    QTimer timer;
+    ModalWatch() {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this]() {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                seen = true;
+                modal->close();
+            }
+        });
+        timer.start();
+    }
+};
+
+std::string WritePicture(const TempProgramFolder& dir, const char* name, int w, int h) {
+    TBitmap32 b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) b.Pixel(x, y) = Color32(x % 256, y % 256, 128);
+    const std::string path = dir.Str() + "/" + name;
+    WriteImage(b, path);
+    return path;
+}
+}  // namespace
+
+// "Формат" picked from the menu before any photo: the step button goes on opening a photo
+// and the markup stays closed.
+TEST(MainWindow, FormatItemWithoutPhotoKeepsOpenPhoto) {
+    TempProgramFolder dir;
+    auto form = Start(dir);
+    form->StepItems[kFormatPage]->trigger();
+    EXPECT_EQ(form->NextBut->text(), QString::fromUtf8("Открыть фото"));
+    EXPECT_TRUE(form->NextBut->isEnabled());
+    EXPECT_FALSE(form->PhotoTab->isTabVisible(kMarkupPage));
+    EXPECT_FALSE(form->StepItems[kMarkupPage]->isEnabled());
+}
+
+// With a photo open but no format chosen the step button cannot start the markup.
+TEST(MainWindow, NoFormatChosenKeepsTheStepButtonOff) {
+    TempProgramFolder dir;
+    IniFile(ProgramFolder(dir.Str()).ConfigFile()).WriteInteger("Base", "Doc", 999);
+    auto form = Start(dir);
+    ASSERT_TRUE(form->LoadPhoto(WritePicture(dir, "photo.png", 400, 300), kSourcePhoto));
+    EXPECT_EQ(form->NextBut->text(), QString::fromUtf8("Далее"));
+    EXPECT_FALSE(form->NextBut->isEnabled());
+    EXPECT_FALSE(form->StepItems[kMarkupPage]->isEnabled());
+    form->TypeDoc->setCurrentIndex(0);
+    EXPECT_TRUE(form->NextBut->isEnabled());
+    EXPECT_TRUE(form->PhotoTab->isTabVisible(kMarkupPage));
+    form->NextButClick();
+    EXPECT_EQ(form->PhotoTab->currentIndex(), kMarkupPage);
+}
+
+// A double click on the splitter collapses the file browser and unchecks its menu item.
+TEST(MainWindow, SplitterDoubleClickCollapsesTheBrowser) {
+    TempProgramFolder dir;
+    auto form = Start(dir);
+    form->BrowserItem->trigger();
+    ASSERT_EQ(form->LeftPan->width(), 220);
+    QWidget* handle = form->sSplitter1->handle(1);
+    QTest::mouseDClick(handle, Qt::LeftButton, Qt::NoModifier, handle->rect().center());
+    QCoreApplication::processEvents();
+    EXPECT_LE(form->LeftPan->width(), 2);
+    EXPECT_FALSE(form->BrowserItem->isChecked());
+}
+
+// A ready photo goes to printing and back to processing: it is shown again as opened,
+// with no crop from a markup it never had and no error, and the markup stays closed.
+TEST(MainWindow, ReadyPhotoBackFromPrintingShowsThePhotoAgain) {
+    TempProgramFolder dir;
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
+    ASSERT_TRUE(form->LoadPhoto(WritePicture(dir, "ready.png", 300, 200), kReadyPhoto));
+    EXPECT_EQ(form->PhotoTab->currentIndex(), kProcessingPage);
+    EXPECT_FALSE(form->PhotoTab->isTabVisible(kFormatPage));
+    EXPECT_FALSE(form->PhotoTab->isTabVisible(kMarkupPage));
+    EXPECT_EQ(form->NextBut->text(), QString::fromUtf8("Далее"));
+    ModalWatch watch;
+    form->NextButClick();
+    ASSERT_EQ(form->PhotoTab->currentIndex(), kPrintPage);
+    EXPECT_EQ(form->NextBut->text(), QString::fromUtf8("Сохранить"));
+    form->StepItems[kProcessingPage]->trigger();
+    EXPECT_FALSE(watch.seen);
+    EXPECT_EQ(form->PhotoTab->currentIndex(), kProcessingPage);
+    EXPECT_EQ(form->ImgView->Bitmap().Width(), 300);
+    EXPECT_EQ(form->ImgView->Bitmap().Height(), 200);
+    EXPECT_EQ(form->WorkBitmap.Width(), 300);
+    EXPECT_FALSE(form->PhotoTab->isTabVisible(kMarkupPage));
+    EXPECT_TRUE(form->PhotoTab->isTabVisible(kPrintPage));
+    EXPECT_EQ(form->NextBut->text(), QString::fromUtf8("Далее"));
 }

@@ -29,7 +29,8 @@ void StepFlow::EnterFormat() {
     markupDone_ = 0;
     inProcessing_ = 0;
     buttonEnabled_ = true;
-    buttonCaption_ = kCaptionNext;
+    // With no photo open there is nothing to move on to: the button keeps opening one.
+    buttonCaption_ = intakeKind_ == kNoPhoto ? kCaptionOpenPhoto : kCaptionNext;
 }
 
 StepFlow::MarkupEntry StepFlow::EnterMarkup(bool markupOnCorrectionPage) {

@@ -37,7 +37,10 @@ public:
     // The radio item of the "Фотография" menu that is checked.
     int CheckedMenuItem() const { return checkedItem_; }
     const std::string& ButtonCaption() const { return buttonCaption_; }
-    bool ButtonEnabled() const { return buttonEnabled_; }
+    // On "Формат" with a photo but no format chosen the button cannot move on.
+    bool ButtonEnabled() const {
+        return buttonEnabled_ && !(activePage_ == kFormatPage && intakeKind_ == kSourcePhoto && !formatChosen_);
+    }
     bool FormatChosen() const { return formatChosen_; }
 
     // Start of the program: no photo, page "Формат".

@@ -53,6 +53,26 @@ protected:
     }
 };
 
+// Runs `action` on a double click of the watched widget.
+class DoubleClickWatch : public QObject {
+public:
+    DoubleClickWatch(QObject* watched, std::function<void()> action) : QObject(watched), action_(std::move(action)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            action_();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> action_;
+};
+
 bool FolderExists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_directory(path, ec);
@@ -165,6 +185,7 @@ void TForm1::BuildLayout() {
     connect(sSplitter1, &QSplitter::splitterMoved, this, [this]() {
         if (BrowserItem) BrowserItem->setChecked(LeftPan->width() > 2);
     });
+    new DoubleClickWatch(sSplitter1->handle(1), [this]() { SetLeftPanelWidth(2); });  // collapses the browser
 
     SidePan = new QWidget(central);
     SidePan->setObjectName("SidePan");

@@ -170,6 +170,16 @@ void TForm1::HideProcessingTab() {
 
 void TForm1::EnterProcessingStep(StepFlow::ProcessingEntry entry) {
     QApplication::processEvents();
+    if (flow_.IntakeKind() == kReadyPhoto) {
+        // A ready photo has no markup to crop by: processing starts again from the photo
+        // as it was opened.
+        ImgView->setCursor(Qt::ArrowCursor);
+        Markup->RemoveMarkup();
+        ImgView->SetBitmap(SourcePreview);
+        WorkBitmap = SourcePreview;
+        FitViewToPanel();
+        return;
+    }
     if (entry == StepFlow::ProcessingEntry::RestoreMarkup) {
         // Back from printing: the markers again, so the frame is current.
         ImgView->SetBitmap(MarkedPreview);

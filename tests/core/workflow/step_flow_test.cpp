@@ -90,3 +90,37 @@ TEST(StepFlow, NarrowPictureOrNoFormatKeepsMarkupClosed) {
     f.UpdateStepTabs(600);
     EXPECT_FALSE(f.TabVisible(kMarkupPage));
 }
+
+// "Формат" chosen again from the menu before any photo is open: the button still opens a
+// photo; after a photo it reads "Далее" as usual.
+TEST(StepFlow, FormatStepWithoutPhotoKeepsOpeningOne) {
+    StepFlow f;
+    f.EnterFormat();
+    f.UpdateStepTabs(0);
+    EXPECT_EQ(f.ButtonCaption(), "Открыть фото");
+    EXPECT_EQ(f.NextButAction(), StepFlow::NextAction::OpenPhoto);
+    EXPECT_TRUE(f.ButtonEnabled());
+    EXPECT_EQ(Tabs(f), "1000");
+
+    f.PhotoLoaded(kSourcePhoto);
+    f.EnterFormat();
+    EXPECT_EQ(f.ButtonCaption(), "Далее");
+    EXPECT_EQ(f.NextButAction(), StepFlow::NextAction::NextPage);
+}
+
+// Without a chosen format the step button of "Формат" cannot lead into the markup; with
+// no photo it still opens one; choosing a format opens the way again.
+TEST(StepFlow, NoFormatChosenStopsTheStepButtonOnFormat) {
+    StepFlow f;
+    f.SetFormatChosen(false);
+    f.UpdateStepTabs(0);
+    EXPECT_TRUE(f.ButtonEnabled());  // "Открыть фото"
+    f.PhotoLoaded(kSourcePhoto);
+    f.UpdateStepTabs(600);
+    EXPECT_FALSE(f.ButtonEnabled());
+    EXPECT_FALSE(f.MenuEnabled(kMarkupPage));
+    f.SetFormatChosen(true);
+    f.UpdateStepTabs(600);
+    EXPECT_TRUE(f.ButtonEnabled());
+    EXPECT_TRUE(f.MenuEnabled(kMarkupPage));
+}
