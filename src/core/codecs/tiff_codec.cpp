@@ -7,11 +7,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <tiffio.h>
 
 #include "core/codecs/codec_internal.h"
+#include "core/codecs/exif.h"
 
 namespace lixora::codecs {
 
@@ -112,6 +114,13 @@ std::string Reason(const TiffMemory& memory) {
                              : std::string("файл повреждён или обрезан");
 }
 
+// The Orientation tag (1..8, same meaning as in EXIF); 1 when absent or out of range.
+int FileOrientation(TIFF* tif) {
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    return orientation >= 1 && orientation <= 8 ? orientation : 1;
+}
+
 TiffPtr OpenForReading(TiffMemory& memory, std::string_view bytes, const std::string& name, int64_t& width,
                        int64_t& height) {
     memory.data = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -154,9 +163,12 @@ TBitmap32 DecodeTiff(std::string_view bytes, const std::string& name) {
     } catch (const std::bad_alloc&) {
         ThrowReadError(name, "недостаточно памяти");
     }
+    // libtiff only flips, so a file turned by a quarter (orientations 5 to 8) would come
+    // out mirrored but not turned: the rows are read as stored and turned upright here.
+    const int orientation = FileOrientation(tif.get());
     auto* raster = reinterpret_cast<uint32_t*>(bitmap.Bits());
     if (!TIFFReadRGBAImageOriented(tif.get(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), raster,
-                                   ORIENTATION_TOPLEFT, 1) ||
+                                   orientation, 1) ||
         memory.message[0] != '\0')
         ThrowReadError(name, Reason(memory));
     // libtiff gives A, B, G, R from the top byte down, with colour multiplied by alpha
@@ -173,13 +185,14 @@ TBitmap32 DecodeTiff(std::string_view bytes, const std::string& name) {
         }
         p[i] = Color32(r, g, b, a);
     }
-    return bitmap;
+    return orientation == 1 ? bitmap : ApplyOrientation(bitmap, orientation);
 }
 
 ImageInfo TiffInfo(std::string_view bytes, const std::string& name) {
     TiffMemory memory;
     int64_t width = 0, height = 0;
     TiffPtr tif = OpenForReading(memory, bytes, name, width, height);
+    if (OrientationSwapsSides(FileOrientation(tif.get()))) std::swap(width, height);
     return {static_cast<int>(width), static_cast<int>(height), ImageFormat::Tiff, 1};
 }
 

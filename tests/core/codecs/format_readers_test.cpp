@@ -361,3 +361,41 @@ TEST(TiffReader, GreyAndUnassociatedAlphaFromOtherWriters) {
         }
     }
 }
+
+TEST(TiffReader, OrientationTagTurnsThePictureUprightIncludingQuarterTurns) {
+    TempDir dir;
+    const int w = 3, h = 2;  // stored size; pixel value = 10 * stored x + stored y
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        const std::string path = dir.File("o" + std::to_string(orientation) + ".tif");
+        TIFF* tif = TIFFOpen(path.c_str(), "w");
+        ASSERT_NE(tif, nullptr);
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tif, TIFFTAG_ORIENTATION, orientation);
+        for (int y = 0; y < h; ++y) {
+            uint8_t row[w];
+            for (int x = 0; x < w; ++x) row[x] = uint8_t(10 * x + y);
+            TIFFWriteScanline(tif, row, y, 0);
+        }
+        TIFFClose(tif);
+        const bool swap = orientation >= 5;
+        const TBitmap32 image = ReadImage(path);
+        const ImageInfo info = ReadImageInfo(path);
+        ASSERT_EQ(image.Width(), swap ? h : w);
+        ASSERT_EQ(image.Height(), swap ? w : h);
+        EXPECT_EQ(info.width, image.Width());
+        EXPECT_EQ(info.height, image.Height());
+        for (int sy = 0; sy < h; ++sy)
+            for (int sx = 0; sx < w; ++sx) {
+                // Where stored pixel (sx, sy) is seen, by the tag's definition.
+                const int ux[9] = {0, sx, w - 1 - sx, w - 1 - sx, sx, sy, h - 1 - sy, h - 1 - sy, sy};
+                const int uy[9] = {0, sy, sy, h - 1 - sy, h - 1 - sy, sx, sx, w - 1 - sx, w - 1 - sx};
+                const uint32_t v = uint32_t(10 * sx + sy);
+                EXPECT_EQ(image.Pixel(ux[orientation], uy[orientation]), Color32(v, v, v)) << sx << "," << sy;
+            }
+    }
+}
