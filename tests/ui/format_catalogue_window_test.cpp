@@ -1,6 +1,8 @@
 // The format catalogue window and its name dialog, driven as the operator would.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -132,4 +134,68 @@ TEST_F(CatalogueWindow, RefusedNameKeepsTheNameDialogOpen) {
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(window.names().back(), "Пропуск");
     EXPECT_EQ(window.newFormatDialog()->text(), Q("Пропуск"));  // kept for the next use
+}
+
+// A format with colour, corner 3 and glossy paper shows as such; "Новый" keeps those
+// switches while the sizes and background start afresh, and its save writes them all.
+// Another entry picked while dirty loads without a question.
+TEST_F(CatalogueWindow, NewFormatKeepsTheSwitchesShownAndSavesThem) {
+    {
+        IniFile ini(File("Виза США").string());
+        ini.WriteInteger("Base", "Color", 1);
+        ini.WriteInteger("Base", "Corner", 3);
+        ini.WriteInteger("Base", "Mat", 1);
+    }
+    Get<QListWidget>("DocLista")->setCurrentRow(1);
+    Get<QListWidget>("DocLista")->setCurrentRow(0);
+    EXPECT_TRUE(Get<QCheckBox>("ItColor")->isChecked());
+    EXPECT_TRUE(Get<QCheckBox>("ItCorner")->isChecked());
+    EXPECT_TRUE(Get<QComboBox>("TypeCon")->isEnabled());
+    EXPECT_EQ(Get<QComboBox>("TypeCon")->currentText(), Q("Правый прямой"));
+    EXPECT_EQ(Get<QComboBox>("Bumaga")->currentText(), Q("Глянцевая"));
+    EXPECT_FALSE(Get<QPushButton>("ChaBut")->isEnabled());
+
+    AddNew(Q("Пропуск"));
+    const int sizes[4] = {Get<QSpinBox>("DocWD")->value(), Get<QSpinBox>("DocHT")->value(),
+                          Get<QSpinBox>("DocUp")->value(), Get<QSpinBox>("Docface")->value()};
+    EXPECT_EQ(std::vector<int>(sizes, sizes + 4), (std::vector<int>{37, 47, 5, 12}));
+    EXPECT_TRUE(Get<QCheckBox>("ItColor")->isChecked());
+    EXPECT_EQ(Get<QComboBox>("TypeCon")->currentIndex(), 2);
+    EXPECT_EQ(Get<QComboBox>("Bumaga")->currentIndex(), 1);
+    Click("ChaBut");
+    const IniFile ini(File("Пропуск").string());
+    EXPECT_EQ(ini.ReadInteger("Base", "Width", 0), 37);
+    EXPECT_EQ(ini.ReadInteger("Base", "Top", 0), 5);
+    EXPECT_EQ(ini.ReadInteger("Base", "Face", 0), 12);
+    EXPECT_EQ(ini.ReadInteger("Base", "Color", 0), 1);
+    EXPECT_EQ(ini.ReadInteger("Base", "Corner", 0), 3);
+    EXPECT_EQ(ini.ReadInteger("Base", "Mat", 0), 1);
+    EXPECT_EQ(ini.ReadString("Base", "Back", ""), "Однородный светлый фон");
+
+    // Dirty, then another entry: loaded as stored, nothing asked, nothing written.
+    Get<QSpinBox>("DocWD")->setValue(99);
+    ASSERT_TRUE(Get<QPushButton>("ChaBut")->isEnabled());
+    Get<QListWidget>("DocLista")->setCurrentRow(1);
+    EXPECT_FALSE(Get<QPushButton>("ChaBut")->isEnabled());
+    EXPECT_EQ(IniFile(File("Пропуск").string()).ReadInteger("Base", "Width", 0), 37);
+}
+
+// The two questions of the window carry their own captions.
+TEST_F(CatalogueWindow, QuestionCaptions) {
+    QString deleteTitle, closeTitle;
+    AnswerNextModal([&](QWidget* w) {
+        deleteTitle = w->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(w)) box->button(QMessageBox::No)->click();
+    });
+    Click("DeBut");
+    Get<QSpinBox>("DocWD")->setValue(40);
+    AnswerNextModal([&](QWidget* w) {
+        closeTitle = w->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(w)) box->button(QMessageBox::No)->click();
+    });
+    Click("CloseBut");
+    EXPECT_EQ(deleteTitle, Q("Подтвердите удаление"));
+    EXPECT_EQ(closeTitle, Q("Сохранение данных"));
+    EXPECT_EQ(window.windowTitle(), Q("Настройка форматов"));
+    EXPECT_EQ(window.newFormatDialog()->windowTitle(), Q("Новый документ"));
 }

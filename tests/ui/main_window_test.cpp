@@ -229,3 +229,57 @@ TEST(MainWindow, ReadyPhotoBackFromPrintingShowsThePhotoAgain) {
     EXPECT_TRUE(form->PhotoTab->isTabVisible(kPrintPage));
     EXPECT_EQ(form->NextBut->text(), QString::fromUtf8("Далее"));
 }
+
+// Picking a format puts its file's values on the format page: missing keys give 47 mm,
+// sizes are brought into 2..500, the corner type follows "Corner", the labels and the
+// status panel follow the file.
+TEST(MainWindow, PickedFormatFillsTheFormatPage) {
+    TempProgramFolder dir;
+    const ProgramFolder folder(dir.Str());
+    {
+        IniFile a(folder.FormatFile("Zz Two Keys"));
+        a.WriteInteger("Base", "Width", 35);
+        a.WriteInteger("Base", "Height", 45);
+        IniFile b(folder.FormatFile("Zz Corner"));
+        b.WriteInteger("Base", "Width", 600);
+        b.WriteInteger("Base", "Height", 1);
+        b.WriteInteger("Base", "Color", 1);
+        b.WriteInteger("Base", "Corner", 3);
+        b.WriteInteger("Base", "Mat", 1);
+        b.WriteString("Base", "Back", "Белый фон");
+    }
+    auto form = Start(dir);
+    struct Case {
+        const char* name;
+        int width, height, top, face;
+        bool color, corner;
+        int cornerType;
+        const char* paper;
+        const char* back;
+    } cases[] = {
+        {"Zz Two Keys", 35, 45, 47, 47, false, false, -1, "Требования к бумаге: матовая", "- "},
+        {"Zz Corner", 500, 2, 47, 47, true, true, 2, "Требования к бумаге: глянцевая", "- Белый фон"},
+    };
+    for (const Case& c : cases) {
+        const int index = form->TypeDoc->findText(QString::fromUtf8(c.name));
+        ASSERT_GE(index, 0) << c.name;
+        form->TypeDoc->setCurrentIndex(index);
+        EXPECT_EQ(form->DocWD->value(), c.width) << c.name;
+        EXPECT_EQ(form->DocHT->value(), c.height) << c.name;
+        EXPECT_EQ(form->DocUp->value(), c.top) << c.name;
+        EXPECT_EQ(form->Docface->value(), c.face) << c.name;
+        EXPECT_EQ(form->ItColor->isChecked(), c.color) << c.name;
+        EXPECT_EQ(form->ItCorner->isChecked(), c.corner) << c.name;
+        EXPECT_EQ(form->TypeCon->isEnabled(), c.corner) << c.name;
+        EXPECT_EQ(form->TypeCon->currentIndex(), c.cornerType) << c.name;
+        EXPECT_EQ(form->BumLab->text(), QString::fromUtf8(c.paper)) << c.name;
+        EXPECT_EQ(form->PhotoBack->text(), QString::fromUtf8(c.back)) << c.name;
+        EXPECT_EQ(form->Statusa[1]->text(), QString::fromUtf8(c.name)) << c.name;
+        EXPECT_EQ(form->ShownFormat().corner, c.corner ? c.cornerType + 1 : 0) << c.name;
+    }
+    // "Уголок" switched on by hand opens the corner list with no type chosen: no mask.
+    form->TypeDoc->setCurrentIndex(form->TypeDoc->findText(QString::fromUtf8("Zz Two Keys")));
+    form->ItCorner->click();
+    EXPECT_TRUE(form->TypeCon->isEnabled());
+    EXPECT_EQ(form->ShownFormat().corner, 0);
+}
