@@ -13,7 +13,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
+
 #include "core/codecs/image_io.h"
+#include "core/storage/path_list.h"
 #include "ui/widgets/layered_view.h"
 
 #include "core/storage/ini_file.h"
@@ -282,4 +285,19 @@ TEST(MainWindow, PickedFormatFillsTheFormatPage) {
     form->ItCorner->click();
     EXPECT_TRUE(form->TypeCon->isEnabled());
     EXPECT_EQ(form->ShownFormat().corner, 0);
+}
+
+// Settings that cannot be written are reported and the recent lists are still saved.
+TEST(MainWindow, UnwritableSettingsKeepTheRecentLists) {
+    TempProgramFolder dir;
+    const ProgramFolder folder(dir.Str());
+    auto form = Start(dir);
+    std::filesystem::remove(folder.ConfigFile());
+    std::filesystem::create_directories(std::filesystem::path(folder.ConfigFile()) / "blocked");
+    AddToRecentList("/photos/one.jpg", form->RecentPhotos.entries);
+    QString warned;
+    lixora::testing::AnswerNextMessageBox(QMessageBox::Ok, &warned);
+    form->close();
+    EXPECT_FALSE(warned.isEmpty());
+    EXPECT_EQ(PathList::Load(folder.RecentList()).entries, std::vector<std::string>{"/photos/one.jpg"});
 }

@@ -355,14 +355,20 @@ void TForm1::FormClose() {
     settings_.root = S(DSDA->currentText());
     if (auto* model = qobject_cast<QFileSystemModel*>(STV->model()))
         settings_.path = STV->currentIndex().isValid() ? S(model->filePath(STV->currentIndex())) : settings_.path;
-    try {
-        SaveProgramSettings(folder_.ConfigFile(), settings_);
-        RecentPhotos.Save(folder_.RecentList());
-        RecentReady.Save(folder_.ReadyList());
-        RecentMaket.Save(folder_.MaketList());
-    } catch (const Error& e) {
-        QMessageBox::warning(this, Q("Ликсора"), Q(e.what()));
-    }
+    // Each file on its own: settings that cannot be written do not cost the lists.
+    std::string failures;
+    auto write = [&failures](const std::function<void()>& save) {
+        try {
+            save();
+        } catch (const Error& e) {
+            failures += std::string(failures.empty() ? "" : "\n") + e.what();
+        }
+    };
+    write([this]() { SaveProgramSettings(folder_.ConfigFile(), settings_); });
+    write([this]() { RecentPhotos.Save(folder_.RecentList()); });
+    write([this]() { RecentReady.Save(folder_.ReadyList()); });
+    write([this]() { RecentMaket.Save(folder_.MaketList()); });
+    if (!failures.empty()) QMessageBox::warning(this, Q("Ликсора"), Q(failures));
 }
 
 // The steps' own work arrives with their windows.
