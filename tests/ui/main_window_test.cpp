@@ -301,3 +301,19 @@ TEST(MainWindow, UnwritableSettingsKeepTheRecentLists) {
     EXPECT_FALSE(warned.isEmpty());
     EXPECT_EQ(PathList::Load(folder.RecentList()).entries, std::vector<std::string>{"/photos/one.jpg"});
 }
+
+// The browser is dragged open only to 220 pixels or more; a narrower drag snaps it shut.
+TEST(MainWindow, BrowserDraggedNarrowerThanItsMinimumSnapsShut) {
+    TempProgramFolder dir;
+    auto form = Start(dir);
+    QSplitter* splitter = form->sSplitter1;
+    const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+    const struct { int dragged, width; bool checked; } cases[] = {{100, 2, false}, {300, 300, true}, {219, 2, false}};
+    for (auto c : cases) {
+        splitter->setSizes({c.dragged, total - c.dragged});
+        emit splitter->splitterMoved(c.dragged, 1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(splitter->sizes().value(0), c.width) << c.dragged;
+        EXPECT_EQ(form->BrowserItem->isChecked(), c.checked) << c.dragged;
+    }
+}

@@ -183,6 +183,9 @@ void TForm1::BuildLayout() {
     sSplitter1->addWidget(BigPan);
     sSplitter1->setStretchFactor(1, 1);
     connect(sSplitter1, &QSplitter::splitterMoved, this, [this]() {
+        // The browser is either collapsed or at least 220 wide: a narrower drag snaps it shut.
+        const int width = sSplitter1->sizes().value(0);
+        if (width > 2 && width < 220) SetLeftPanelWidth(2);
         if (BrowserItem) BrowserItem->setChecked(LeftPan->width() > 2);
     });
     new DoubleClickWatch(sSplitter1->handle(1), [this]() { SetLeftPanelWidth(2); });  // collapses the browser
