@@ -317,3 +317,17 @@ TEST(MainWindow, BrowserDraggedNarrowerThanItsMinimumSnapsShut) {
         EXPECT_EQ(form->BrowserItem->isChecked(), c.checked) << c.dragged;
     }
 }
+
+// Enter presses the step button, as the window's default button.
+TEST(MainWindow, EnterPressesTheStepButton) {
+    TempProgramFolder dir;
+    auto form = Start(dir);
+    ASSERT_TRUE(form->LoadPhoto(WritePicture(dir, "photo.png", 400, 300), kSourcePhoto));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->TypeDoc->setFocus();
+    QTest::keyClick(form->TypeDoc, Qt::Key_Return);
+    EXPECT_EQ(form->PhotoTab->currentIndex(), kMarkupPage);
+    QTest::keyClick(form->TypeDoc, Qt::Key_Return);  // the button waits for the markup now
+    EXPECT_EQ(form->PhotoTab->currentIndex(), kMarkupPage);
+}

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -218,6 +219,11 @@ void TForm1::BuildLayout() {
     NextBut->setDefault(true);
     NextBut->setMinimumHeight(40);
     connect(NextBut, &QPushButton::clicked, this, &TForm1::NextButClick);
+    // The step button is the window's default button: Enter presses it.
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, [this]() {
+            if (NextBut->isEnabled() && NextBut->isVisible()) NextBut->click();
+        });
     side->addWidget(header);
     side->addWidget(PhotoTab, 1);
     side->addWidget(NextBut);
