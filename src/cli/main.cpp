@@ -82,10 +82,7 @@ int Run(std::vector<std::string> args) {
     std::string commandName;
     try {
         const std::string programDir = TakeProgramDir(args);
-        if (args.empty()) {
-            PrintToolHelp();
-            return kExitUsage;
-        }
+        if (args.empty()) throw UsageError("no command given (see lixora-cli --help)");
         if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
             PrintToolHelp();
             return kExitOk;

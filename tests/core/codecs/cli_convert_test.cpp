@@ -122,7 +122,7 @@ TEST(CliConvert, UsageErrorsExitTwoNamingTheProblem) {
         {{"convert", kPortrait, "-o", dir.File("out.gif")}, "out.gif"},
         {{"convert", kPortrait, "-o", out, "--program-dir", dir.File("nowhere")}, "--program-dir"},
         {{"transmogrify"}, "transmogrify"},
-        {{}, ""},
+        {{}, "no command"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.back());
