@@ -92,7 +92,14 @@ std::string CameraRemote::CamPultPath() const {
 }
 
 std::string CameraRemote::CameraFolder() {
+#ifdef Q_OS_WIN
+    // HKEY_CURRENT_USER\Software\RemoteCanonVelt itself: an organisation-only QSettings
+    // would look in its "OrganizationDefaults" subkey, where the camera program writes nothing.
+    QSettings settings(QStringLiteral("HKEY_CURRENT_USER\\Software\\") + QLatin1String(kSettingsKey),
+                       QSettings::NativeFormat);
+#else
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kSettingsKey);
+#endif
     const QString folder = settings.value(kFolderValue).toString();
     return S(folder.isEmpty() ? QDir::currentPath() : folder);
 }

@@ -198,7 +198,7 @@ void MarkupController::BuildPage() {
     markAgain(pages[1], pageLayouts[1]);
     pageLayouts[2]->addWidget(TextLabel(Q("Примечание:"), pages[2]));
     pageLayouts[2]->addWidget(
-        TextLabel(Q("Если причёска достаточно высокая, следует немного опустить линию границы"), pages[2]));
+        TextLabel(Q("Если причёска достаточно высокая, \nследует немного опустить линию границы"), pages[2]));
     pageLayouts[3]->addWidget(TextLabel(Q("Рамка обрезки не должна выходить за пределы фото.\n"
                                           "Вы можете немного изменить разметку,  используя \n"
                                           "ползунки вокруг фотографии."),

@@ -1,0 +1,213 @@
+// The markup step as the operator sees it: the instructions per stage, the cursors, the
+// magnifier, the handles beside the view and "Разметить снова".
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+
+#include "core/codecs/image_io.h"
+#include "core/imaging/rounding.h"
+#include "ui/main/main_window.h"
+#include "ui/ui_test_support.h"
+#include "ui/widgets/layered_view.h"
+#include "ui/workflow/markup_controller.h"
+
+using namespace lixora;
+using lixora::testing::StartMainWindow;
+using lixora::testing::TempProgramFolder;
+
+namespace {
+
+TBitmap32 Portrait(int w, int h) {
+    TBitmap32 b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) b.Pixel(x, y) = Color32(x / 2, 90 + y / 4, (x * y) % 256);
+    return b;
+}
+
+void Click(LayeredView* view, QPoint at) {
+    QTest::mouseMove(view, at);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+}
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Opens a 512 × 512 source photo with "Паспорт РФ" and enters the markup.
+void OpenForMarkup(TForm1& form, const TempProgramFolder& dir) {
+    form.TypeDoc->setCurrentIndex(form.TypeDoc->findText(Text("Паспорт РФ")));
+    const std::string path = dir.Str() + "/portrait.png";
+    WriteImage(Portrait(512, 512), path);
+    ASSERT_TRUE(form.LoadPhoto(path, kSourcePhoto));
+    form.NextButClick();
+    ASSERT_EQ(form.PhotoTab->currentIndex(), kMarkupPage);
+}
+
+QPushButton* MarkAgainButton(MarkupController& markup, int page) {
+    for (QPushButton* b : markup.MesTab->widget(page)->findChildren<QPushButton*>())
+        if (b->objectName() == "sSpeedButton17") return b;
+    return nullptr;
+}
+
+// Drags a handle by `by` in its own coordinates with `button`.
+void Drag(QLabel* handle, QPoint by, Qt::MouseButton button = Qt::LeftButton) {
+    const QPoint from(12, 12);
+    QTest::mousePress(handle, button, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + by), handle->mapToGlobal(QPointF(from + by)), Qt::NoButton,
+                     button, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, button, Qt::NoModifier, from + by);
+}
+
+}  // namespace
+
+TEST(MarkupWindow, InstructionsCursorsAndMagnifierFollowTheStages) {
+    TempProgramFolder dir;
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
+    OpenForMarkup(*form, dir);
+    MarkupController& markup = *form->Markup;
+    LayeredView* view = form->ImgView;
+
+    EXPECT_EQ(markup.Instruction[0]->text(), Text("Определите центр зрачка\nлевого глаза"));
+    EXPECT_EQ(markup.Instruction[1]->text(), Text("Определите линию\nподбородка и центр лица"));
+    EXPECT_EQ(markup.Instruction[2]->text(), Text("Определите верхнюю\nграницу головы"));
+    EXPECT_EQ(markup.Instruction[3]->text(), Text("Проверьте разметку."));
+    // The note of the head-top page: two lines, as the instruction texts.
+    bool note = false;
+    for (QLabel* l : markup.MesTab->widget(2)->findChildren<QLabel*>())
+        note |= l->text() == Text("Если причёска достаточно высокая, \nследует немного опустить линию границы");
+    EXPECT_TRUE(note);
+    EXPECT_EQ(view->cursor().shape(), Qt::CrossCursor);
+
+    // The magnifier puts the photo point under the pointer at its centre.
+    QTest::mouseMove(view, QPoint(201, 103));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(markup.MaxView->Offset(), QPointF(RoundToInt(-201 * 3.0 + 291 / 2.0), RoundToInt(-103 * 3.0 + 225 / 2.0)));
+    EXPECT_EQ(markup.MaxView->Scale(), 3.0);
+
+    Click(view, QPoint(203, 101));
+    EXPECT_EQ(markup.Instruction[0]->text(), Text("Определите центр зрачка\nправого глаза"));
+    EXPECT_EQ(markup.MesTab->currentIndex(), 0);
+    // A right click is no eye.
+    QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, QPoint(260, 101));
+    EXPECT_EQ(markup.MesTab->currentIndex(), 0);
+
+    Click(view, QPoint(253, 101));
+    EXPECT_EQ(markup.MesTab->currentIndex(), 1);
+    EXPECT_EQ(view->cursor().shape(), Qt::SizeVerCursor);
+    Click(view, QPoint(228, 190));
+    EXPECT_EQ(markup.MesTab->currentIndex(), 2);
+    EXPECT_EQ(view->cursor().shape(), Qt::SizeVerCursor);
+    Click(view, QPoint(228, 190 - 52));  // closer than 53 pixels to the chin: ignored
+    EXPECT_EQ(markup.MesTab->currentIndex(), 2);
+    Click(view, QPoint(228, 190 - 53));
+    EXPECT_EQ(markup.MesTab->currentIndex(), 3);
+    EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
+    for (QLabel* h : markup.Handles) EXPECT_EQ(h->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST(MarkupWindow, HandlesSitOnTheirLinesAndStopAtTheirLimits) {
+    TempProgramFolder dir;
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
+    OpenForMarkup(*form, dir);
+    MarkupController& markup = *form->Markup;
+    LayeredView* view = form->ImgView;
+    for (QPoint p : {QPoint(203, 101), QPoint(253, 101), QPoint(228, 190), QPoint(228, 40)}) Click(view, p);
+    ASSERT_EQ(markup.MesTab->currentIndex(), 3);
+
+    const int vl = view->x(), vt = view->y(), vw = view->width(), vh = view->height();
+    const MarkupSession& s = markup.Session();
+    auto expectLine = [&](int left, float layerTop) {
+        SCOPED_TRACE(markup.Handles[left]->objectName().toStdString());
+        EXPECT_EQ(markup.Handles[left]->pos(), QPoint(vl - 24, RoundToInt(layerTop) + vt + 13));
+        EXPECT_EQ(markup.Handles[left + 1]->pos(), QPoint(vl + vw, RoundToInt(layerTop) + vt + 13));
+    };
+    expectLine(0, s.EyeLayer().top);
+    expectLine(2, s.TopLayer().top);
+    expectLine(4, s.ChinLayer().top);
+    EXPECT_EQ(markup.Handles[6]->pos(), QPoint(RoundToInt(s.ChinLayer().left) + vl + 13, vt - 24));
+    EXPECT_EQ(markup.Handles[7]->pos(), QPoint(RoundToInt(s.ChinLayer().left) + vl + 13, vt + vh));
+
+    QLabel* eyeRight = markup.Handles[1];
+    const QPoint eyeLeft = markup.Handles[0]->pos();
+    const float eyeTop = s.EyeLayer().top;
+    const float frameBottom = markup.CropRect().bottom;
+
+    // Dragging SD_eye10 moves SD_eye20, the eye line and the frame's size together.
+    Drag(eyeRight, QPoint(0, 6));
+    EXPECT_EQ(markup.Handles[0]->pos(), eyeLeft + QPoint(0, 6));
+    EXPECT_EQ(eyeRight->y(), eyeLeft.y() + 6);
+    EXPECT_FLOAT_EQ(s.EyeLayer().top, eyeTop + 6);
+    EXPECT_NE(markup.CropRect().bottom, frameBottom);
+
+    // A right-button drag moves nothing.
+    Drag(eyeRight, QPoint(0, 5), Qt::RightButton);
+    EXPECT_EQ(eyeRight->y(), eyeLeft.y() + 6);
+
+    // Up to one handle height from the head-top handle, not onto it.
+    const int gapAbove = eyeRight->y() - (markup.Handles[2]->y() + 24);
+    Drag(eyeRight, QPoint(0, -gapAbove));
+    EXPECT_EQ(eyeRight->y(), eyeLeft.y() + 6);  // p = top of Upper_02 + 24: refused
+    Drag(eyeRight, QPoint(0, -gapAbove + 1));
+    EXPECT_EQ(eyeRight->y(), markup.Handles[2]->y() + 25);
+
+    // The centre line stays over the view.
+    QLabel* centre = markup.Handles[7];
+    const int centreX = centre->x();
+    Drag(centre, QPoint(vl + vw - markup.Handles[6]->x(), 0));
+    EXPECT_EQ(centre->x(), centreX);
+    Drag(centre, QPoint(-10, 0));
+    EXPECT_EQ(centre->x(), centreX - 10);
+    EXPECT_EQ(markup.Handles[6]->x(), centreX - 10);
+    EXPECT_EQ(RoundToInt(s.ChinLayer().left) + vl + 13, centreX - 10);  // the centre line moved too
+}
+
+TEST(MarkupWindow, MarkAgainStartsOverOnTheUnturnedPreview) {
+    TempProgramFolder dir;
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
+    OpenForMarkup(*form, dir);
+    MarkupController& markup = *form->Markup;
+    LayeredView* view = form->ImgView;
+    const TBitmap32 source = form->SourcePreview;
+
+    // From the chin page.
+    Click(view, QPoint(203, 101));
+    Click(view, QPoint(253, 111));
+    ASSERT_EQ(markup.MesTab->currentIndex(), 1);
+    ASSERT_NE(form->AngleField(), 0.0f);
+    ASSERT_FALSE(view->Bitmap() == source);
+    QPushButton* again = MarkAgainButton(markup, 1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->toolTip(), Text("Разметить фотографию снова"));
+    again->click();
+    EXPECT_EQ(markup.MesTab->currentIndex(), 0);
+    EXPECT_EQ(markup.Instruction[0]->text(), Text("Определите центр зрачка\nлевого глаза"));
+    EXPECT_TRUE(view->Bitmap() == source);
+    EXPECT_EQ(form->AngleField(), 0.0f);
+    EXPECT_EQ(view->cursor().shape(), Qt::CrossCursor);
+    EXPECT_FALSE(form->NextBut->isEnabled());
+
+    // From the correction page, with the frame outside the photo.
+    for (QPoint p : {QPoint(203, 101), QPoint(253, 101), QPoint(228, 190), QPoint(228, 14)}) Click(view, p);
+    ASSERT_EQ(markup.MesTab->currentIndex(), 3);
+    again = MarkAgainButton(markup, 3);
+    ASSERT_NE(again, nullptr);
+    again->click();
+    EXPECT_EQ(markup.MesTab->currentIndex(), 0);
+    EXPECT_FALSE(form->MesCrop->isVisible());
+    for (QLabel* h : markup.Handles) EXPECT_FALSE(h->isVisible());
+    EXPECT_FALSE(form->PhotoTab->isTabVisible(kProcessingPage));
+    EXPECT_FALSE(form->NextBut->isEnabled());
+    EXPECT_EQ(view->LayerCount(), 1);  // the new first-eye cross only
+
+    // And the markup runs through again.
+    for (QPoint p : {QPoint(203, 101), QPoint(253, 101), QPoint(228, 190), QPoint(228, 40)}) Click(view, p);
+    EXPECT_EQ(markup.MesTab->currentIndex(), 3);
+    EXPECT_TRUE(form->NextBut->isEnabled());
+}
