@@ -39,6 +39,13 @@ void Click(LayeredView* view, QPoint at) {
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// Whether the example picture shows `Docs/Add/<name>` of the program folder.
+bool ShowsExample(const MarkupController& markup, const TempProgramFolder& dir, const char* name) {
+    const QImage expected(QString::fromStdString(dir.Str() + "/Docs/Add/" + name));
+    return !expected.isNull() && markup.EyeImage->pixmap().toImage().convertToFormat(QImage::Format_RGB32) ==
+                                     expected.convertToFormat(QImage::Format_RGB32);
+}
+
 // Opens a 512 × 512 source photo with "Паспорт РФ" and enters the markup.
 void OpenForMarkup(TForm1& form, const TempProgramFolder& dir) {
     form.TypeDoc->setCurrentIndex(form.TypeDoc->findText(Text("Паспорт РФ")));
@@ -84,6 +91,7 @@ TEST(MarkupWindow, InstructionsCursorsAndMagnifierFollowTheStages) {
         note |= l->text() == Text("Если причёска достаточно высокая, \nследует немного опустить линию границы");
     EXPECT_TRUE(note);
     EXPECT_EQ(view->cursor().shape(), Qt::CrossCursor);
+    EXPECT_TRUE(ShowsExample(markup, dir, "Eyes001.jpg"));
 
     // The magnifier puts the photo point under the pointer at its centre.
     QTest::mouseMove(view, QPoint(201, 103));
@@ -93,6 +101,7 @@ TEST(MarkupWindow, InstructionsCursorsAndMagnifierFollowTheStages) {
 
     Click(view, QPoint(203, 101));
     EXPECT_EQ(markup.Instruction[0]->text(), Text("Определите центр зрачка\nправого глаза"));
+    EXPECT_TRUE(ShowsExample(markup, dir, "Eyes002.jpg"));
     EXPECT_EQ(markup.MesTab->currentIndex(), 0);
     // A right click is no eye.
     QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, QPoint(260, 101));
@@ -104,6 +113,7 @@ TEST(MarkupWindow, InstructionsCursorsAndMagnifierFollowTheStages) {
     Click(view, QPoint(228, 190));
     EXPECT_EQ(markup.MesTab->currentIndex(), 2);
     EXPECT_EQ(view->cursor().shape(), Qt::SizeVerCursor);
+    EXPECT_EQ(QCursor::pos(), view->mapToGlobal(QPoint(228, 190 - 50)));  // the pointer jumps 50 pixels up
     Click(view, QPoint(228, 190 - 52));  // closer than 53 pixels to the chin: ignored
     EXPECT_EQ(markup.MesTab->currentIndex(), 2);
     Click(view, QPoint(228, 190 - 53));
@@ -188,6 +198,7 @@ TEST(MarkupWindow, MarkAgainStartsOverOnTheUnturnedPreview) {
     again->click();
     EXPECT_EQ(markup.MesTab->currentIndex(), 0);
     EXPECT_EQ(markup.Instruction[0]->text(), Text("Определите центр зрачка\nлевого глаза"));
+    EXPECT_TRUE(ShowsExample(markup, dir, "Eyes001.jpg"));
     EXPECT_TRUE(view->Bitmap() == source);
     EXPECT_EQ(form->AngleField(), 0.0f);
     EXPECT_EQ(view->cursor().shape(), Qt::CrossCursor);
