@@ -107,6 +107,29 @@ TEST_F(BlurTest, KernelOfSigmaOne)
     }
 }
 
+// On a flat image the sums land on or just below whole numbers, so the bytes
+// depend on the exact order of the arithmetic: weights divided by
+// w0 + 2 * (w1 + ... + wr) summed from w1 up, and each output summed as
+// w0 * v, then + wj * (v + v) for j ascending, truncated in each pass. A
+// reciprocal of the total, the tail summed from its end, or the centre term
+// added last each change at least one of these results.
+TEST_F(BlurTest, FlatImagesKeepTheRoundingOfTheWrittenSums)
+{
+    const struct {
+        double sigma;
+        uint32_t value;
+        uint32_t expected;
+    } cases[] = {{0.6, 127, 127}, {1.0, 3, 2},     {1.5, 255, 254},
+                 {3.0, 128, 127}, {5.0, 128, 128}, {10.0, 10, 8}};
+    for (const auto& c : cases) {
+        std::vector<uint32_t> pixels(9 * 7, 0x5A000000u | c.value * 0x010101u);
+        blur32(pixels.data(), 9, 7, c.sigma);
+        for (const uint32_t p : pixels)
+            ASSERT_EQ(p, 0x5A000000u | c.expected * 0x010101u)
+                << "sigma " << c.sigma << ", value " << c.value << std::hex << ": got 0x" << p;
+    }
+}
+
 // Sigma 0.5 keeps only the centre weight, and a sigma so small that 2 sigma^2
 // is 0 must not turn the kernel into 0/0: both copy the image.
 TEST_F(BlurTest, TinySigmaCopiesTheImage)
