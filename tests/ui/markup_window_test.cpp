@@ -222,3 +222,42 @@ TEST(MarkupWindow, MarkAgainStartsOverOnTheUnturnedPreview) {
     EXPECT_EQ(markup.MesTab->currentIndex(), 3);
     EXPECT_TRUE(form->NextBut->isEnabled());
 }
+
+TEST(MarkupWindow, OpeningAnotherPhotoClearsTheMarkupAndSetsUpTheMagnifier) {
+    TempProgramFolder dir;
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
+    OpenForMarkup(*form, dir);
+    MarkupController& markup = *form->Markup;
+    for (QPoint p : {QPoint(203, 101), QPoint(253, 101), QPoint(228, 190), QPoint(228, 14)}) Click(form->ImgView, p);
+    ASSERT_TRUE(form->MesCrop->isVisible());
+    ASSERT_FALSE(form->NextBut->isEnabled());
+
+    const std::string next = dir.Str() + "/next.png";
+    WriteImage(Portrait(300, 200), next);
+    ASSERT_TRUE(form->LoadPhoto(next, kSourcePhoto));
+    EXPECT_FALSE(form->MesCrop->isVisible());
+    for (QLabel* h : markup.Handles) EXPECT_FALSE(h->isVisible());
+    EXPECT_EQ(form->ImgView->LayerCount(), 0);
+    EXPECT_EQ(form->PhotoTab->currentIndex(), kFormatPage);
+    EXPECT_TRUE(form->PhotoTab->isTabVisible(kMarkupPage));
+    EXPECT_FALSE(form->PhotoTab->isTabVisible(kProcessingPage));
+    EXPECT_TRUE(form->NextBut->isEnabled());
+    EXPECT_EQ(form->NextBut->text(), Text("Далее"));
+    EXPECT_EQ(form->CurrentPhotoPath(), next);
+    EXPECT_EQ(markup.MesTab->currentIndex(), 0);
+    EXPECT_TRUE(markup.MaxView->Bitmap() == form->ImgView->Bitmap());
+    EXPECT_EQ(markup.MaxView->Scale(), 3.0);
+    EXPECT_EQ(markup.MaxView->LayerCount(), 1);
+    EXPECT_TRUE(form->SourcePreview == form->ImgView->Bitmap());
+    EXPECT_TRUE(form->WorkBitmap == form->ImgView->Bitmap());
+    // Shown unscaled and centred in the panel.
+    EXPECT_EQ(form->ImgView->size(), QSize(300, 200));
+    EXPECT_EQ(form->ImgView->x(), RoundToInt((form->BigPan->width() - 300) / 2.0));
+    EXPECT_EQ(form->ImgView->y(), RoundToInt((form->BigPan->height() - 200) / 2.0));
+
+    // The markup starts afresh on the new photo.
+    form->NextButClick();
+    ASSERT_EQ(form->PhotoTab->currentIndex(), kMarkupPage);
+    EXPECT_EQ(form->ImgView->LayerCount(), 1);
+    EXPECT_EQ(markup.Instruction[0]->text(), Text("Определите центр зрачка\nлевого глаза"));
+}
