@@ -3,6 +3,8 @@
 // The camera program is a shell script the test puts into Remote/.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <QAction>
 #include <QDialog>
 #include <QPushButton>
@@ -129,6 +131,13 @@ TEST(CameraRemote, DialogAndProgramStartWithoutWatching) {
     EXPECT_EQ(pult->sBitBtn1->text(), QString::fromUtf8("Запустить пульт управления Сanon.\n"
                                                         "Передавать снимки прямо в программу\nЛиксора."));
     EXPECT_EQ(pult->sBitBtn3->text(), QString::fromUtf8("Закрыть"));
+    EXPECT_EQ(pult->NextBut->text(), QString::fromUtf8("Запустить пульт управления Сanon"));
+    EXPECT_EQ(pult->sBitBtn2->text(), QString::fromUtf8("Посмотреть наглядный видеоурок \nпо управлению фотокамерой"));
+    auto* text = pult->findChild<QLabel*>("PultText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), QString::fromUtf8("Виртуальный пульт управления фотокамерами \n"
+                                              "позволяет делать снимки и передавать их сразу\n"
+                                              "в программу, не затрачивая лишнего времени."));
 
     // No camera program: nothing starts and the watch stays off.
     SetCameraFolder(dir, dir.Path());

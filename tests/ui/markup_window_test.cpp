@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -260,4 +261,26 @@ TEST(MarkupWindow, OpeningAnotherPhotoClearsTheMarkupAndSetsUpTheMagnifier) {
     ASSERT_EQ(form->PhotoTab->currentIndex(), kMarkupPage);
     EXPECT_EQ(form->ImgView->LayerCount(), 1);
     EXPECT_EQ(markup.Instruction[0]->text(), Text("Определите центр зрачка\nлевого глаза"));
+}
+
+TEST(MarkupWindow, MoreButtonShowsTheMarkupRules) {
+    TempProgramFolder dir;
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
+    QPushButton* more = form->Markup->MesTab->widget(3)->findChild<QPushButton*>("sSpeedButton16");
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->text(), Text("Подробнее..."));
+    EXPECT_EQ(more->toolTip(), Text("Основные требования к разметке"));
+    QString title, heading;
+    int rules = 0;
+    lixora::testing::AnswerNextModal([&](QWidget* w) {
+        title = w->windowTitle();
+        const QList<QLabel*> labels = w->findChildren<QLabel*>();
+        if (!labels.isEmpty()) heading = labels.front()->text();
+        for (QLabel* l : labels) rules += l->text().size() > 2 && l->text()[0].isDigit() && l->text()[1] == '.';
+        static_cast<QDialog*>(w)->accept();
+    });
+    more->click();
+    EXPECT_EQ(title, Text("Проверка правильности разметки"));
+    EXPECT_EQ(heading, Text("Рекомендации по правильной разметке фото."));
+    EXPECT_EQ(rules, 6);
 }
