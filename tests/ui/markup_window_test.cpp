@@ -284,3 +284,22 @@ TEST(MarkupWindow, MoreButtonShowsTheMarkupRules) {
     EXPECT_EQ(heading, Text("Рекомендации по правильной разметке фото."));
     EXPECT_EQ(rules, 6);
 }
+
+TEST(MarkupWindow, SavedSheetOpensOnPrintingUnchangedAndFittedToThePanel) {
+    TempProgramFolder dir;
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
+    const std::string sheet = dir.Str() + "/sheet.png";
+    const TBitmap32 picture = Portrait(1200, 1800);  // taller than the panel
+    WriteImage(picture, sheet);
+    ASSERT_TRUE(form->LoadPhoto(sheet, kSavedSheet));
+    EXPECT_EQ(form->PhotoTab->currentIndex(), kPrintPage);
+    EXPECT_FALSE(form->PhotoTab->isTabVisible(kFormatPage));
+    EXPECT_FALSE(form->PhotoTab->isTabVisible(kMarkupPage));
+    EXPECT_FALSE(form->PhotoTab->isTabVisible(kProcessingPage));
+    EXPECT_EQ(form->NextBut->text(), Text("Сохранить"));
+    EXPECT_TRUE(form->NextBut->isEnabled());
+    EXPECT_TRUE(form->ImgView->Bitmap() == picture);  // kept whole, only shown smaller
+    EXPECT_TRUE(form->WorkBitmap == picture);
+    EXPECT_LT(form->ImgView->Scale(), 1.0);
+    EXPECT_EQ(form->ImgView->x(), RoundToInt((form->BigPan->width() - form->ImgView->width()) / 2.0));
+}
