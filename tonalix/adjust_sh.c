@@ -33,13 +33,13 @@ static inline uint32_t OutputChannel(double value)
     return 0u;
 }
 
-/* The highlight stage of one channel. Where r is 0 the division gives an
-   infinity of the sign of level (IEEE arithmetic), and the output limits turn
-   it into 0 or 255, the value r close to 0 would give. Only a result that is
-   not a number (level and r both 0) keeps the shadow-stage value. */
+/* The highlight stage of one channel. Where r is 0 the formula would divide
+   by zero; the channel then keeps its shadow-stage value. */
 static inline double HighlightStage(double x1, double u, double level, double hk3)
 {
     const double r = u + hk3 * (x1 - u);
+    if (r == 0.0)
+        return x1;
     const double x2 = x1 * (2.0 - level / r);
     return x2 == x2 ? x2 : x1;
 }
