@@ -222,6 +222,12 @@ TEST(MarkupWindow, MarkAgainStartsOverOnTheUnturnedPreview) {
     for (QPoint p : {QPoint(203, 101), QPoint(253, 101), QPoint(228, 190), QPoint(228, 40)}) Click(view, p);
     EXPECT_EQ(markup.MesTab->currentIndex(), 3);
     EXPECT_TRUE(form->NextBut->isEnabled());
+
+    // Marking again after a frame inside the photo: refreshing the step tabs meanwhile
+    // (the catalogue window may) keeps the step closed.
+    MarkAgainButton(markup, 3)->click();
+    form->UpdateStepTabs();
+    EXPECT_FALSE(form->NextBut->isEnabled());
 }
 
 TEST(MarkupWindow, OpeningAnotherPhotoClearsTheMarkupAndSetsUpTheMagnifier) {

@@ -164,6 +164,9 @@ void TForm1::SetStepButtonEnabled(bool enabled) {
 }
 
 void TForm1::HideProcessingTab() {
+    // Until the new frame is checked: a refresh of the step tabs meanwhile must not open
+    // the step button again on the old frame.
+    flow_.FrameChecked(false);
     PhotoTab->setTabVisible(kProcessingPage, false);
     StepItems[kProcessingPage]->setEnabled(false);
 }
