@@ -145,6 +145,16 @@ TEST(MarkupWindow, HandlesSitOnTheirLinesAndStopAtTheirLimits) {
     EXPECT_EQ(markup.Handles[6]->pos(), QPoint(RoundToInt(s.ChinLayer().left) + vl + 13, vt - 24));
     EXPECT_EQ(markup.Handles[7]->pos(), QPoint(RoundToInt(s.ChinLayer().left) + vl + 13, vt + vh));
 
+    // The window grows: the view is centred again and the handles go along with it.
+    form->resize(form->width() + 120, form->height() + 80);
+    QCoreApplication::processEvents();
+    ASSERT_NE(view->pos(), QPoint(vl, vt));
+    EXPECT_EQ(markup.Handles[0]->pos(), QPoint(view->x() - 24, RoundToInt(s.EyeLayer().top) + view->y() + 13));
+    EXPECT_EQ(markup.Handles[7]->pos(), QPoint(RoundToInt(s.ChinLayer().left) + view->x() + 13, view->y() + vh));
+    form->resize(form->width() - 120, form->height() - 80);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->pos(), QPoint(vl, vt));
+
     QLabel* eyeRight = markup.Handles[1];
     const QPoint eyeLeft = markup.Handles[0]->pos();
     const float eyeTop = s.EyeLayer().top;

@@ -178,6 +178,7 @@ void TForm1::BuildLayout() {
         if (!ImgView->Bitmap().Empty())
             ImgView->move(RoundToInt((BigPan->width() - ImgView->width()) / 2.0),
                           RoundToInt((BigPan->height() - ImgView->height()) / 2.0));
+        if (Markup) Markup->ViewMoved();  // the markup handles stay beside their lines
     };
 
     sSplitter1->addWidget(LeftPan);

@@ -378,6 +378,10 @@ void MarkupController::MarkAgain() {
     form_->HideProcessingTab();
 }
 
+void MarkupController::ViewMoved() {
+    if (!Handles[kEyeLeft]->isHidden()) PlaceHandles();
+}
+
 void MarkupController::PlaceHandles() {
     LayeredView* view = form_->ImgView;
     const int vl = view->x(), vt = view->y(), vw = view->width();

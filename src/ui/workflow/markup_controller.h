@@ -50,6 +50,8 @@ public:
     void RemoveMarkup();
     // "Разметить снова".
     void MarkAgain();
+    // The view was moved in its panel: the shown handles follow it.
+    void ViewMoved();
 
     // The handles' drag, called by the handle widgets.
     void HandlePressed(int index, Qt::MouseButton button, QPoint at);
