@@ -91,6 +91,12 @@ TEST(MarkupWindow, InstructionsCursorsAndMagnifierFollowTheStages) {
     for (QLabel* l : markup.MesTab->widget(2)->findChildren<QLabel*>())
         note |= l->text() == Text("Если причёска достаточно высокая, \nследует немного опустить линию границы");
     EXPECT_TRUE(note);
+    bool check = false;
+    for (QLabel* l : markup.MesTab->widget(3)->findChildren<QLabel*>())
+        check |= l->text() == Text("Рамка обрезки не должна выходить за пределы фото.\n"
+                                   "Вы можете немного изменить разметку,  используя \n"
+                                   "ползунки вокруг фотографии.");
+    EXPECT_TRUE(check);
     EXPECT_EQ(view->cursor().shape(), Qt::CrossCursor);
     EXPECT_TRUE(ShowsExample(markup, dir, "Eyes001.jpg"));
 
