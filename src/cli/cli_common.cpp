@@ -56,7 +56,7 @@ void ParsedArgs::ExpectPositional(size_t count, const std::string& what) const {
     if (positional.size() > count) throw UsageError("unexpected argument \"" + positional[count] + "\"");
 }
 
-ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& options) {
+ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<OptionRule>& options) {
     ParsedArgs parsed;
     bool onlyPositional = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -76,12 +76,12 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<Opt
             value = arg.substr(eq + 1);
             inlineValue = true;
         }
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& o : options)
-            if (o.name == name) spec = &o;
-        if (!spec) throw UsageError("unknown option " + name);
+        const OptionRule* rule = nullptr;
+        for (const OptionRule& o : options)
+            if (o.name == name) rule = &o;
+        if (!rule) throw UsageError("unknown option " + name);
         if (parsed.Has(name)) throw UsageError("option " + name + " given twice");
-        if (spec->takesValue) {
+        if (rule->takesValue) {
             if (!inlineValue) {
                 if (i + 1 >= args.size()) throw UsageError("option " + name + " needs a value");
                 value = args[++i];

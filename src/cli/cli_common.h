@@ -25,7 +25,7 @@ struct CommandContext {
 };
 
 // One option of a command: "--name VALUE" (also "--name=VALUE") or a flag "--name".
-struct OptionSpec {
+struct OptionRule {
     std::string name;  // with its dashes: "-o", "--format"
     bool takesValue = true;
 };
@@ -51,7 +51,7 @@ public:
 
 // Parses a command's arguments against its options. Unknown options, a missing value
 // and repeated options are usage errors naming the option.
-ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& options);
+ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<OptionRule>& options);
 
 // Parses a whole integer; a usage error naming `what` otherwise.
 int ParseInt(const std::string& text, const std::string& what, int min, int max);
