@@ -37,7 +37,7 @@ int RunSheet(const CommandContext& context, const std::vector<std::string>& args
     options.cutLines = parsed.Has("--cut-lines");
     options.rotate = parsed.Has("--rotate");
     const ProgramSettings settings = LoadProgramSettings(folder.ConfigFile());
-    options.calibration = PrintCalibrationFromStored(settings.calibration, settings.calibrationValues);
+    options.calibration = CalibrationFromStored(settings.calibration, settings.calibrationValues);
 
     TBitmap32 photo;
     try {

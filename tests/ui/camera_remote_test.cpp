@@ -27,10 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::unique_ptr<TForm1> Start(const TempProgramFolder& dir) {
-    return StartMainWindow(dir);
-}
-
 // The camera program's settings live in the test's folder, naming `cameraFolder`.
 void SetCameraFolder(const TempProgramFolder& dir, const fs::path& cameraFolder) {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(dir.Str() + "/settings"));
@@ -81,7 +77,7 @@ TEST(CameraRemote, NewShotIsOpenedOnceAndOnlyWhenComplete) {
                 "sleep 2.2\n"
                 "tail -c +2001 '" + s + "' >> '" + c + "/IMG_0003.JPG'\n");
 
-    auto form = Start(dir);
+    auto form = StartMainWindow(dir);
     auto* remote = form->findChild<CameraRemote*>();
     ASSERT_NE(remote, nullptr);
     QAction* canon = form->findChild<QAction*>("Canon1");
@@ -122,7 +118,7 @@ TEST(CameraRemote, NewShotIsOpenedOnceAndOnlyWhenComplete) {
 
 TEST(CameraRemote, DialogAndProgramStartWithoutWatching) {
     TempProgramFolder dir;
-    auto form = Start(dir);
+    auto form = StartMainWindow(dir);
     auto* remote = form->findChild<CameraRemote*>();
     QAction* canon = form->findChild<QAction*>("Canon1");
     auto* pult = form->findChild<TPultDu*>("PultDu");

@@ -30,15 +30,9 @@ using namespace lixora;
 using lixora::testing::StartMainWindow;
 using lixora::testing::TempProgramFolder;
 
-namespace {
-std::unique_ptr<TForm1> Start(const TempProgramFolder& dir) {
-    return StartMainWindow(dir);
-}
-}  // namespace
-
 TEST(MainWindow, FirstStartWithoutSettings) {
     TempProgramFolder dir;
-    auto form = Start(dir);
+    auto form = StartMainWindow(dir);
     EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Ликсора Профи"));
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
     EXPECT_TRUE(form->Ups[2]->isChecked());  // "Классический"
@@ -65,7 +59,7 @@ TEST(MainWindow, SettingsRoundTripAndStyleMenusInStep) {
     TempProgramFolder dir;
     QRect closedAt;
     {
-        auto form = Start(dir);
+        auto form = StartMainWindow(dir);
         form->Bum[4]->trigger();  // "Синий в стиле Office" from the tool-bar menu
         EXPECT_TRUE(form->Ups[4]->isChecked());
         EXPECT_FALSE(form->Ups[2]->isChecked());
@@ -87,7 +81,7 @@ TEST(MainWindow, SettingsRoundTripAndStyleMenusInStep) {
     EXPECT_EQ(ini.ReadInteger("Base", "PanaWidth", 0), 220);
     EXPECT_EQ(ini.ReadInteger("Calibrate", "Mode", -1), 0);
 
-    auto again = Start(dir);
+    auto again = StartMainWindow(dir);
     EXPECT_FALSE(again->windowState() & Qt::WindowMaximized);
     EXPECT_EQ(again->geometry().size(), closedAt.size());
     EXPECT_TRUE(again->Ups[5]->isChecked());
@@ -98,7 +92,7 @@ TEST(MainWindow, SettingsRoundTripAndStyleMenusInStep) {
 TEST(MainWindow, StoredFormatBeyondTheListLeavesNoneChosen) {
     TempProgramFolder dir;
     IniFile(ProgramFolder(dir.Str()).ConfigFile()).WriteInteger("Base", "Doc", 999);
-    auto form = Start(dir);
+    auto form = StartMainWindow(dir);
     EXPECT_EQ(form->TypeDoc->currentIndex(), -1);
     EXPECT_FALSE(form->NoFormatLabel->isHidden());
     form->TypeDoc->setCurrentIndex(0);
@@ -107,7 +101,7 @@ TEST(MainWindow, StoredFormatBeyondTheListLeavesNoneChosen) {
 
 TEST(MainWindow, FormatListFollowsTheCatalogue) {
     TempProgramFolder dir;
-    auto form = Start(dir);
+    auto form = StartMainWindow(dir);
     const int before = form->TypeDoc->count();
     form->TypeDoc->setCurrentIndex(1);
     lixora::testing::AnswerNextModal([&](QWidget* catalogueWindow) {
@@ -171,7 +165,7 @@ std::string WritePicture(const TempProgramFolder& dir, const char* name, int w, 
 // and the markup stays closed.
 TEST(MainWindow, FormatItemWithoutPhotoKeepsOpenPhoto) {
     TempProgramFolder dir;
-    auto form = Start(dir);
+    auto form = StartMainWindow(dir);
     form->StepItems[kFormatPage]->trigger();
     EXPECT_EQ(form->NextBut->text(), QString::fromUtf8("Открыть фото"));
     EXPECT_TRUE(form->NextBut->isEnabled());
@@ -183,7 +177,7 @@ TEST(MainWindow, FormatItemWithoutPhotoKeepsOpenPhoto) {
 TEST(MainWindow, NoFormatChosenKeepsTheStepButtonOff) {
     TempProgramFolder dir;
     IniFile(ProgramFolder(dir.Str()).ConfigFile()).WriteInteger("Base", "Doc", 999);
-    auto form = Start(dir);
+    auto form = StartMainWindow(dir);
     ASSERT_TRUE(form->LoadPhoto(WritePicture(dir, "photo.png", 400, 300), kSourcePhoto));
     EXPECT_EQ(form->NextBut->text(), QString::fromUtf8("Далее"));
     EXPECT_FALSE(form->NextBut->isEnabled());
@@ -198,7 +192,7 @@ TEST(MainWindow, NoFormatChosenKeepsTheStepButtonOff) {
 // A double click on the splitter collapses the file browser and unchecks its menu item.
 TEST(MainWindow, SplitterDoubleClickCollapsesTheBrowser) {
     TempProgramFolder dir;
-    auto form = Start(dir);
+    auto form = StartMainWindow(dir);
     form->BrowserItem->trigger();
     ASSERT_EQ(form->LeftPan->width(), 220);
     QWidget* handle = form->sSplitter1->handle(1);
@@ -251,7 +245,7 @@ TEST(MainWindow, PickedFormatFillsTheFormatPage) {
         b.WriteInteger("Base", "Mat", 1);
         b.WriteString("Base", "Back", "Белый фон");
     }
-    auto form = Start(dir);
+    auto form = StartMainWindow(dir);
     struct Case {
         const char* name;
         int width, height, top, face;
@@ -291,7 +285,7 @@ TEST(MainWindow, PickedFormatFillsTheFormatPage) {
 TEST(MainWindow, UnwritableSettingsKeepTheRecentLists) {
     TempProgramFolder dir;
     const ProgramFolder folder(dir.Str());
-    auto form = Start(dir);
+    auto form = StartMainWindow(dir);
     std::filesystem::remove(folder.ConfigFile());
     std::filesystem::create_directories(std::filesystem::path(folder.ConfigFile()) / "blocked");
     AddToRecentList("/photos/one.jpg", form->RecentPhotos.entries);
@@ -305,7 +299,7 @@ TEST(MainWindow, UnwritableSettingsKeepTheRecentLists) {
 // The browser is dragged open only to 220 pixels or more; a narrower drag snaps it shut.
 TEST(MainWindow, BrowserDraggedNarrowerThanItsMinimumSnapsShut) {
     TempProgramFolder dir;
-    auto form = Start(dir);
+    auto form = StartMainWindow(dir);
     QSplitter* splitter = form->sSplitter1;
     const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
     const struct { int dragged, width; bool checked; } cases[] = {{100, 2, false}, {300, 300, true}, {219, 2, false}};
@@ -321,7 +315,7 @@ TEST(MainWindow, BrowserDraggedNarrowerThanItsMinimumSnapsShut) {
 // Enter presses the step button, as the window's default button.
 TEST(MainWindow, EnterPressesTheStepButton) {
     TempProgramFolder dir;
-    auto form = Start(dir);
+    auto form = StartMainWindow(dir);
     ASSERT_TRUE(form->LoadPhoto(WritePicture(dir, "photo.png", 400, 300), kSourcePhoto));
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));

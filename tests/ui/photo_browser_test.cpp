@@ -28,10 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::unique_ptr<TForm1> Start(const TempProgramFolder& dir) {
-    return StartMainWindow(dir);
-}
-
 // Left half red, right half blue.
 TBitmap32 Halves(int w, int h) {
     TBitmap32 b(w, h);
@@ -95,7 +91,7 @@ TEST(PhotoBrowser, ShowsReadablePicturesInNameOrderAndDropsAnEarlierFolder) {
     WriteText(shots / "notes.txt", "text");
     for (int i = 0; i < 40; ++i) WriteImage(Halves(640, 480), (many / ("m" + std::to_string(i) + ".jpg")).string(), 90);
 
-    auto form = Start(dir);
+    auto form = StartMainWindow(dir);
     auto* browser = form->findChild<PhotoBrowser*>();
     ASSERT_NE(browser, nullptr);
     // The big folder first and, before its thumbnails are done, the small one.
@@ -141,7 +137,7 @@ TEST(PhotoBrowser, PopupMenuTurnsDeletesAndOpens) {
     const std::string photo = (shots / "photo.jpg").string(), other = (shots / "other.bmp").string();
     WriteImage(Halves(64, 48), photo, 90);
     WriteImage(Halves(40, 20), other);
-    auto form = Start(dir);
+    auto form = StartMainWindow(dir);
     auto* browser = form->findChild<PhotoBrowser*>();
     ASSERT_TRUE(ShowInTree(*form, *browser, shots));
     ASSERT_EQ(form->MyPhotos->count(), 2);

@@ -37,10 +37,6 @@ using lixora::testing::TempProgramFolder;
 
 namespace {
 
-std::unique_ptr<TForm1> Start(const TempProgramFolder& dir) {
-    return StartMainWindow(dir, QRect(0, 0, 1400, 1000));
-}
-
 // The processed photo as the processing step leaves it in the main view, then "Печать".
 void EnterPrintWith(TForm1& form, int width = 413, int height = 531) {
     TBitmap32 photo(width, height, Color32(40, 90, 160));
@@ -84,7 +80,7 @@ std::vector<JournalEntry> Today(const TForm1& form) {
 
 TEST(PrintStep, EveryControlRebuildsTheSheet) {
     TempProgramFolder dir;
-    auto form = Start(dir);
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     PrintController& print = *form->Print;
     ASSERT_EQ(print.BumList->count(), 3);
     EXPECT_EQ(print.BumList->currentRow(), 0);  // "Papera" default
@@ -135,7 +131,7 @@ TEST(PrintStep, EveryControlRebuildsTheSheet) {
 
 TEST(PrintStep, PaperAddAndEditThroughTheDialog) {
     TempProgramFolder dir;
-    auto form = Start(dir);
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     EnterPrintWith(*form);
     PrintController& print = *form->Print;
     EXPECT_EQ(print.PapAdd->windowTitle(), QString::fromUtf8("Формат бумаги"));
@@ -181,7 +177,7 @@ TEST(PrintStep, PaperAddAndEditThroughTheDialog) {
 
 TEST(PrintStep, SaveOnThePrintStepWritesTheSheetAsALayout) {
     TempProgramFolder dir;
-    auto form = Start(dir);
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     EnterPrintWith(*form);
     form->Print->BumList->setCurrentRow(1);
     EXPECT_EQ(form->Saver->SaveMC->nameFilters().join(";;"),
@@ -219,7 +215,7 @@ TEST(PrintStep, SaveOnThePrintStepWritesTheSheetAsALayout) {
 
 TEST(PrintStep, PrintToPdfAtTrueSizeCentredAndJournalled) {
     TempProgramFolder dir;
-    auto form = Start(dir);
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     EnterPrintWith(*form);
     form->Print->BumList->setCurrentRow(1);  // 10 × 15 cm: 1182 × 1773
 
@@ -254,7 +250,7 @@ TEST(PrintStep, PrintToPdfAtTrueSizeCentredAndJournalled) {
 
 TEST(PrintStep, PrintingBeforeThePrintStepIsRefusedClearly) {
     TempProgramFolder dir;
-    auto form = Start(dir);
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     QString text;
     AnswerNextMessageBox(QMessageBox::Ok, &text);
     form->Print->PrintButaClick();
@@ -264,7 +260,7 @@ TEST(PrintStep, PrintingBeforeThePrintStepIsRefusedClearly) {
 
 TEST(PrintStep, CalibrationGamma100IsRefusedAndTheViewKept) {
     TempProgramFolder dir;
-    auto form = Start(dir);
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     form->Settings().calibration = true;
     form->Settings().calibrationValues = {50, 50, 100, 50, 50, 50};
     QString text;
@@ -295,7 +291,7 @@ TEST(PrintStep, PdfSizeDoesNotDependOnTheResolution) {
 
 TEST(CloseQuestion, ThreeAnswersOnThePrintStep) {
     TempProgramFolder dir;
-    auto form = Start(dir);
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     EnterPrintWith(*form);
 
     QString asked;

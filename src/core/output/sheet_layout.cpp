@@ -47,18 +47,6 @@ double SheetViewScale(SheetSize sheet, int clientWidth, int clientHeight) {
     return scale;
 }
 
-PrintCalibration PrintCalibrationFromStored(bool on, const std::array<int, 6>& positions) {
-    PrintCalibration c;
-    c.on = on;
-    c.brightness = positions[0];
-    c.contrast = positions[1];
-    c.gamma = positions[2];
-    c.red = positions[3];
-    c.green = positions[4];
-    c.blue = positions[5];
-    return c;
-}
-
 void CompensateForPrinting(TBitmap32& image, const PrintCalibration& calibration) {
     if (!calibration.on) return;
     const double gamma = std::abs((calibration.gamma - 100) / 50.0);
@@ -67,8 +55,14 @@ void CompensateForPrinting(TBitmap32& image, const PrintCalibration& calibration
                     "Уменьшите гамму в окне «Калибровка монитора».");
     ConvertTo24(image);
     if (gamma != 1.0) GammaCorrect(image, gamma);
-    AdjustBrightnessContrastSaturation(image, 50 - calibration.brightness, 50 - calibration.contrast, 0);
-    IntensityRGBall(image, 50 - calibration.red, 50 - calibration.green, 50 - calibration.blue);
+    ColourStep step;  // tone, then the colour shift, in one pass
+    step.toneOn = step.shiftOn = true;
+    step.brightness = 50 - calibration.brightness;
+    step.contrast = 50 - calibration.contrast;
+    step.red = 50 - calibration.red;
+    step.green = 50 - calibration.green;
+    step.blue = 50 - calibration.blue;
+    ApplyColourStep(image, image, step, false);
 }
 
 SheetLayout ComputeSheetLayout(SheetSize sheet, int photoWidth, int photoHeight, int count) {

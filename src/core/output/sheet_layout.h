@@ -6,6 +6,7 @@
 
 #include "core/imaging/bitmap32.h"
 #include "core/output/paper_catalogue.h"
+#include "core/tonal/calibration.h"
 
 namespace lixora {
 
@@ -34,16 +35,9 @@ void PrepareSheet(TBitmap32& sheet, PaperSize paper, bool landscape);
 // wider than high and wider than the client area at client width ÷ sheet width.
 double SheetViewScale(SheetSize sheet, int clientWidth, int clientHeight);
 
-// The monitor calibration as the print compensation uses it: the switch and the positions
-// of the calibration window's sliders (gamma 1..100, the others 0..100, 50 neutral).
-struct PrintCalibration {
-    bool on = false;
-    int gamma = 50, brightness = 50, contrast = 50, red = 50, green = 50, blue = 50;
-};
-
-// From the six stored positions in the order of Confyg.ini's "Calibrate" keys: "Brig",
-// "Cont", "Sat" (the gamma slider is stored under this key), "Red", "Green", "Blue".
-PrintCalibration PrintCalibrationFromStored(bool on, const std::array<int, 6>& positions);
+// The monitor calibration as the print compensation uses it: the switch and the
+// positions of the calibration window's sliders.
+using PrintCalibration = Calibration;
 
 // Compensates a copy for printing: 24 bits, then gamma |(G − 100) ÷ 50| on red, green and
 // blue, brightness and contrast by (50 − B, 50 − C), colour shift by (50 − R, 50 − Gr,

@@ -13,15 +13,15 @@ namespace lixora {
 
 Calibration CalibrationFromStored(bool on, const std::array<int, 6>& positions) {
     // A hand-edited file may hold anything: each position is kept within its slider.
-    auto within = [](int v, int lo) { return std::clamp(v, lo, 100); };
+    auto within = [](int v) { return std::clamp(v, 0, 100); };
     Calibration c;
     c.on = on;
-    c.brightness = within(positions[0], 0);
-    c.contrast = within(positions[1], 0);
-    c.gamma = within(positions[2], 1);
-    c.red = within(positions[3], 0);
-    c.green = within(positions[4], 0);
-    c.blue = within(positions[5], 0);
+    c.brightness = within(positions[0]);
+    c.contrast = within(positions[1]);
+    c.gamma = within(positions[2]);
+    c.red = within(positions[3]);
+    c.green = within(positions[4]);
+    c.blue = within(positions[5]);
     return c;
 }
 
@@ -47,8 +47,14 @@ void GammaCorrect(TBitmap32& image, double gamma) {
 void ApplyCalibration(TBitmap32& image, const Calibration& calibration) {
     const double gamma = std::fabs(calibration.gamma / 50.0);
     if (gamma != 1.0) GammaCorrect(image, gamma);
-    AdjustBrightnessContrastSaturation(image, calibration.brightness - 50, calibration.contrast - 50, 0);
-    IntensityRGBall(image, calibration.red - 50, calibration.green - 50, calibration.blue - 50);
+    ColourStep step;  // tone, then the colour shift, in one pass
+    step.toneOn = step.shiftOn = true;
+    step.brightness = calibration.brightness - 50;
+    step.contrast = calibration.contrast - 50;
+    step.red = calibration.red - 50;
+    step.green = calibration.green - 50;
+    step.blue = calibration.blue - 50;
+    ApplyColourStep(image, image, step, false);
 }
 
 }  // namespace lixora

@@ -8,8 +8,8 @@
 
 namespace lixora {
 
-// The switch and the positions of the calibration sliders (gamma 1..100, the others
-// 0..100; 50 is neutral everywhere).
+// The switch and the positions of the calibration sliders (0..100, 50 neutral; the gamma
+// slider starts at 1, a stored 0 is kept and means gamma 0).
 struct Calibration {
     bool on = false;
     int brightness = 50, contrast = 50, gamma = 50, red = 50, green = 50, blue = 50;
@@ -17,7 +17,7 @@ struct Calibration {
 
 // From the positions in the order of Confyg.ini's "Calibrate" keys: "Brig", "Cont",
 // "Sat" (the gamma slider is stored under this key), "Red", "Green", "Blue". Positions
-// outside a slider's range are brought into it.
+// outside 0..100 are brought into it.
 Calibration CalibrationFromStored(bool on, const std::array<int, 6>& positions);
 // As the program folder's Confyg.ini stores it (off when the file or key is missing).
 Calibration LoadCalibration(const ProgramFolder& folder);

@@ -176,8 +176,7 @@ void TForm1::BuildLayout() {
     bigPan->onResize = [this]() {
         MesCrop->setGeometry(0, BigPan->height() - 26, BigPan->width(), 26);
         if (!ImgView->Bitmap().Empty())
-            ImgView->move(RoundToInt((BigPan->width() - ImgView->width()) / 2.0),
-                          RoundToInt((BigPan->height() - ImgView->height()) / 2.0));
+            CentreView();
         if (Markup) Markup->ViewMoved();  // the markup handles stay beside their lines
     };
 

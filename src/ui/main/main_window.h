@@ -100,6 +100,8 @@ public:
     QSize ViewClientSize() const;
     // The view shows its bitmap whole (reduced when larger), keeps that size, centred.
     void FitViewToPanel();
+    // The view centred in the centre panel, as it is sized now.
+    void CentreView();
     // The view at 1:1, sized to its bitmap, centred.
     void ShowViewUnscaled();
 

@@ -14,6 +14,7 @@
 #include "core/error.h"
 #include "core/imaging/rounding.h"
 #include "core/workflow/crop_render.h"
+#include "core/workflow/markup_geometry.h"
 #include "core/workflow/photo_intake.h"
 #include "ui/main/main_window.h"
 #include "ui/widgets/layered_view.h"
@@ -39,12 +40,15 @@ QSize TForm1::ViewClientSize() const {
     return QSize(std::max(1, BigPan->width() - 2 * kPanelBorder), std::max(1, BigPan->height() - 2 * kPanelBorder));
 }
 
+void TForm1::CentreView() {
+    ImgView->move(CentreOffset(BigPan->width(), ImgView->width()), CentreOffset(BigPan->height(), ImgView->height()));
+}
+
 void TForm1::ShowViewUnscaled() {
     ImgView->SetScale(1.0);
     ImgView->SetOffset({0, 0});
     ImgView->SizeToBitmap();
-    ImgView->move(RoundToInt((BigPan->width() - ImgView->width()) / 2.0),
-                  RoundToInt((BigPan->height() - ImgView->height()) / 2.0));
+    CentreView();
     ImgView->show();
 }
 
@@ -60,8 +64,7 @@ void TForm1::FitViewToPanel() {
     ImgView->SetOffset({0, 0});
     ImgView->SetScale(scale);
     ImgView->SizeToBitmap();
-    ImgView->move(RoundToInt((BigPan->width() - ImgView->width()) / 2.0),
-                  RoundToInt((BigPan->height() - ImgView->height()) / 2.0));
+    CentreView();
     ImgView->show();
 }
 

@@ -152,7 +152,7 @@ LayoutOptions PrintController::CurrentLayoutOptions() const {
     options.cutLines = ObrLine->isChecked();
     options.rotate = Rotos->isChecked();
     const ProgramSettings& settings = form_->Settings();
-    options.calibration = PrintCalibrationFromStored(settings.calibration, settings.calibrationValues);
+    options.calibration = CalibrationFromStored(settings.calibration, settings.calibrationValues);
     return options;
 }
 
@@ -198,7 +198,7 @@ void PrintController::FitSheetView() {
     view->SetOffset({0, 0});
     view->SetScale(scale);
     view->SizeToBitmap();
-    view->move(RoundToInt((panel->width() - view->width()) / 2.0), RoundToInt((panel->height() - view->height()) / 2.0));
+    form_->CentreView();
     view->show();
 }
 

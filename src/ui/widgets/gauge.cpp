@@ -5,6 +5,8 @@
 #include <QStyleOption>
 #include <algorithm>
 
+#include "core/tonal/slider_position.h"
+
 namespace lixora {
 
 TsGauge::TsGauge(QWidget* parent) : QWidget(parent) {
@@ -22,14 +24,7 @@ void TsGauge::SetProgress(int progress) {
 }
 
 int TsGauge::PositionAt(int x, int width) {
-    if (width <= 0) return kMinimum;
-    x = std::clamp(x, 0, width);
-    // x·100 / width rounded to nearest, halves to the even neighbour, in whole numbers.
-    const int numerator = x * 100;
-    int quotient = numerator / width;
-    const int twice = 2 * (numerator % width);
-    if (twice > width || (twice == width && quotient % 2 != 0)) ++quotient;
-    return std::clamp(quotient, kMinimum, kMaximum);
+    return std::clamp(SliderPositionAt(x, width), kMinimum, kMaximum);
 }
 
 void TsGauge::SetFromPointer(int x) {

@@ -298,7 +298,7 @@ TEST(PrintCalibration, NeutralChangesNothingGamma100IsRefused) {
 
 TEST(PrintCalibration, StoredPositionsSignsAndOrderOfTheCompensation) {
     // Confyg.ini order: Brig, Cont, Sat (the gamma slider), Red, Green, Blue.
-    const PrintCalibration c = PrintCalibrationFromStored(true, {40, 70, 25, 45, 55, 60});
+    const PrintCalibration c = CalibrationFromStored(true, {40, 70, 25, 45, 55, 60});
     EXPECT_EQ(c.brightness, 40);
     EXPECT_EQ(c.contrast, 70);
     EXPECT_EQ(c.gamma, 25);

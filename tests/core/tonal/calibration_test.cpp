@@ -62,10 +62,10 @@ TEST(Calibration, GammaThenToneThenColourShift) {
 }
 
 TEST(Calibration, StoredPositionsAreKeptWithinTheirSliders) {
-    const Calibration c = CalibrationFromStored(true, {500, -3, 0, 50, 101, 100});
+    const Calibration c = CalibrationFromStored(true, {500, -3, -7, 50, 101, 100});
     EXPECT_EQ(c.brightness, 100);
     EXPECT_EQ(c.contrast, 0);
-    EXPECT_EQ(c.gamma, 1);
+    EXPECT_EQ(c.gamma, 0);
     EXPECT_EQ(c.green, 100);
 }
 
