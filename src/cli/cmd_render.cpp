@@ -2,15 +2,13 @@
 // what the program does from opening a photo to entering processing.
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include "cli/commands.h"
 #include "core/codecs/image_io.h"
 #include "core/error.h"
-#include "core/imaging/resample.h"
 #include "core/storage/program_dir.h"
-#include "core/workflow/crop_render.h"
-#include "core/workflow/markup_session.h"
-#include "core/workflow/photo_intake.h"
+#include "core/workflow/photo_session.h"
 
 namespace lixora::cli {
 
@@ -18,14 +16,14 @@ namespace {
 
 constexpr int kExitFrameOutside = 3;
 
-void ClickAt(MarkupSession& session, const ParsedArgs& parsed, const char* option, const char* tooClose) {
+void ClickAt(PhotoSession& session, const ParsedArgs& parsed, const char* option, const char* tooClose) {
     const auto [x, y] = parsed.GetPoint(option);
-    const TBitmap32& view = session.Preview();
+    const TBitmap32& view = session.Shown();
     if (x < 0 || y < 0 || x >= view.Width() || y >= view.Height())
         throw UsageError(std::string(option) + " " + std::to_string(x) + "," + std::to_string(y) +
                          ": the click lies outside the " + std::to_string(view.Width()) + "x" +
                          std::to_string(view.Height()) + " preview");
-    if (session.Clicked(x, y) == MarkupSession::Click::Ignored)
+    if (session.MarkupClicked(x, y) == MarkupSession::Click::Ignored)
         throw UsageError(std::string(option) + " " + std::to_string(x) + "," + std::to_string(y) +
                          ": the markup ignores this click (" + tooClose + ")");
 }
@@ -51,49 +49,39 @@ int RunRender(const CommandContext& context, const std::vector<std::string>& arg
         throw UsageError("--format " + formatName + ": no such format (" + formatFile + ")");
     const DocFormat format = LoadDocFormat(formatFile);
 
-    // Opening: the photo as read (calibrated when calibration is on), fitted to the view.
-    const TBitmap32 photo = ReadPhotoForWork(photoPath, folder);
-    int clientWidth = photo.Width(), clientHeight = photo.Height();
-    if (parsed.Has("--view")) std::tie(clientWidth, clientHeight) = parsed.GetSize("--view");
-    TBitmap32 preview = photo;
-    FitPreview(preview, clientWidth, clientHeight);
+    // Opening, as the window opens a source photo: the preview fitted to the view (by
+    // default a view so large that nothing is shrunk).
+    ViewArea view{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
+    if (parsed.Has("--view")) std::tie(view.width, view.height) = parsed.GetSize("--view");
+    PhotoSession session(folder);
+    session.SetFormat(formatName, format);
+    session.OpenPhoto(photoPath, kSourcePhoto, view);
 
     // The four clicks.
-    MarkupSession session;
-    session.Start(preview);
+    session.EnterMarkup(kMagnifierWidth, kMagnifierHeight);
     ClickAt(session, parsed, "--eye1", "");
     ClickAt(session, parsed, "--eye2", "less than 5 pixels to the side of --eye1");
     ClickAt(session, parsed, "--chin", "less than 5 pixels above or below --eye2");
     ClickAt(session, parsed, "--top", "less than 53 pixels above or below --chin");
 
-    const Frame frame = session.FrameFor(format);
-    const FrameCheck check = CheckFrame(frame.rect, session.Preview().Width(), session.Preview().Height());
+    const Frame frame = session.Markup().FrameFor(format);
+    const FrameCheck check = session.UpdateFrame();
     if (check.Outside()) {
         std::fprintf(stderr, "%s\n", check.WarningText().c_str());
         return kExitFrameOutside;
     }
 
-    CropInput input;
-    input.manAng = session.ManAng();
-    input.cropRect = frame.rect;
-    input.previewWidth = session.Preview().Width();
-    input.format = format;
-    // "Corner" outside the list of corner types selects no type, as on the format page:
-    // no corner mask.
-    if (format.corner < 1 || format.corner > static_cast<int>(kCornerTypeNames.size())) input.format.corner = 0;
-    TBitmap32 mask;
-    if (input.format.corner >= 1) {
-        mask = ReadImage(folder.CornerMask(input.format.corner));
-        input.cornerMask = &mask;
-    }
-    // The render reloads the file at full resolution, as the program does.
-    const TBitmap32 result = RenderPhotoCrop(photoPath, folder, input);
+    // Entering "Обработка": the crop from the file at full resolution, as the program does.
+    session.EnterProcessing();
+    session.RenderCrop();
+    const TBitmap32& result = session.WorkBitmap();
     WriteImage(result, output, 100);
 
+    const TBitmap32& preview = session.MarkedPreview();
     JsonLine()
         .AddFixed("angle", session.ManAng(), 2)
         .AddReal("k", frame.k)
-        .Add("preview", std::vector<int>{session.Preview().Width(), session.Preview().Height()})
+        .Add("preview", std::vector<int>{preview.Width(), preview.Height()})
         .AddFloats("frame", {frame.rect.left, frame.rect.top, frame.rect.right, frame.rect.bottom})
         .Add("width", result.Width())
         .Add("height", result.Height())

@@ -8,11 +8,21 @@
 #include "core/output/paper_catalogue.h"
 #include "core/output/sheet_layout.h"
 #include "core/storage/program_dir.h"
-#include "core/workflow/program_settings.h"
+#include "core/tonal/calibration.h"
 
 namespace lixora::cli {
 
 namespace {
+
+// "1, 2, 3, 4, 6 and 8": the choices of "Число фотографий".
+std::string CountChoicesText(const char* lastJoin = " and ") {
+    std::string text;
+    for (size_t i = 0; i < kPhotoCountChoices.size(); ++i) {
+        if (i > 0) text += i + 1 == kPhotoCountChoices.size() ? lastJoin : ", ";
+        text += std::to_string(kPhotoCountChoices[i]);
+    }
+    return text;
+}
 
 int RunSheet(const CommandContext& context, const std::vector<std::string>& args) {
     const ParsedArgs parsed = ParseArgs(args, {{"-o", true},
@@ -27,17 +37,16 @@ int RunSheet(const CommandContext& context, const std::vector<std::string>& args
     if (FormatFromExtension(output) == ImageFormat::Unknown)
         throw UsageError("-o " + output + ": the output type follows the extension: .jpg, .jpeg, .bmp, .tif, .tiff or .png");
     const int paperIndex = parsed.GetInt("--paper", 0, kLastPaperSection, 0);
-    const int count = parsed.GetInt("--count", 1, 8, 6);
+    const int count = parsed.GetInt("--count", kPhotoCountChoices.front(), kPhotoCountChoices.back(), 6);
     if (std::find(kPhotoCountChoices.begin(), kPhotoCountChoices.end(), count) == kPhotoCountChoices.end())
-        throw UsageError("--count " + std::to_string(count) + ": the choices are 1, 2, 3, 4, 6 and 8");
+        throw UsageError("--count " + std::to_string(count) + ": the choices are " + CountChoicesText());
 
     const ProgramFolder folder(context.programDir);
     LayoutOptions options;
     options.count = count;
     options.cutLines = parsed.Has("--cut-lines");
     options.rotate = parsed.Has("--rotate");
-    const ProgramSettings settings = LoadProgramSettings(folder.ConfigFile());
-    options.calibration = CalibrationFromStored(settings.calibration, settings.calibrationValues);
+    options.calibration = LoadCalibration(folder);
 
     TBitmap32 photo;
     try {
@@ -45,9 +54,9 @@ int RunSheet(const CommandContext& context, const std::vector<std::string>& args
     } catch (const std::bad_alloc&) {
         throw Error("Не удалось прочитать изображение " + photoPath + ": недостаточно памяти");
     }
-    TBitmap32 sheet;
-    PrepareSheet(sheet, ReadPaperSize(folder.PaperFile(), paperIndex), parsed.Has("--landscape"));
-    const SheetLayout layout = LayoutPhotos(sheet, photo, options);
+    const PrintSheet built = BuildPrintSheet(folder.PaperFile(), paperIndex, parsed.Has("--landscape"), photo, options);
+    const TBitmap32& sheet = built.sheet;
+    const SheetLayout& layout = built.layout;
     WriteImage(sheet, output, 100);
     JsonLine()
         .Add("width", sheet.Width())
@@ -66,6 +75,7 @@ int RunSheet(const CommandContext& context, const std::vector<std::string>& args
 
 Command SheetCommand() {
     return {"sheet", "lay out copies of a photo on a print sheet as the print step does",
+            std::string() +
             "Usage: lixora-cli sheet PHOTO -o OUT [--paper INDEX] [--landscape] [--count N]\n"
             "                        [--cut-lines] [--rotate]\n"
             "\n"
@@ -78,9 +88,9 @@ Command SheetCommand() {
             "\n"
             "Options:\n"
             "  -o OUT             output file: .jpg/.jpeg, .bmp, .tif/.tiff or .png\n"
-            "  --paper INDEX      section of Paper.ini, 0..20 (default 0)\n"
+            "  --paper INDEX      section of Paper.ini, 0.." + std::to_string(kLastPaperSection) + " (default 0)\n"
             "  --landscape        landscape sheet (default portrait)\n"
-            "  --count N          photos per sheet: 1, 2, 3, 4, 6 or 8 (default 6); fewer are\n"
+            "  --count N          photos per sheet: " + CountChoicesText(" or ") + " (default 6); fewer are\n"
             "                     placed when fewer fit\n"
             "  --cut-lines        dashed blue cut lines around each copy\n"
             "  --rotate           turn the photo a quarter clockwise first\n"

@@ -16,10 +16,15 @@
 
 #include "core/codecs/image_io.h"
 #include "ui/main/main_window.h"
+#include "ui/workflow/format_page.h"
+#include "ui/widgets/centre_panel.h"
+#include "ui/workflow/photo_browser.h"
+#include "core/workflow/photo_session.h"
 #include "ui/ui_test_support.h"
 #include "ui/workflow/camera_remote.h"
 
 using namespace lixora;
+using namespace lixora::testing;
 using lixora::testing::AnswerNextModal;
 using lixora::testing::StartMainWindow;
 using lixora::testing::TempProgramFolder;
@@ -100,10 +105,10 @@ TEST(CameraRemote, NewShotIsOpenedOnceAndOnlyWhenComplete) {
     const std::string expected = (camera / "IMG_0003.JPG").string();
     EXPECT_EQ(opened, QStringList({QString::fromStdString(expected)}));
     EXPECT_TRUE(completeWhenOpened);
-    EXPECT_EQ(form->CurrentPhotoPath(), expected);
-    EXPECT_EQ(form->PhotoTab->currentIndex(), kFormatPage);
+    EXPECT_EQ(form->Session().PhotoPath(), expected);
+    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kFormatPage);
     // Shots from the watch are not added to the recent photos.
-    for (const std::string& entry : form->RecentPhotos.entries) EXPECT_NE(entry, expected);
+    for (const std::string& entry : form->Lists().photos.entries) EXPECT_NE(entry, expected);
 
     // A shot stored while a window is open modally waits until it closes.
     const fs::path next = camera / "IMG_0004.JPG";

@@ -22,11 +22,17 @@
 #include "core/storage/ini_file.h"
 #include "core/workflow/doc_format.h"
 #include "ui/main/main_window.h"
+#include "ui/workflow/format_page.h"
+#include "ui/output/print_controller.h"
+#include "ui/widgets/centre_panel.h"
+#include "ui/workflow/photo_browser.h"
+#include "core/workflow/photo_session.h"
 #include "ui/ui_test_support.h"
 #include "ui/workflow/format_catalogue_window.h"
 #include "ui/workflow/new_format_dialog.h"
 
 using namespace lixora;
+using namespace lixora::testing;
 using lixora::testing::StartMainWindow;
 using lixora::testing::TempProgramFolder;
 
@@ -35,24 +41,24 @@ TEST(MainWindow, FirstStartWithoutSettings) {
     auto form = StartMainWindow(dir);
     EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Ликсора Профи"));
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
-    EXPECT_TRUE(form->Ups[2]->isChecked());  // "Классический"
-    EXPECT_TRUE(form->Bum[2]->isChecked());
+    EXPECT_TRUE(StyleItem(*form, "Ups", 2)->isChecked());  // "Классический"
+    EXPECT_TRUE(StyleItem(*form, "Bum", 2)->isChecked());
     EXPECT_EQ(form->CurrentSkin(), "OfficeBlack");
-    ASSERT_GT(form->TypeDoc->count(), 0);
-    EXPECT_EQ(form->TypeDoc->currentIndex(), 0);
-    EXPECT_EQ(form->Statusa[1]->text(), form->TypeDoc->currentText());
-    EXPECT_LE(form->LeftPan->width(), 2);
-    EXPECT_FALSE(form->BrowserItem->isChecked());
-    EXPECT_EQ(form->Statusa[3]->text(), QString::fromUtf8("Калибровка монитора отключена"));
-    EXPECT_FALSE(form->PhotoTab->isTabVisible(kMarkupPage));
-    EXPECT_EQ(form->NextBut->text(), QString::fromUtf8("Открыть фото"));
-    EXPECT_FALSE(form->StepItems[kMarkupPage]->isEnabled());
+    ASSERT_GT(form->Formats()->TypeDoc->count(), 0);
+    EXPECT_EQ(form->Formats()->TypeDoc->currentIndex(), 0);
+    EXPECT_EQ(StatusPanel(*form, 1)->text(), form->Formats()->TypeDoc->currentText());
+    EXPECT_LE(LeftPan(*form)->width(), 2);
+    EXPECT_FALSE(BrowserItem(*form)->isChecked());
+    EXPECT_EQ(StatusPanel(*form, 3)->text(), QString::fromUtf8("Калибровка монитора отключена"));
+    EXPECT_FALSE(PhotoTab(*form)->isTabVisible(kMarkupPage));
+    EXPECT_EQ(NextBut(*form)->text(), QString::fromUtf8("Открыть фото"));
+    EXPECT_FALSE(StepItem(*form, kMarkupPage)->isEnabled());
 
     // The chosen format's values are on the page.
-    const DocFormat f = LoadDocFormat(form->Folder().FormatFile(form->SelectedFormatName()));
-    EXPECT_EQ(form->DocWD->value(), f.width);
-    EXPECT_EQ(form->Docface->value(), f.face);
-    EXPECT_EQ(form->ItColor->isChecked(), f.color);
+    const DocFormat f = LoadDocFormat(form->Folder().FormatFile(form->Formats()->SelectedFormatName()));
+    EXPECT_EQ(form->Formats()->DocWD->value(), f.width);
+    EXPECT_EQ(form->Formats()->Docface->value(), f.face);
+    EXPECT_EQ(form->Formats()->ItColor->isChecked(), f.color);
 }
 
 TEST(MainWindow, SettingsRoundTripAndStyleMenusInStep) {
@@ -60,14 +66,14 @@ TEST(MainWindow, SettingsRoundTripAndStyleMenusInStep) {
     QRect closedAt;
     {
         auto form = StartMainWindow(dir);
-        form->Bum[4]->trigger();  // "Синий в стиле Office" from the tool-bar menu
-        EXPECT_TRUE(form->Ups[4]->isChecked());
-        EXPECT_FALSE(form->Ups[2]->isChecked());
+        StyleItem(*form, "Bum", 4)->trigger();  // "Синий в стиле Office" from the tool-bar menu
+        EXPECT_TRUE(StyleItem(*form, "Ups", 4)->isChecked());
+        EXPECT_FALSE(StyleItem(*form, "Ups", 2)->isChecked());
         EXPECT_EQ(form->CurrentSkin(), "OfficeBlue");
-        form->Ups[5]->trigger();
-        EXPECT_TRUE(form->Bum[5]->isChecked());
-        form->TypeDoc->setCurrentIndex(form->TypeDoc->count() - 1);
-        form->BrowserItem->trigger();
+        StyleItem(*form, "Ups", 5)->trigger();
+        EXPECT_TRUE(StyleItem(*form, "Bum", 5)->isChecked());
+        form->Formats()->TypeDoc->setCurrentIndex(form->Formats()->TypeDoc->count() - 1);
+        BrowserItem(*form)->trigger();
         form->setWindowState(Qt::WindowNoState);
         form->setGeometry(40, 50, 900, 650);
         QCoreApplication::processEvents();
@@ -84,54 +90,54 @@ TEST(MainWindow, SettingsRoundTripAndStyleMenusInStep) {
     auto again = StartMainWindow(dir);
     EXPECT_FALSE(again->windowState() & Qt::WindowMaximized);
     EXPECT_EQ(again->geometry().size(), closedAt.size());
-    EXPECT_TRUE(again->Ups[5]->isChecked());
-    EXPECT_EQ(again->TypeDoc->currentIndex(), again->TypeDoc->count() - 1);
-    EXPECT_TRUE(again->BrowserItem->isChecked());
+    EXPECT_TRUE(StyleItem(*again, "Ups", 5)->isChecked());
+    EXPECT_EQ(again->Formats()->TypeDoc->currentIndex(), again->Formats()->TypeDoc->count() - 1);
+    EXPECT_TRUE(BrowserItem(*again)->isChecked());
 }
 
 TEST(MainWindow, StoredFormatBeyondTheListLeavesNoneChosen) {
     TempProgramFolder dir;
     IniFile(ProgramFolder(dir.Str()).ConfigFile()).WriteInteger("Base", "Doc", 999);
     auto form = StartMainWindow(dir);
-    EXPECT_EQ(form->TypeDoc->currentIndex(), -1);
-    EXPECT_FALSE(form->NoFormatLabel->isHidden());
-    form->TypeDoc->setCurrentIndex(0);
-    EXPECT_TRUE(form->NoFormatLabel->isHidden());
+    EXPECT_EQ(form->Formats()->TypeDoc->currentIndex(), -1);
+    EXPECT_FALSE(form->Formats()->NoFormatLabel->isHidden());
+    form->Formats()->TypeDoc->setCurrentIndex(0);
+    EXPECT_TRUE(form->Formats()->NoFormatLabel->isHidden());
 }
 
 TEST(MainWindow, FormatListFollowsTheCatalogue) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir);
-    const int before = form->TypeDoc->count();
-    form->TypeDoc->setCurrentIndex(1);
+    const int before = form->Formats()->TypeDoc->count();
+    form->Formats()->TypeDoc->setCurrentIndex(1);
     lixora::testing::AnswerNextModal([&](QWidget* catalogueWindow) {
         // "Новый" asks for the name in its own dialog, then "Сохранить" and "Закрыть".
         lixora::testing::AnswerNextModal([&](QWidget*) {
-            form->Form3->setText(QString::fromUtf8("Новый пропуск"));
-            form->Form3->okButton()->click();
+            NewNameDialog(*form)->setText(QString::fromUtf8("Новый пропуск"));
+            NewNameDialog(*form)->okButton()->click();
         });
         catalogueWindow->findChild<QPushButton*>("sSpeedButton1")->click();
         catalogueWindow->findChild<QPushButton*>("ChaBut")->click();
         catalogueWindow->findChild<QPushButton*>("CloseBut")->click();
     });
-    form->N10Click();
-    ASSERT_EQ(form->TypeDoc->count(), before + 1);
-    EXPECT_EQ(form->TypeDoc->currentIndex(), 1);  // kept: less than the new count − 1
-    EXPECT_GE(form->TypeDoc->findText(QString::fromUtf8("Новый пропуск")), 0);
+    form->Formats()->N10Click();
+    ASSERT_EQ(form->Formats()->TypeDoc->count(), before + 1);
+    EXPECT_EQ(form->Formats()->TypeDoc->currentIndex(), 1);  // kept: less than the new count − 1
+    EXPECT_GE(form->Formats()->TypeDoc->findText(QString::fromUtf8("Новый пропуск")), 0);
 
     // Deleting the last entry while it is selected leaves no format chosen.
-    form->TypeDoc->setCurrentIndex(form->TypeDoc->count() - 1);
+    form->Formats()->TypeDoc->setCurrentIndex(form->Formats()->TypeDoc->count() - 1);
     lixora::testing::AnswerNextModal([&](QWidget* catalogueWindow) {
         auto* list = catalogueWindow->findChild<QListWidget*>("DocLista");
         list->setCurrentRow(list->count() - 1);
         lixora::testing::AnswerNextMessageBox(QMessageBox::Yes);
         catalogueWindow->findChild<QPushButton*>("DeBut")->click();
-        form->Formos->done(QDialog::Rejected);  // closed with Escape: the list still follows
+        Catalogue(*form)->done(QDialog::Rejected);  // closed with Escape: the list still follows
     });
-    form->N10Click();
-    EXPECT_EQ(form->TypeDoc->count(), before);
-    EXPECT_EQ(form->TypeDoc->currentIndex(), -1);
-    EXPECT_FALSE(form->NoFormatLabel->isHidden());
+    form->Formats()->N10Click();
+    EXPECT_EQ(form->Formats()->TypeDoc->count(), before);
+    EXPECT_EQ(form->Formats()->TypeDoc->currentIndex(), -1);
+    EXPECT_FALSE(form->Formats()->NoFormatLabel->isHidden());
 }
 
 namespace {
@@ -166,11 +172,11 @@ std::string WritePicture(const TempProgramFolder& dir, const char* name, int w, 
 TEST(MainWindow, FormatItemWithoutPhotoKeepsOpenPhoto) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir);
-    form->StepItems[kFormatPage]->trigger();
-    EXPECT_EQ(form->NextBut->text(), QString::fromUtf8("Открыть фото"));
-    EXPECT_TRUE(form->NextBut->isEnabled());
-    EXPECT_FALSE(form->PhotoTab->isTabVisible(kMarkupPage));
-    EXPECT_FALSE(form->StepItems[kMarkupPage]->isEnabled());
+    StepItem(*form, kFormatPage)->trigger();
+    EXPECT_EQ(NextBut(*form)->text(), QString::fromUtf8("Открыть фото"));
+    EXPECT_TRUE(NextBut(*form)->isEnabled());
+    EXPECT_FALSE(PhotoTab(*form)->isTabVisible(kMarkupPage));
+    EXPECT_FALSE(StepItem(*form, kMarkupPage)->isEnabled());
 }
 
 // With a photo open but no format chosen the step button cannot start the markup.
@@ -179,27 +185,27 @@ TEST(MainWindow, NoFormatChosenKeepsTheStepButtonOff) {
     IniFile(ProgramFolder(dir.Str()).ConfigFile()).WriteInteger("Base", "Doc", 999);
     auto form = StartMainWindow(dir);
     ASSERT_TRUE(form->LoadPhoto(WritePicture(dir, "photo.png", 400, 300), kSourcePhoto));
-    EXPECT_EQ(form->NextBut->text(), QString::fromUtf8("Далее"));
-    EXPECT_FALSE(form->NextBut->isEnabled());
-    EXPECT_FALSE(form->StepItems[kMarkupPage]->isEnabled());
-    form->TypeDoc->setCurrentIndex(0);
-    EXPECT_TRUE(form->NextBut->isEnabled());
-    EXPECT_TRUE(form->PhotoTab->isTabVisible(kMarkupPage));
+    EXPECT_EQ(NextBut(*form)->text(), QString::fromUtf8("Далее"));
+    EXPECT_FALSE(NextBut(*form)->isEnabled());
+    EXPECT_FALSE(StepItem(*form, kMarkupPage)->isEnabled());
+    form->Formats()->TypeDoc->setCurrentIndex(0);
+    EXPECT_TRUE(NextBut(*form)->isEnabled());
+    EXPECT_TRUE(PhotoTab(*form)->isTabVisible(kMarkupPage));
     form->NextButClick();
-    EXPECT_EQ(form->PhotoTab->currentIndex(), kMarkupPage);
+    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kMarkupPage);
 }
 
 // A double click on the splitter collapses the file browser and unchecks its menu item.
 TEST(MainWindow, SplitterDoubleClickCollapsesTheBrowser) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir);
-    form->BrowserItem->trigger();
-    ASSERT_EQ(form->LeftPan->width(), 220);
-    QWidget* handle = form->sSplitter1->handle(1);
+    BrowserItem(*form)->trigger();
+    ASSERT_EQ(LeftPan(*form)->width(), 220);
+    QWidget* handle = Splitter(*form)->handle(1);
     QTest::mouseDClick(handle, Qt::LeftButton, Qt::NoModifier, handle->rect().center());
     QCoreApplication::processEvents();
-    EXPECT_LE(form->LeftPan->width(), 2);
-    EXPECT_FALSE(form->BrowserItem->isChecked());
+    EXPECT_LE(LeftPan(*form)->width(), 2);
+    EXPECT_FALSE(BrowserItem(*form)->isChecked());
 }
 
 // A ready photo goes to printing and back to processing: it is shown again as opened,
@@ -208,23 +214,23 @@ TEST(MainWindow, ReadyPhotoBackFromPrintingShowsThePhotoAgain) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     ASSERT_TRUE(form->LoadPhoto(WritePicture(dir, "ready.png", 300, 200), kReadyPhoto));
-    EXPECT_EQ(form->PhotoTab->currentIndex(), kProcessingPage);
-    EXPECT_FALSE(form->PhotoTab->isTabVisible(kFormatPage));
-    EXPECT_FALSE(form->PhotoTab->isTabVisible(kMarkupPage));
-    EXPECT_EQ(form->NextBut->text(), QString::fromUtf8("Далее"));
+    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kProcessingPage);
+    EXPECT_FALSE(PhotoTab(*form)->isTabVisible(kFormatPage));
+    EXPECT_FALSE(PhotoTab(*form)->isTabVisible(kMarkupPage));
+    EXPECT_EQ(NextBut(*form)->text(), QString::fromUtf8("Далее"));
     ModalWatch watch;
     form->NextButClick();
-    ASSERT_EQ(form->PhotoTab->currentIndex(), kPrintPage);
-    EXPECT_EQ(form->NextBut->text(), QString::fromUtf8("Сохранить"));
-    form->StepItems[kProcessingPage]->trigger();
+    ASSERT_EQ(PhotoTab(*form)->currentIndex(), kPrintPage);
+    EXPECT_EQ(NextBut(*form)->text(), QString::fromUtf8("Сохранить"));
+    StepItem(*form, kProcessingPage)->trigger();
     EXPECT_FALSE(watch.seen);
-    EXPECT_EQ(form->PhotoTab->currentIndex(), kProcessingPage);
-    EXPECT_EQ(form->ImgView->Bitmap().Width(), 300);
-    EXPECT_EQ(form->ImgView->Bitmap().Height(), 200);
-    EXPECT_EQ(form->WorkBitmap.Width(), 300);
-    EXPECT_FALSE(form->PhotoTab->isTabVisible(kMarkupPage));
-    EXPECT_TRUE(form->PhotoTab->isTabVisible(kPrintPage));
-    EXPECT_EQ(form->NextBut->text(), QString::fromUtf8("Далее"));
+    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kProcessingPage);
+    EXPECT_EQ(ImgView(*form)->Bitmap().Width(), 300);
+    EXPECT_EQ(ImgView(*form)->Bitmap().Height(), 200);
+    EXPECT_EQ(form->Session().WorkBitmap().Width(), 300);
+    EXPECT_FALSE(PhotoTab(*form)->isTabVisible(kMarkupPage));
+    EXPECT_TRUE(PhotoTab(*form)->isTabVisible(kPrintPage));
+    EXPECT_EQ(NextBut(*form)->text(), QString::fromUtf8("Далее"));
 }
 
 // Picking a format puts its file's values on the format page: missing keys give 47 mm,
@@ -258,27 +264,27 @@ TEST(MainWindow, PickedFormatFillsTheFormatPage) {
         {"Zz Corner", 500, 2, 47, 47, true, true, 2, "Требования к бумаге: глянцевая", "- Белый фон"},
     };
     for (const Case& c : cases) {
-        const int index = form->TypeDoc->findText(QString::fromUtf8(c.name));
+        const int index = form->Formats()->TypeDoc->findText(QString::fromUtf8(c.name));
         ASSERT_GE(index, 0) << c.name;
-        form->TypeDoc->setCurrentIndex(index);
-        EXPECT_EQ(form->DocWD->value(), c.width) << c.name;
-        EXPECT_EQ(form->DocHT->value(), c.height) << c.name;
-        EXPECT_EQ(form->DocUp->value(), c.top) << c.name;
-        EXPECT_EQ(form->Docface->value(), c.face) << c.name;
-        EXPECT_EQ(form->ItColor->isChecked(), c.color) << c.name;
-        EXPECT_EQ(form->ItCorner->isChecked(), c.corner) << c.name;
-        EXPECT_EQ(form->TypeCon->isEnabled(), c.corner) << c.name;
-        EXPECT_EQ(form->TypeCon->currentIndex(), c.cornerType) << c.name;
-        EXPECT_EQ(form->BumLab->text(), QString::fromUtf8(c.paper)) << c.name;
-        EXPECT_EQ(form->PhotoBack->text(), QString::fromUtf8(c.back)) << c.name;
-        EXPECT_EQ(form->Statusa[1]->text(), QString::fromUtf8(c.name)) << c.name;
-        EXPECT_EQ(form->ShownFormat().corner, c.corner ? c.cornerType + 1 : 0) << c.name;
+        form->Formats()->TypeDoc->setCurrentIndex(index);
+        EXPECT_EQ(form->Formats()->DocWD->value(), c.width) << c.name;
+        EXPECT_EQ(form->Formats()->DocHT->value(), c.height) << c.name;
+        EXPECT_EQ(form->Formats()->DocUp->value(), c.top) << c.name;
+        EXPECT_EQ(form->Formats()->Docface->value(), c.face) << c.name;
+        EXPECT_EQ(form->Formats()->ItColor->isChecked(), c.color) << c.name;
+        EXPECT_EQ(form->Formats()->ItCorner->isChecked(), c.corner) << c.name;
+        EXPECT_EQ(form->Formats()->TypeCon->isEnabled(), c.corner) << c.name;
+        EXPECT_EQ(form->Formats()->TypeCon->currentIndex(), c.cornerType) << c.name;
+        EXPECT_EQ(form->Print()->BumLab->text(), QString::fromUtf8(c.paper)) << c.name;
+        EXPECT_EQ(form->Formats()->PhotoBack->text(), QString::fromUtf8(c.back)) << c.name;
+        EXPECT_EQ(StatusPanel(*form, 1)->text(), QString::fromUtf8(c.name)) << c.name;
+        EXPECT_EQ(form->Formats()->ShownFormat().corner, c.corner ? c.cornerType + 1 : 0) << c.name;
     }
     // "Уголок" switched on by hand opens the corner list with no type chosen: no mask.
-    form->TypeDoc->setCurrentIndex(form->TypeDoc->findText(QString::fromUtf8("Zz Two Keys")));
-    form->ItCorner->click();
-    EXPECT_TRUE(form->TypeCon->isEnabled());
-    EXPECT_EQ(form->ShownFormat().corner, 0);
+    form->Formats()->TypeDoc->setCurrentIndex(form->Formats()->TypeDoc->findText(QString::fromUtf8("Zz Two Keys")));
+    form->Formats()->ItCorner->click();
+    EXPECT_TRUE(form->Formats()->TypeCon->isEnabled());
+    EXPECT_EQ(form->Formats()->ShownFormat().corner, 0);
 }
 
 // Settings that cannot be written are reported and the recent lists are still saved.
@@ -288,7 +294,7 @@ TEST(MainWindow, UnwritableSettingsKeepTheRecentLists) {
     auto form = StartMainWindow(dir);
     std::filesystem::remove(folder.ConfigFile());
     std::filesystem::create_directories(std::filesystem::path(folder.ConfigFile()) / "blocked");
-    AddToRecentList("/photos/one.jpg", form->RecentPhotos.entries);
+    AddToRecentList("/photos/one.jpg", form->Lists().photos.entries);
     QString warned;
     lixora::testing::AnswerNextMessageBox(QMessageBox::Ok, &warned);
     form->close();
@@ -300,7 +306,7 @@ TEST(MainWindow, UnwritableSettingsKeepTheRecentLists) {
 TEST(MainWindow, BrowserDraggedNarrowerThanItsMinimumSnapsShut) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir);
-    QSplitter* splitter = form->sSplitter1;
+    QSplitter* splitter = Splitter(*form);
     const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
     const struct { int dragged, width; bool checked; } cases[] = {{100, 2, false}, {300, 300, true}, {219, 2, false}};
     for (auto c : cases) {
@@ -308,7 +314,7 @@ TEST(MainWindow, BrowserDraggedNarrowerThanItsMinimumSnapsShut) {
         emit splitter->splitterMoved(c.dragged, 1);
         QCoreApplication::processEvents();
         EXPECT_EQ(splitter->sizes().value(0), c.width) << c.dragged;
-        EXPECT_EQ(form->BrowserItem->isChecked(), c.checked) << c.dragged;
+        EXPECT_EQ(BrowserItem(*form)->isChecked(), c.checked) << c.dragged;
     }
 }
 
@@ -319,9 +325,9 @@ TEST(MainWindow, EnterPressesTheStepButton) {
     ASSERT_TRUE(form->LoadPhoto(WritePicture(dir, "photo.png", 400, 300), kSourcePhoto));
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    form->TypeDoc->setFocus();
-    QTest::keyClick(form->TypeDoc, Qt::Key_Return);
-    EXPECT_EQ(form->PhotoTab->currentIndex(), kMarkupPage);
-    QTest::keyClick(form->TypeDoc, Qt::Key_Return);  // the button waits for the markup now
-    EXPECT_EQ(form->PhotoTab->currentIndex(), kMarkupPage);
+    form->Formats()->TypeDoc->setFocus();
+    QTest::keyClick(form->Formats()->TypeDoc, Qt::Key_Return);
+    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kMarkupPage);
+    QTest::keyClick(form->Formats()->TypeDoc, Qt::Key_Return);  // the button waits for the markup now
+    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kMarkupPage);
 }

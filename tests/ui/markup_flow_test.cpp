@@ -14,11 +14,16 @@
 #include "core/workflow/crop_render.h"
 #include "core/workflow/markup_session.h"
 #include "ui/main/main_window.h"
+#include "ui/workflow/format_page.h"
+#include "ui/widgets/centre_panel.h"
+#include "ui/workflow/photo_browser.h"
+#include "core/workflow/photo_session.h"
 #include "ui/ui_test_support.h"
 #include "ui/widgets/layered_view.h"
 #include "ui/workflow/markup_controller.h"
 
 using namespace lixora;
+using namespace lixora::testing;
 using lixora::testing::StartMainWindow;
 using lixora::testing::TempProgramFolder;
 
@@ -45,12 +50,12 @@ void Click(LayeredView* view, QPoint at) {
 // Opens a generated portrait as a source photo with `format` chosen and clicks the two
 // pupils, the chin and the head top at `top`.
 void MarkGeneratedPhoto(TForm1& form, const TempProgramFolder& dir, const char* format, int top) {
-    form.TypeDoc->setCurrentIndex(form.TypeDoc->findText(QString::fromUtf8(format)));
+    form.Formats()->TypeDoc->setCurrentIndex(form.Formats()->TypeDoc->findText(QString::fromUtf8(format)));
     const std::string photoPath = dir.Str() + "/portrait.png";
     WriteImage(GeneratedPhoto(512, 512), photoPath);
     ASSERT_TRUE(form.LoadPhoto(photoPath, kSourcePhoto));
     form.NextButClick();
-    for (QPoint p : {QPoint(203, 101), QPoint(247, 103), QPoint(224, 182), QPoint(224, top)}) Click(form.ImgView, p);
+    for (QPoint p : {QPoint(203, 101), QPoint(247, 103), QPoint(224, 182), QPoint(224, top)}) Click(ImgView(form), p);
 }
 
 }  // namespace
@@ -59,34 +64,34 @@ TEST(MarkupFlow, FourClicksThenTheCropOfTheFormat) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
 
-    const int passport = form->TypeDoc->findText(QString::fromUtf8("Паспорт РФ"));
+    const int passport = form->Formats()->TypeDoc->findText(QString::fromUtf8("Паспорт РФ"));
     ASSERT_GE(passport, 0);
-    form->TypeDoc->setCurrentIndex(passport);
+    form->Formats()->TypeDoc->setCurrentIndex(passport);
     const std::string photoPath = dir.Str() + "/portrait.png";
     WriteImage(GeneratedPhoto(512, 512), photoPath);
     ASSERT_TRUE(form->LoadPhoto(photoPath, kSourcePhoto));
-    ASSERT_EQ(form->ImgView->Bitmap().Width(), 512);  // fits the view: shown as it is
+    ASSERT_EQ(ImgView(*form)->Bitmap().Width(), 512);  // fits the view: shown as it is
 
     form->NextButClick();
-    ASSERT_EQ(form->PhotoTab->currentIndex(), kMarkupPage);
-    EXPECT_EQ(form->Markup->MesTab->currentIndex(), 0);
-    EXPECT_FALSE(form->NextBut->isEnabled());
+    ASSERT_EQ(PhotoTab(*form)->currentIndex(), kMarkupPage);
+    EXPECT_EQ(form->Markup()->MesTab->currentIndex(), 0);
+    EXPECT_FALSE(NextBut(*form)->isEnabled());
 
     const QPoint eye1(203, 101), eye2(247, 103), chin(224, 182), top(224, 45);
-    Click(form->ImgView, eye1);
-    Click(form->ImgView, QPoint(205, 101));  // too close to the first eye: ignored
-    EXPECT_EQ(form->Markup->MesTab->currentIndex(), 0);
-    Click(form->ImgView, eye2);
-    EXPECT_EQ(form->Markup->MesTab->currentIndex(), 1);
-    EXPECT_FLOAT_EQ(form->AngleField(), -2.60f);
-    Click(form->ImgView, chin);
-    EXPECT_EQ(form->Markup->MesTab->currentIndex(), 2);
-    Click(form->ImgView, top);
-    EXPECT_EQ(form->Markup->MesTab->currentIndex(), 3);
-    EXPECT_TRUE(form->NextBut->isEnabled());
-    EXPECT_FALSE(form->MesCrop->isVisible());
-    EXPECT_TRUE(form->PhotoTab->isTabVisible(kProcessingPage));
-    for (QLabel* handle : form->Markup->Handles) EXPECT_TRUE(handle->isVisible()) << handle->objectName().toStdString();
+    Click(ImgView(*form), eye1);
+    Click(ImgView(*form), QPoint(205, 101));  // too close to the first eye: ignored
+    EXPECT_EQ(form->Markup()->MesTab->currentIndex(), 0);
+    Click(ImgView(*form), eye2);
+    EXPECT_EQ(form->Markup()->MesTab->currentIndex(), 1);
+    EXPECT_FLOAT_EQ(form->Session().ManAng(), -2.60f);
+    Click(ImgView(*form), chin);
+    EXPECT_EQ(form->Markup()->MesTab->currentIndex(), 2);
+    Click(ImgView(*form), top);
+    EXPECT_EQ(form->Markup()->MesTab->currentIndex(), 3);
+    EXPECT_TRUE(NextBut(*form)->isEnabled());
+    EXPECT_FALSE(MesCrop(*form)->isVisible());
+    EXPECT_TRUE(PhotoTab(*form)->isTabVisible(kProcessingPage));
+    for (QLabel* handle : form->Markup()->Handles) EXPECT_TRUE(handle->isVisible()) << handle->objectName().toStdString();
 
     // The same clicks on the core session give the frame the window shows.
     const ProgramFolder folder(dir.Str());
@@ -95,12 +100,12 @@ TEST(MarkupFlow, FourClicksThenTheCropOfTheFormat) {
     session.Start(ReadImage(photoPath));
     for (QPoint p : {eye1, eye2, chin, top}) session.Clicked(p.x(), p.y());
     const Frame frame = session.FrameFor(format);
-    EXPECT_FLOAT_EQ(form->Markup->CropRect().left, frame.rect.left);
-    EXPECT_FLOAT_EQ(form->Markup->CropRect().top, frame.rect.top);
-    EXPECT_FLOAT_EQ(form->Markup->CropRect().bottom, frame.rect.bottom);
+    EXPECT_FLOAT_EQ(form->Session().CropRect().left, frame.rect.left);
+    EXPECT_FLOAT_EQ(form->Session().CropRect().top, frame.rect.top);
+    EXPECT_FLOAT_EQ(form->Session().CropRect().bottom, frame.rect.bottom);
 
     form->NextButClick();
-    ASSERT_EQ(form->PhotoTab->currentIndex(), kProcessingPage);
+    ASSERT_EQ(PhotoTab(*form)->currentIndex(), kProcessingPage);
     CropInput input;
     input.manAng = session.ManAng();
     input.cropRect = frame.rect;
@@ -113,38 +118,38 @@ TEST(MarkupFlow, FourClicksThenTheCropOfTheFormat) {
     }
     const TBitmap32 expected = RenderCrop(ReadImage(photoPath), input);
     EXPECT_EQ(expected.Width(), 414);
-    EXPECT_EQ(form->WorkBitmap.Width(), 414);
-    EXPECT_EQ(form->WorkBitmap.Height(), 530);
-    EXPECT_TRUE(form->WorkBitmap == expected);
-    EXPECT_TRUE(form->CropBackup == expected);
-    EXPECT_FALSE(form->Waita->isVisible());
+    EXPECT_EQ(form->Session().WorkBitmap().Width(), 414);
+    EXPECT_EQ(form->Session().WorkBitmap().Height(), 530);
+    EXPECT_TRUE(form->Session().WorkBitmap() == expected);
+    EXPECT_TRUE(form->Session().CropBackup() == expected);
+    EXPECT_FALSE(Waita(*form)->isVisible());
 }
 
 TEST(MarkupFlow, DraggingTheHeadTopHandleMovesTheFrame) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     MarkGeneratedPhoto(*form, dir, "Паспорт РФ", 45);
-    ASSERT_EQ(form->Markup->MesTab->currentIndex(), 3);
+    ASSERT_EQ(form->Markup()->MesTab->currentIndex(), 3);
 
-    QLabel* upper = form->Markup->Handles[2];  // Upper_02
+    QLabel* upper = form->Markup()->Handles[2];  // Upper_02
     ASSERT_EQ(upper->objectName(), "Upper_02");
     const int handleTop = upper->y();
-    const FloatRect before = form->Markup->CropRect();
+    const FloatRect before = form->Session().CropRect();
     QTest::mousePress(upper, Qt::LeftButton, Qt::NoModifier, QPoint(12, 12));
     QTest::mouseMove(upper, QPoint(12, 4));
     QTest::mouseRelease(upper, Qt::LeftButton, Qt::NoModifier, QPoint(12, 4));
     EXPECT_EQ(upper->y(), handleTop - 8);
-    EXPECT_EQ(form->Markup->Handles[3]->y(), handleTop - 8);  // its pair follows
-    EXPECT_LT(form->Markup->CropRect().top, before.top);      // a taller head: the frame grows upwards
+    EXPECT_EQ(form->Markup()->Handles[3]->y(), handleTop - 8);  // its pair follows
+    EXPECT_LT(form->Session().CropRect().top, before.top);      // a taller head: the frame grows upwards
 }
 
 TEST(MarkupFlow, FrameOutsideThePhotoKeepsProcessingClosed) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir);
     MarkGeneratedPhoto(*form, dir, "Виза США", 14);
-    ASSERT_EQ(form->Markup->MesTab->currentIndex(), 3);
-    EXPECT_TRUE(form->MesCrop->isVisible());
-    EXPECT_EQ(form->MesCrop->text(), QString::fromUtf8("За пределы фото выходит: верхняя сторона "));
-    EXPECT_FALSE(form->NextBut->isEnabled());
-    EXPECT_FALSE(form->PhotoTab->isTabVisible(kProcessingPage));
+    ASSERT_EQ(form->Markup()->MesTab->currentIndex(), 3);
+    EXPECT_TRUE(MesCrop(*form)->isVisible());
+    EXPECT_EQ(MesCrop(*form)->text(), QString::fromUtf8("За пределы фото выходит: верхняя сторона "));
+    EXPECT_FALSE(NextBut(*form)->isEnabled());
+    EXPECT_FALSE(PhotoTab(*form)->isTabVisible(kProcessingPage));
 }

@@ -15,11 +15,16 @@
 #include "core/codecs/image_io.h"
 #include "core/imaging/rounding.h"
 #include "ui/main/main_window.h"
+#include "ui/workflow/format_page.h"
+#include "ui/widgets/centre_panel.h"
+#include "ui/workflow/photo_browser.h"
+#include "core/workflow/photo_session.h"
 #include "ui/ui_test_support.h"
 #include "ui/widgets/layered_view.h"
 #include "ui/workflow/markup_controller.h"
 
 using namespace lixora;
+using namespace lixora::testing;
 using lixora::testing::StartMainWindow;
 using lixora::testing::TempProgramFolder;
 
@@ -49,12 +54,12 @@ bool ShowsExample(const MarkupController& markup, const TempProgramFolder& dir, 
 
 // Opens a 512 × 512 source photo with "Паспорт РФ" and enters the markup.
 void OpenForMarkup(TForm1& form, const TempProgramFolder& dir) {
-    form.TypeDoc->setCurrentIndex(form.TypeDoc->findText(Text("Паспорт РФ")));
+    form.Formats()->TypeDoc->setCurrentIndex(form.Formats()->TypeDoc->findText(Text("Паспорт РФ")));
     const std::string path = dir.Str() + "/portrait.png";
     WriteImage(Portrait(512, 512), path);
     ASSERT_TRUE(form.LoadPhoto(path, kSourcePhoto));
     form.NextButClick();
-    ASSERT_EQ(form.PhotoTab->currentIndex(), kMarkupPage);
+    ASSERT_EQ(PhotoTab(form)->currentIndex(), kMarkupPage);
 }
 
 QPushButton* MarkAgainButton(MarkupController& markup, int page) {
@@ -79,8 +84,8 @@ TEST(MarkupWindow, InstructionsCursorsAndMagnifierFollowTheStages) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     OpenForMarkup(*form, dir);
-    MarkupController& markup = *form->Markup;
-    LayeredView* view = form->ImgView;
+    MarkupController& markup = *form->Markup();
+    LayeredView* view = ImgView(*form);
 
     EXPECT_EQ(markup.Instruction[0]->text(), Text("Определите центр зрачка\nлевого глаза"));
     EXPECT_EQ(markup.Instruction[1]->text(), Text("Определите линию\nподбородка и центр лица"));
@@ -133,13 +138,13 @@ TEST(MarkupWindow, HandlesSitOnTheirLinesAndStopAtTheirLimits) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     OpenForMarkup(*form, dir);
-    MarkupController& markup = *form->Markup;
-    LayeredView* view = form->ImgView;
+    MarkupController& markup = *form->Markup();
+    LayeredView* view = ImgView(*form);
     for (QPoint p : {QPoint(203, 101), QPoint(253, 101), QPoint(228, 190), QPoint(228, 40)}) Click(view, p);
     ASSERT_EQ(markup.MesTab->currentIndex(), 3);
 
     const int vl = view->x(), vt = view->y(), vw = view->width(), vh = view->height();
-    const MarkupSession& s = markup.Session();
+    const MarkupSession& s = form->Session().Markup();
     auto expectLine = [&](int left, float layerTop) {
         SCOPED_TRACE(markup.Handles[left]->objectName().toStdString());
         EXPECT_EQ(markup.Handles[left]->pos(), QPoint(vl - 24, RoundToInt(layerTop) + vt + 13));
@@ -164,14 +169,14 @@ TEST(MarkupWindow, HandlesSitOnTheirLinesAndStopAtTheirLimits) {
     QLabel* eyeRight = markup.Handles[1];
     const QPoint eyeLeft = markup.Handles[0]->pos();
     const float eyeTop = s.EyeLayer().top;
-    const float frameBottom = markup.CropRect().bottom;
+    const float frameBottom = form->Session().CropRect().bottom;
 
     // Dragging SD_eye10 moves SD_eye20, the eye line and the frame's size together.
     Drag(eyeRight, QPoint(0, 6));
     EXPECT_EQ(markup.Handles[0]->pos(), eyeLeft + QPoint(0, 6));
     EXPECT_EQ(eyeRight->y(), eyeLeft.y() + 6);
     EXPECT_FLOAT_EQ(s.EyeLayer().top, eyeTop + 6);
-    EXPECT_NE(markup.CropRect().bottom, frameBottom);
+    EXPECT_NE(form->Session().CropRect().bottom, frameBottom);
 
     // A right-button drag moves nothing.
     Drag(eyeRight, QPoint(0, 5), Qt::RightButton);
@@ -199,15 +204,15 @@ TEST(MarkupWindow, MarkAgainStartsOverOnTheUnturnedPreview) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     OpenForMarkup(*form, dir);
-    MarkupController& markup = *form->Markup;
-    LayeredView* view = form->ImgView;
-    const TBitmap32 source = form->SourcePreview;
+    MarkupController& markup = *form->Markup();
+    LayeredView* view = ImgView(*form);
+    const TBitmap32 source = form->Session().SourcePreview();
 
     // From the chin page.
     Click(view, QPoint(203, 101));
     Click(view, QPoint(253, 111));
     ASSERT_EQ(markup.MesTab->currentIndex(), 1);
-    ASSERT_NE(form->AngleField(), 0.0f);
+    ASSERT_NE(form->Session().ManAng(), 0.0f);
     ASSERT_FALSE(view->Bitmap() == source);
     QPushButton* again = MarkAgainButton(markup, 1);
     ASSERT_NE(again, nullptr);
@@ -217,9 +222,9 @@ TEST(MarkupWindow, MarkAgainStartsOverOnTheUnturnedPreview) {
     EXPECT_EQ(markup.Instruction[0]->text(), Text("Определите центр зрачка\nлевого глаза"));
     EXPECT_TRUE(ShowsExample(markup, dir, "Eyes001.jpg"));
     EXPECT_TRUE(view->Bitmap() == source);
-    EXPECT_EQ(form->AngleField(), 0.0f);
+    EXPECT_EQ(form->Session().ManAng(), 0.0f);
     EXPECT_EQ(view->cursor().shape(), Qt::CrossCursor);
-    EXPECT_FALSE(form->NextBut->isEnabled());
+    EXPECT_FALSE(NextBut(*form)->isEnabled());
 
     // From the correction page, with the frame outside the photo.
     for (QPoint p : {QPoint(203, 101), QPoint(253, 101), QPoint(228, 190), QPoint(228, 14)}) Click(view, p);
@@ -228,67 +233,67 @@ TEST(MarkupWindow, MarkAgainStartsOverOnTheUnturnedPreview) {
     ASSERT_NE(again, nullptr);
     again->click();
     EXPECT_EQ(markup.MesTab->currentIndex(), 0);
-    EXPECT_FALSE(form->MesCrop->isVisible());
+    EXPECT_FALSE(MesCrop(*form)->isVisible());
     for (QLabel* h : markup.Handles) EXPECT_FALSE(h->isVisible());
-    EXPECT_FALSE(form->PhotoTab->isTabVisible(kProcessingPage));
-    EXPECT_FALSE(form->NextBut->isEnabled());
+    EXPECT_FALSE(PhotoTab(*form)->isTabVisible(kProcessingPage));
+    EXPECT_FALSE(NextBut(*form)->isEnabled());
     EXPECT_EQ(view->LayerCount(), 1);  // the new first-eye cross only
 
     // And the markup runs through again.
     for (QPoint p : {QPoint(203, 101), QPoint(253, 101), QPoint(228, 190), QPoint(228, 40)}) Click(view, p);
     EXPECT_EQ(markup.MesTab->currentIndex(), 3);
-    EXPECT_TRUE(form->NextBut->isEnabled());
+    EXPECT_TRUE(NextBut(*form)->isEnabled());
 
     // Marking again after a frame inside the photo: refreshing the step tabs meanwhile
     // (the catalogue window may) keeps the step closed.
     MarkAgainButton(markup, 3)->click();
     form->UpdateStepTabs();
-    EXPECT_FALSE(form->NextBut->isEnabled());
+    EXPECT_FALSE(NextBut(*form)->isEnabled());
 }
 
 TEST(MarkupWindow, OpeningAnotherPhotoClearsTheMarkupAndSetsUpTheMagnifier) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     OpenForMarkup(*form, dir);
-    MarkupController& markup = *form->Markup;
-    for (QPoint p : {QPoint(203, 101), QPoint(253, 101), QPoint(228, 190), QPoint(228, 14)}) Click(form->ImgView, p);
-    ASSERT_TRUE(form->MesCrop->isVisible());
-    ASSERT_FALSE(form->NextBut->isEnabled());
+    MarkupController& markup = *form->Markup();
+    for (QPoint p : {QPoint(203, 101), QPoint(253, 101), QPoint(228, 190), QPoint(228, 14)}) Click(ImgView(*form), p);
+    ASSERT_TRUE(MesCrop(*form)->isVisible());
+    ASSERT_FALSE(NextBut(*form)->isEnabled());
 
     const std::string next = dir.Str() + "/next.png";
     WriteImage(Portrait(300, 200), next);
     ASSERT_TRUE(form->LoadPhoto(next, kSourcePhoto));
-    EXPECT_FALSE(form->MesCrop->isVisible());
+    EXPECT_FALSE(MesCrop(*form)->isVisible());
     for (QLabel* h : markup.Handles) EXPECT_FALSE(h->isVisible());
-    EXPECT_EQ(form->ImgView->LayerCount(), 0);
-    EXPECT_EQ(form->PhotoTab->currentIndex(), kFormatPage);
-    EXPECT_TRUE(form->PhotoTab->isTabVisible(kMarkupPage));
-    EXPECT_FALSE(form->PhotoTab->isTabVisible(kProcessingPage));
-    EXPECT_TRUE(form->NextBut->isEnabled());
-    EXPECT_EQ(form->NextBut->text(), Text("Далее"));
-    EXPECT_EQ(form->CurrentPhotoPath(), next);
+    EXPECT_EQ(ImgView(*form)->LayerCount(), 0);
+    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kFormatPage);
+    EXPECT_TRUE(PhotoTab(*form)->isTabVisible(kMarkupPage));
+    EXPECT_FALSE(PhotoTab(*form)->isTabVisible(kProcessingPage));
+    EXPECT_TRUE(NextBut(*form)->isEnabled());
+    EXPECT_EQ(NextBut(*form)->text(), Text("Далее"));
+    EXPECT_EQ(form->Session().PhotoPath(), next);
     EXPECT_EQ(markup.MesTab->currentIndex(), 0);
-    EXPECT_TRUE(markup.MaxView->Bitmap() == form->ImgView->Bitmap());
+    EXPECT_TRUE(markup.MaxView->Bitmap() == ImgView(*form)->Bitmap());
     EXPECT_EQ(markup.MaxView->Scale(), 3.0);
     EXPECT_EQ(markup.MaxView->LayerCount(), 1);
-    EXPECT_TRUE(form->SourcePreview == form->ImgView->Bitmap());
-    EXPECT_TRUE(form->WorkBitmap == form->ImgView->Bitmap());
+    EXPECT_TRUE(form->Session().SourcePreview() == ImgView(*form)->Bitmap());
+    EXPECT_TRUE(form->Session().WorkBitmap() == ImgView(*form)->Bitmap());
     // Shown unscaled and centred in the panel.
-    EXPECT_EQ(form->ImgView->size(), QSize(300, 200));
-    EXPECT_EQ(form->ImgView->x(), RoundToInt((form->BigPan->width() - 300) / 2.0));
-    EXPECT_EQ(form->ImgView->y(), RoundToInt((form->BigPan->height() - 200) / 2.0));
+    EXPECT_EQ(ImgView(*form)->size(), QSize(300, 200));
+    EXPECT_EQ(ImgView(*form)->x(), RoundToInt((BigPan(*form)->width() - 300) / 2.0));
+    EXPECT_EQ(ImgView(*form)->y(), RoundToInt((BigPan(*form)->height() - 200) / 2.0));
 
     // The markup starts afresh on the new photo.
     form->NextButClick();
-    ASSERT_EQ(form->PhotoTab->currentIndex(), kMarkupPage);
-    EXPECT_EQ(form->ImgView->LayerCount(), 1);
+    ASSERT_EQ(PhotoTab(*form)->currentIndex(), kMarkupPage);
+    EXPECT_EQ(ImgView(*form)->LayerCount(), 1);
     EXPECT_EQ(markup.Instruction[0]->text(), Text("Определите центр зрачка\nлевого глаза"));
 }
 
 TEST(MarkupWindow, MoreButtonShowsTheMarkupRules) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
-    QPushButton* more = form->Markup->MesTab->widget(3)->findChild<QPushButton*>("sSpeedButton16");
+    QPushButton* more = form->Markup()->MesTab->widget(3)->findChild<QPushButton*>("sSpeedButton16");
     ASSERT_NE(more, nullptr);
     EXPECT_EQ(more->text(), Text("Подробнее..."));
     EXPECT_EQ(more->toolTip(), Text("Основные требования к разметке"));
@@ -314,14 +319,14 @@ TEST(MarkupWindow, SavedSheetOpensOnPrintingUnchangedAndFittedToThePanel) {
     const TBitmap32 picture = Portrait(1200, 1800);  // taller than the panel
     WriteImage(picture, sheet);
     ASSERT_TRUE(form->LoadPhoto(sheet, kSavedSheet));
-    EXPECT_EQ(form->PhotoTab->currentIndex(), kPrintPage);
-    EXPECT_FALSE(form->PhotoTab->isTabVisible(kFormatPage));
-    EXPECT_FALSE(form->PhotoTab->isTabVisible(kMarkupPage));
-    EXPECT_FALSE(form->PhotoTab->isTabVisible(kProcessingPage));
-    EXPECT_EQ(form->NextBut->text(), Text("Сохранить"));
-    EXPECT_TRUE(form->NextBut->isEnabled());
-    EXPECT_TRUE(form->ImgView->Bitmap() == picture);  // kept whole, only shown smaller
-    EXPECT_TRUE(form->WorkBitmap == picture);
-    EXPECT_LT(form->ImgView->Scale(), 1.0);
-    EXPECT_EQ(form->ImgView->x(), RoundToInt((form->BigPan->width() - form->ImgView->width()) / 2.0));
+    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kPrintPage);
+    EXPECT_FALSE(PhotoTab(*form)->isTabVisible(kFormatPage));
+    EXPECT_FALSE(PhotoTab(*form)->isTabVisible(kMarkupPage));
+    EXPECT_FALSE(PhotoTab(*form)->isTabVisible(kProcessingPage));
+    EXPECT_EQ(NextBut(*form)->text(), Text("Сохранить"));
+    EXPECT_TRUE(NextBut(*form)->isEnabled());
+    EXPECT_TRUE(ImgView(*form)->Bitmap() == picture);  // kept whole, only shown smaller
+    EXPECT_TRUE(form->Session().WorkBitmap() == picture);
+    EXPECT_LT(ImgView(*form)->Scale(), 1.0);
+    EXPECT_EQ(ImgView(*form)->x(), RoundToInt((BigPan(*form)->width() - ImgView(*form)->width()) / 2.0));
 }

@@ -16,11 +16,15 @@
 
 #include "core/codecs/image_io.h"
 #include "ui/main/main_window.h"
+#include "ui/workflow/format_page.h"
+#include "ui/widgets/centre_panel.h"
+#include "core/workflow/photo_session.h"
 #include "ui/ui_test_support.h"
 #include "ui/widgets/layered_view.h"
 #include "ui/workflow/photo_browser.h"
 
 using namespace lixora;
+using namespace lixora::testing;
 using lixora::testing::AnswerNextMessageBox;
 using lixora::testing::StartMainWindow;
 using lixora::testing::TempProgramFolder;
@@ -40,8 +44,8 @@ void WriteText(const fs::path& path, const std::string& text) { std::ofstream(pa
 
 // Selects `folder` in the tree, as a click would, and waits for its thumbnails.
 bool ShowInTree(TForm1& form, PhotoBrowser& browser, const fs::path& folder) {
-    auto* model = qobject_cast<QFileSystemModel*>(form.STV->model());
-    form.STV->setCurrentIndex(model->index(QString::fromStdString(folder.string())));
+    auto* model = qobject_cast<QFileSystemModel*>(form.Browser()->STV->model());
+    form.Browser()->STV->setCurrentIndex(model->index(QString::fromStdString(folder.string())));
     return QTest::qWaitFor([&]() { return browser.PendingThumbnails() == 0; }, 10000);
 }
 
@@ -95,39 +99,39 @@ TEST(PhotoBrowser, ShowsReadablePicturesInNameOrderAndDropsAnEarlierFolder) {
     auto* browser = form->findChild<PhotoBrowser*>();
     ASSERT_NE(browser, nullptr);
     // The big folder first and, before its thumbnails are done, the small one.
-    auto* model = qobject_cast<QFileSystemModel*>(form->STV->model());
-    form->STV->setCurrentIndex(model->index(QString::fromStdString(many.string())));
+    auto* model = qobject_cast<QFileSystemModel*>(form->Browser()->STV->model());
+    form->Browser()->STV->setCurrentIndex(model->index(QString::fromStdString(many.string())));
     ASSERT_TRUE(ShowInTree(*form, *browser, shots));
     QTest::qWait(300);  // anything still running for the old folder has arrived by now
-    EXPECT_EQ(ShownNames(form->MyPhotos), QStringList({"a.PNG", "b.jpg", "c.bmp"}));
-    EXPECT_EQ(form->MyPhotos->iconSize(), QSize(80, 80));
+    EXPECT_EQ(ShownNames(form->Browser()->MyPhotos), QStringList({"a.PNG", "b.jpg", "c.bmp"}));
+    EXPECT_EQ(form->Browser()->MyPhotos->iconSize(), QSize(80, 80));
 
     // The selected thumbnail wears a red frame.
-    form->BrowserItem->trigger();  // the panel is shown
+    BrowserItem(*form)->trigger();  // the panel is shown
     QCoreApplication::processEvents();
     auto redPixels = [&]() {
-        const QImage shot = form->MyPhotos->viewport()->grab().toImage();
+        const QImage shot = form->Browser()->MyPhotos->viewport()->grab().toImage();
         int count = 0;
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x) count += shot.pixel(x, y) == 0xFFFF0000u;
         return count;
     };
     EXPECT_EQ(redPixels(), 0);
-    Select(form->MyPhotos, "b.jpg");
+    Select(form->Browser()->MyPhotos, "b.jpg");
     EXPECT_GE(redPixels(), 3 * 80 * 3);  // a frame 3 pixels wide around the 80 × 80 picture
 
     // The folder combo offers the usual places and makes the chosen one the tree's root.
-    const int home = form->DSDA->findText(QDir::homePath());
+    const int home = form->Browser()->DSDA->findText(QDir::homePath());
     ASSERT_GE(home, 0);
-    form->DSDA->setCurrentIndex(home);
-    EXPECT_EQ(qobject_cast<QFileSystemModel*>(form->STV->model())->filePath(form->STV->rootIndex()),
+    form->Browser()->DSDA->setCurrentIndex(home);
+    EXPECT_EQ(qobject_cast<QFileSystemModel*>(form->Browser()->STV->model())->filePath(form->Browser()->STV->rootIndex()),
               QDir::homePath());
 
     // Refresh finds a new file.
     WriteImage(Halves(30, 20), (shots / "0.jpg").string(), 90);
     MenuItem(*browser, "N31")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&]() { return browser->PendingThumbnails() == 0; }, 10000));
-    EXPECT_EQ(ShownNames(form->MyPhotos).size(), 4);
+    EXPECT_EQ(ShownNames(form->Browser()->MyPhotos).size(), 4);
 }
 
 TEST(PhotoBrowser, PopupMenuTurnsDeletesAndOpens) {
@@ -140,12 +144,12 @@ TEST(PhotoBrowser, PopupMenuTurnsDeletesAndOpens) {
     auto form = StartMainWindow(dir);
     auto* browser = form->findChild<PhotoBrowser*>();
     ASSERT_TRUE(ShowInTree(*form, *browser, shots));
-    ASSERT_EQ(form->MyPhotos->count(), 2);
+    ASSERT_EQ(form->Browser()->MyPhotos->count(), 2);
 
     // Turn clockwise: the file on disk turns (its red left half is now on top), and the
     // thumbnail is made again.
-    Select(form->MyPhotos, "photo.jpg");
-    const QImage before = form->MyPhotos->currentItem()->icon().pixmap(80, 80).toImage();
+    Select(form->Browser()->MyPhotos, "photo.jpg");
+    const QImage before = form->Browser()->MyPhotos->currentItem()->icon().pixmap(80, 80).toImage();
     MenuItem(*browser, "N901")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&]() { return browser->PendingThumbnails() == 0; }, 10000));
     const TBitmap32 turned = ReadImage(photo);
@@ -153,9 +157,9 @@ TEST(PhotoBrowser, PopupMenuTurnsDeletesAndOpens) {
     ASSERT_EQ(turned.Height(), 64);
     EXPECT_GT(RedOf(turned.Pixel(24, 10)), 200);
     EXPECT_GT(BlueOf(turned.Pixel(24, 54)), 200);
-    EXPECT_NE(form->MyPhotos->currentItem()->icon().pixmap(80, 80).toImage(), before);
+    EXPECT_NE(form->Browser()->MyPhotos->currentItem()->icon().pixmap(80, 80).toImage(), before);
     // Anticlockwise and half turns of a BMP.
-    Select(form->MyPhotos, "other.bmp");
+    Select(form->Browser()->MyPhotos, "other.bmp");
     MenuItem(*browser, "N902")->trigger();
     MenuItem(*browser, "N1801")->trigger();
     const TBitmap32 bmp = ReadImage(other);
@@ -172,22 +176,22 @@ TEST(PhotoBrowser, PopupMenuTurnsDeletesAndOpens) {
     AnswerNextMessageBox(QMessageBox::Yes);
     MenuItem(*browser, "N30")->trigger();
     EXPECT_FALSE(fs::exists(other));
-    EXPECT_EQ(ShownNames(form->MyPhotos), QStringList({"photo.jpg"}));
+    EXPECT_EQ(ShownNames(form->Browser()->MyPhotos), QStringList({"photo.jpg"}));
 
     // "Открыть" opens the selected file as a source photo and remembers it.
-    Select(form->MyPhotos, "photo.jpg");
+    Select(form->Browser()->MyPhotos, "photo.jpg");
     browser->sSpeedButton24->click();
-    EXPECT_EQ(form->CurrentPhotoPath(), photo);
-    EXPECT_EQ(form->PhotoTab->currentIndex(), kFormatPage);
-    ASSERT_FALSE(form->RecentPhotos.entries.empty());
-    EXPECT_EQ(form->RecentPhotos.entries.front(), photo);
+    EXPECT_EQ(form->Session().PhotoPath(), photo);
+    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kFormatPage);
+    ASSERT_FALSE(form->Lists().photos.entries.empty());
+    EXPECT_EQ(form->Lists().photos.entries.front(), photo);
 
     // Turning the open source photo opens it again, turned, so that the crop, which
     // reloads the file, matches what the markup is placed on.
-    const int shownWidth = form->ImgView->Bitmap().Width(), shownHeight = form->ImgView->Bitmap().Height();
+    const int shownWidth = ImgView(*form)->Bitmap().Width(), shownHeight = ImgView(*form)->Bitmap().Height();
     MenuItem(*browser, "N1801")->trigger();
     MenuItem(*browser, "N902")->trigger();
-    EXPECT_EQ(form->ImgView->Bitmap().Width(), shownHeight);
-    EXPECT_EQ(form->ImgView->Bitmap().Height(), shownWidth);
-    EXPECT_EQ(form->CurrentPhotoPath(), photo);
+    EXPECT_EQ(ImgView(*form)->Bitmap().Width(), shownHeight);
+    EXPECT_EQ(ImgView(*form)->Bitmap().Height(), shownWidth);
+    EXPECT_EQ(form->Session().PhotoPath(), photo);
 }

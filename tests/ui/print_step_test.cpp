@@ -26,10 +26,15 @@
 #include "ui/output/paper_dialog.h"
 #include "ui/output/print_controller.h"
 #include "ui/output/save_controller.h"
+#include "ui/workflow/format_page.h"
+#include "ui/widgets/centre_panel.h"
+#include "ui/workflow/photo_browser.h"
+#include "core/workflow/photo_session.h"
 #include "ui/ui_test_support.h"
 #include "ui/widgets/layered_view.h"
 
 using namespace lixora;
+using namespace lixora::testing;
 using lixora::testing::AnswerNextMessageBox;
 using lixora::testing::AnswerNextModal;
 using lixora::testing::StartMainWindow;
@@ -37,10 +42,11 @@ using lixora::testing::TempProgramFolder;
 
 namespace {
 
-// The processed photo as the processing step leaves it in the main view, then "Печать".
+// A processed photo opened as a ready photo (so shown on "Обработка"), then "Печать".
 void EnterPrintWith(TForm1& form, int width = 413, int height = 531) {
-    TBitmap32 photo(width, height, Color32(40, 90, 160));
-    form.ImgView->SetBitmap(photo);
+    const std::string path = form.Folder().File("processed.png");
+    WriteImage(TBitmap32(width, height, Color32(40, 90, 160)), path);
+    ASSERT_TRUE(form.LoadPhoto(path, kReadyPhoto));
     form.N8Click(kPrintPage);
     QCoreApplication::processEvents();
 }
@@ -81,15 +87,15 @@ std::vector<JournalEntry> Today(const TForm1& form) {
 TEST(PrintStep, EveryControlRebuildsTheSheet) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
-    PrintController& print = *form->Print;
+    PrintController& print = *form->Print();
     ASSERT_EQ(print.BumList->count(), 3);
     EXPECT_EQ(print.BumList->currentRow(), 0);  // "Papera" default
     EnterPrintWith(*form);
-    EXPECT_EQ(form->NextBut->text(), QString::fromUtf8("Сохранить"));
+    EXPECT_EQ(NextBut(*form)->text(), QString::fromUtf8("Сохранить"));
 
     // 9 × 12 cm: 1064 × 1418, room for 4: "6" stays checked but hidden and 4 are placed.
-    EXPECT_EQ(form->ImgView->Bitmap().Width(), 1064);
-    EXPECT_EQ(form->ImgView->Bitmap().Height(), 1418);
+    EXPECT_EQ(ImgView(*form)->Bitmap().Width(), 1064);
+    EXPECT_EQ(ImgView(*form)->Bitmap().Height(), 1418);
     EXPECT_EQ(print.LastLayout().Placed(), 4);
     EXPECT_TRUE(print.Fot[4]->isChecked());
     EXPECT_TRUE(print.Fot[4]->isHidden());
@@ -97,16 +103,16 @@ TEST(PrintStep, EveryControlRebuildsTheSheet) {
 
     // 10 × 15 cm: six copies, "6" visible, "8" hidden.
     print.BumList->setCurrentRow(1);
-    EXPECT_EQ(form->ImgView->Bitmap().Width(), 1182);
-    EXPECT_EQ(form->ImgView->Bitmap().Height(), 1773);
+    EXPECT_EQ(ImgView(*form)->Bitmap().Width(), 1182);
+    EXPECT_EQ(ImgView(*form)->Bitmap().Height(), 1773);
     EXPECT_EQ(print.LastLayout().Placed(), 6);
     EXPECT_FALSE(print.Fot[4]->isHidden());
     EXPECT_TRUE(print.Fot[5]->isHidden());
-    EXPECT_EQ(form->ImgView->Bitmap().Pixel(138, 59), Color32(40, 90, 160));
+    EXPECT_EQ(ImgView(*form)->Bitmap().Pixel(138, 59), Color32(40, 90, 160));
     // The sheet is higher than the panel: shown at client height ÷ sheet height, centred.
-    const QSize client = form->BigPan->contentsRect().size();
-    EXPECT_DOUBLE_EQ(form->ImgView->Scale(), static_cast<double>(client.height()) / 1773);
-    EXPECT_NEAR(form->ImgView->x(), (form->BigPan->width() - form->ImgView->width()) / 2.0, 0.5);
+    const QSize client = BigPan(*form)->contentsRect().size();
+    EXPECT_DOUBLE_EQ(ImgView(*form)->Scale(), static_cast<double>(client.height()) / 1773);
+    EXPECT_NEAR(ImgView(*form)->x(), (BigPan(*form)->width() - ImgView(*form)->width()) / 2.0, 0.5);
 
     // Turned, 8 fit; choosing "8" places 8; turning back keeps "8" checked, hidden, 6 placed.
     print.Rotos->click();
@@ -121,19 +127,19 @@ TEST(PrintStep, EveryControlRebuildsTheSheet) {
 
     // Cut lines and the landscape sheet.
     print.ObrLine->click();
-    EXPECT_EQ(form->ImgView->Bitmap().Pixel(137, 30), clBlue32);
+    EXPECT_EQ(ImgView(*form)->Bitmap().Pixel(137, 30), clBlue32);
     print.Alba->click();
-    EXPECT_EQ(form->ImgView->Bitmap().Width(), 1773);
-    EXPECT_EQ(form->ImgView->Bitmap().Height(), 1182);
+    EXPECT_EQ(ImgView(*form)->Bitmap().Width(), 1773);
+    EXPECT_EQ(ImgView(*form)->Bitmap().Height(), 1182);
     // The print photo itself never changes.
-    EXPECT_EQ(form->PrintPhoto.Width(), 413);
+    EXPECT_EQ(form->Session().PrintPhoto().Width(), 413);
 }
 
 TEST(PrintStep, PaperAddAndEditThroughTheDialog) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     EnterPrintWith(*form);
-    PrintController& print = *form->Print;
+    PrintController& print = *form->Print();
     EXPECT_EQ(print.PapAdd->windowTitle(), QString::fromUtf8("Формат бумаги"));
     EXPECT_EQ(print.PapAdd->BumW->minimum(), 30);
     EXPECT_EQ(print.PapAdd->BumH->maximum(), 800);
@@ -179,8 +185,8 @@ TEST(PrintStep, SaveOnThePrintStepWritesTheSheetAsALayout) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     EnterPrintWith(*form);
-    form->Print->BumList->setCurrentRow(1);
-    EXPECT_EQ(form->Saver->SaveMC->nameFilters().join(";;"),
+    form->Print()->BumList->setCurrentRow(1);
+    EXPECT_EQ(form->Saver()->SaveMC->nameFilters().join(";;"),
               QString::fromUtf8("Изображение JPEG (*.jpg);;BMP (без потери качества) (*.bmp);;"
                                 "TIFF (для полиграфии) (*.tif)"));
 
@@ -192,24 +198,24 @@ TEST(PrintStep, SaveOnThePrintStepWritesTheSheetAsALayout) {
     const ImageInfo info = ReadImageInfo(written);
     EXPECT_EQ(info.width, 1182);
     EXPECT_EQ(info.height, 1773);
-    ASSERT_FALSE(form->RecentMaket.entries.empty());
-    EXPECT_EQ(form->RecentMaket.entries.front(), written);
-    EXPECT_TRUE(form->RecentReady.entries.empty() || form->RecentReady.entries.front() != written);
+    ASSERT_FALSE(form->Lists().maket.entries.empty());
+    EXPECT_EQ(form->Lists().maket.entries.front(), written);
+    EXPECT_TRUE(form->Lists().ready.entries.empty() || form->Lists().ready.entries.front() != written);
 
     // The quick-save item "BMP" presets the type; a cancelled dialog still leaves a record.
-    form->Saver->SetFilterIndex(1);
+    form->Saver()->SetFilterIndex(1);
     AnswerNext<QFileDialog>([](QFileDialog* dialog) {
         EXPECT_EQ(dialog->selectedNameFilter(), QString::fromUtf8("BMP (без потери качества) (*.bmp)"));
         dialog->reject();
     });
-    form->Saver->QuickSave(2);
+    form->Saver()->QuickSave(2);
 
     const auto records = Today(*form);
     ASSERT_EQ(records.size(), 2u);
     for (const JournalEntry& record : records) {
         EXPECT_EQ(record.action, "Сохранение");
         EXPECT_EQ(record.number, "6");
-        EXPECT_EQ(record.format, form->TypeDoc->currentText().toStdString());
+        EXPECT_EQ(record.format, form->Formats()->TypeDoc->currentText().toStdString());
     }
 }
 
@@ -217,10 +223,10 @@ TEST(PrintStep, PrintToPdfAtTrueSizeCentredAndJournalled) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     EnterPrintWith(*form);
-    form->Print->BumList->setCurrentRow(1);  // 10 × 15 cm: 1182 × 1773
+    form->Print()->BumList->setCurrentRow(1);  // 10 × 15 cm: 1182 × 1773
 
     const std::string pdf = dir.Str() + "/sheet.pdf";
-    QPrinter* printer = form->Print->Printer();
+    QPrinter* printer = form->Print()->Printer();
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(QString::fromStdString(pdf));
     printer->setPageSize(QPageSize(QPageSize::A4));
@@ -229,7 +235,7 @@ TEST(PrintStep, PrintToPdfAtTrueSizeCentredAndJournalled) {
         dialogSeen = dialog->objectName() == "Printos";
         dialog->accept();
     });
-    QTest::mouseClick(form->Print->PrintButa, Qt::LeftButton);
+    QTest::mouseClick(form->Print()->PrintButa, Qt::LeftButton);
     EXPECT_TRUE(dialogSeen);
     const auto placed = lixora::testing::ProbePdf(pdf);
     ASSERT_TRUE(placed.found);
@@ -241,7 +247,7 @@ TEST(PrintStep, PrintToPdfAtTrueSizeCentredAndJournalled) {
 
     // A cancelled dialog prints nothing but is journalled; each action has its record.
     AnswerNext<QPrintDialog>([](QPrintDialog* dialog) { dialog->reject(); });
-    form->Print->PrintButaClick();
+    form->Print()->PrintButaClick();
     const auto records = Today(*form);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].action, "Печать");
@@ -253,7 +259,7 @@ TEST(PrintStep, PrintingBeforeThePrintStepIsRefusedClearly) {
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     QString text;
     AnswerNextMessageBox(QMessageBox::Ok, &text);
-    form->Print->PrintButaClick();
+    form->Print()->PrintButaClick();
     EXPECT_TRUE(text.contains(QString::fromUtf8("Нет фотографии для печати"))) << text.toStdString();
     EXPECT_TRUE(Today(*form).empty());
 }
@@ -261,13 +267,12 @@ TEST(PrintStep, PrintingBeforeThePrintStepIsRefusedClearly) {
 TEST(PrintStep, CalibrationGamma100IsRefusedAndTheViewKept) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
-    form->Settings().calibration = true;
-    form->Settings().calibrationValues = {50, 50, 100, 50, 50, 50};
+    form->Session().SetCalibration(CalibrationFromStored(true, {50, 50, 100, 50, 50, 50}));
     QString text;
     AnswerNextMessageBox(QMessageBox::Ok, &text);
     EnterPrintWith(*form);
     EXPECT_TRUE(text.contains(QString::fromUtf8("гамм"))) << text.toStdString();
-    EXPECT_EQ(form->ImgView->Bitmap().Width(), 413);  // the photo, not a half-made sheet
+    EXPECT_EQ(ImgView(*form)->Bitmap().Width(), 413);  // the photo, not a half-made sheet
 }
 
 TEST(PrintStep, PdfSizeDoesNotDependOnTheResolution) {

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTest>
+#include <QVBoxLayout>
 #include <filesystem>
 
 #include "core/codecs/image_io.h"
@@ -19,11 +20,16 @@
 #include "ui/main/main_window.h"
 #include "ui/processing/preset_dialogs.h"
 #include "ui/processing/processing_controller.h"
+#include "ui/workflow/format_page.h"
+#include "ui/widgets/centre_panel.h"
+#include "ui/workflow/photo_browser.h"
+#include "core/workflow/photo_session.h"
 #include "ui/ui_test_support.h"
 #include "ui/widgets/gauge.h"
 #include "ui/widgets/layered_view.h"
 
 using namespace lixora;
+using namespace lixora::testing;
 using lixora::testing::AnswerNextMessageBox;
 using lixora::testing::AnswerNextModal;
 using lixora::testing::TempProgramFolder;
@@ -38,33 +44,28 @@ TBitmap32 Crop(int width, int height, uint32_t tint) {
     return b;
 }
 
-// The window as it stands after a crop: WorkBitmap and CropBackup hold it, the view shows
-// it unprocessed, the processing page is open and its panel expanded.
+// The processing page on its own, over a session that has just cropped a photo:
+// WorkBitmap and CropBackup hold the crop, it is shown unprocessed, the panel expanded.
 struct Session {
     TempProgramFolder dir;
-    std::unique_ptr<TForm1> form;
+    PhotoSession session{ProgramFolder(dir.Str())};
+    QWidget window;
     ProcessingController* page = nullptr;
-    TBitmap32 crop = Crop(90, 120, 0);
+    TBitmap32 crop;
 
     Session() {
-        form = std::make_unique<TForm1>(ProgramFolder(dir.Str()));
-        form->CreateWindows();
-        form->show();
+        CropThroughSession(session, dir);
+        crop = session.CropBackup();
+        page = new ProcessingController(session, &window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(page->Page());
+        window.resize(340, 900);
+        window.show();
         QCoreApplication::processEvents();
-        page = form->Processing;
-        form->WorkBitmap = crop;
-        form->CropBackup = crop;
-        form->ImgView->SetBitmap(crop);
-        page->Enter();
-        {
-            const QSignalBlocker quiet(form->PhotoTab);  // no crop render from a file here
-            form->PhotoTab->setTabVisible(kProcessingPage, true);
-            form->PhotoTab->setCurrentIndex(kProcessingPage);
-        }
         QTest::mouseClick(page->EditButa, Qt::LeftButton);
         QCoreApplication::processEvents();
     }
-    const TBitmap32& Shown() const { return form->ImgView->Bitmap(); }
+    const TBitmap32& Shown() const { return session.Shown(); }
 };
 
 void Drag(TsGauge* gauge, int from, int to) {
@@ -95,9 +96,12 @@ TEST(ProcessingPage, PanelCaptionsAndLaterButtons) {
     EXPECT_EQ(p->RunCount(), runs);
     QTest::mouseClick(p->sSpeedButton21, Qt::LeftButton);
     EXPECT_EQ(p->EditPanel->height(), ProcessingController::kExpandedHeight);
-    // Entering with a new crop neither resets the controls nor recomputes.
+    // Entering with a new crop (back from printing) neither resets the controls nor recomputes.
     p->MyCont->SetProgress(80);
-    p->Enter();
+    s.session.HideMarkup();
+    s.session.EnterProcessing();
+    s.session.RenderCrop();
+    EXPECT_EQ(s.Shown(), s.crop);
     EXPECT_EQ(p->MyCont->Progress(), 80);
     EXPECT_EQ(p->RunCount(), runs);
 }
@@ -141,7 +145,7 @@ TEST(ProcessingPage, ListsRecomputeAndCancelCommands) {
 
     // An editor's result in WorkBitmap: "Отмена" resets the controls and keeps it.
     const TBitmap32 edited = Crop(90, 120, 77);
-    s.form->WorkBitmap = edited;
+    s.session.AcceptEditedPhoto(edited);
     p->MyRed->SetProgress(90);
     runs = p->RunCount();
     QTest::mouseClick(p->sSpeedButton12, Qt::LeftButton);
@@ -154,18 +158,20 @@ TEST(ProcessingPage, ListsRecomputeAndCancelCommands) {
     p->MySat->SetProgress(10);
     QTest::mouseClick(p->sSpeedButton22, Qt::LeftButton);
     EXPECT_TRUE(p->Settings().IsNeutral());
-    EXPECT_EQ(s.form->WorkBitmap, s.crop);
+    EXPECT_EQ(s.session.WorkBitmap(), s.crop);
     EXPECT_EQ(s.Shown(), s.crop);
 }
 
 TEST(ProcessingPage, UndoAllKeepsAPhotoOpenedAfterTheCrop) {
     Session s;
     // A ready photo opened since the crop: the copy belongs to another photo.
-    const TBitmap32 ready = Crop(70, 70, 9);
-    s.form->WorkBitmap = ready;
-    s.form->Statusa[0]->setText("/photos/ready.jpg");
+    const std::string readyPath = s.dir.Str() + "/ready.png";
+    WriteImage(Crop(70, 70, 9), readyPath);
+    s.session.OpenPhoto(readyPath, kReadyPhoto, {});
+    const TBitmap32 ready = s.session.WorkBitmap();
+    ASSERT_EQ(ready.Width(), 70);
     QTest::mouseClick(s.page->sSpeedButton22, Qt::LeftButton);
-    EXPECT_EQ(s.form->WorkBitmap, ready);
+    EXPECT_EQ(s.session.WorkBitmap(), ready);
     EXPECT_EQ(s.Shown(), ready);
 }
 
@@ -197,7 +203,7 @@ TEST(ProcessingPage, PresetsSavedAndLoadedThroughTheDialogs) {
     EXPECT_EQ(empty, QString::fromUtf8("Пожалуйста, введите название настройки."));
     EXPECT_NE(badName.indexOf(QString::fromUtf8("«..»")), -1) << badName.toStdString();
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(s.dir.Str()) / "Docs/outside.ini"));
-    IniFile ini(s.form->Folder().PresetFile("Мой портрет"));
+    IniFile ini(s.session.Folder().PresetFile("Мой портрет"));
     EXPECT_EQ(ini.ReadInteger("Base", "Brig", 0), 64);
     EXPECT_EQ(ini.ReadInteger("Base", "Sharp", 0), 1);
     EXPECT_EQ(s.page->SavePres->Presname->text(), QString::fromUtf8("Мой портрет"));  // kept for next time
@@ -231,7 +237,7 @@ TEST(ProcessingPage, AfterARealCropSlidersAndUndoAll) {
     form->setWindowState(Qt::WindowNoState);
     form->setGeometry(0, 0, 1400, 1000);
     QCoreApplication::processEvents();
-    form->TypeDoc->setCurrentIndex(form->TypeDoc->findText(QString::fromUtf8("Паспорт РФ")));
+    form->Formats()->TypeDoc->setCurrentIndex(form->Formats()->TypeDoc->findText(QString::fromUtf8("Паспорт РФ")));
     const std::string photoPath = dir.Str() + "/portrait.png";
     TBitmap32 photo(512, 512);
     for (int y = 0; y < 512; ++y)
@@ -240,25 +246,27 @@ TEST(ProcessingPage, AfterARealCropSlidersAndUndoAll) {
     ASSERT_TRUE(form->LoadPhoto(photoPath, kSourcePhoto));
     form->NextButClick();
     for (QPoint p : {QPoint(203, 101), QPoint(247, 103), QPoint(224, 182), QPoint(224, 45)}) {
-        QTest::mouseMove(form->ImgView, p);
-        QTest::mouseClick(form->ImgView, Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseMove(ImgView(*form), p);
+        QTest::mouseClick(ImgView(*form), Qt::LeftButton, Qt::NoModifier, p);
         QCoreApplication::processEvents();
     }
     form->NextButClick();
-    ASSERT_EQ(form->PhotoTab->currentIndex(), kProcessingPage);
-    const TBitmap32 crop = form->CropBackup;
+    ASSERT_EQ(PhotoTab(*form)->currentIndex(), kProcessingPage);
+    const TBitmap32 crop = form->Session().CropBackup();
     ASSERT_FALSE(crop.Empty());
-    EXPECT_EQ(form->ImgView->Bitmap(), crop);  // shown unprocessed
+    EXPECT_EQ(ImgView(*form)->Bitmap(), crop);  // shown unprocessed
 
-    ProcessingController* p = form->Processing;
+    ProcessingController* p = form->Processing();
     QTest::mouseClick(p->EditButa, Qt::LeftButton);
     QCoreApplication::processEvents();
     const int w = p->MySat->width();
     Drag(p->MySat, w / 2, w - 5);
     QTest::mouseRelease(p->MySat, Qt::LeftButton, {}, QPoint(w - 5, 5));
-    EXPECT_EQ(form->ImgView->Bitmap(), ApplyAdjustments(crop, p->Settings()));
-    form->WorkBitmap.FillRect({0, 0, 50, 50}, clWhite32);  // as an editor would leave it
+    EXPECT_EQ(ImgView(*form)->Bitmap(), ApplyAdjustments(crop, p->Settings()));
+    TBitmap32 edited = form->Session().WorkBitmap();
+    edited.FillRect({0, 0, 50, 50}, clWhite32);  // as an editor would leave it
+    form->Session().AcceptEditedPhoto(edited);
     QTest::mouseClick(p->sSpeedButton22, Qt::LeftButton);
-    EXPECT_EQ(form->WorkBitmap, crop);
-    EXPECT_EQ(form->ImgView->Bitmap(), ApplyAdjustments(crop, {}));
+    EXPECT_EQ(form->Session().WorkBitmap(), crop);
+    EXPECT_EQ(ImgView(*form)->Bitmap(), ApplyAdjustments(crop, {}));
 }

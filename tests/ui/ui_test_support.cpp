@@ -1,5 +1,21 @@
 #include "ui/ui_test_support.h"
 
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+
+#include "core/codecs/image_io.h"
+#include "core/workflow/photo_session.h"
+#include "ui/widgets/centre_panel.h"
+#include "ui/widgets/layered_view.h"
+#include "ui/workflow/format_catalogue_window.h"
+#include "ui/workflow/new_format_dialog.h"
+
 #include <QAbstractButton>
 #include <unistd.h>
 
@@ -54,6 +70,64 @@ std::unique_ptr<TForm1> StartMainWindow(const TempProgramFolder& dir, QRect geom
         QCoreApplication::processEvents();
     }
     return form;
+}
+
+namespace {
+template <typename T>
+T* Named(QObject& root, const char* name) {
+    T* child = root.findChild<T*>(QString::fromUtf8(name));
+    if (!child) ADD_FAILURE() << "no " << name << " in the window";
+    return child;
+}
+}  // namespace
+
+LayeredView* ImgView(TForm1& form) { return Named<LayeredView>(form, "ImgView"); }
+CentrePanel* BigPan(TForm1& form) { return Named<CentrePanel>(form, "BigPan"); }
+QLabel* MesCrop(TForm1& form) { return Named<QLabel>(form, "MesCrop"); }
+QTabWidget* PhotoTab(TForm1& form) { return Named<QTabWidget>(form, "PhotoTab"); }
+QPushButton* NextBut(TForm1& form) { return Named<QPushButton>(form, "NextBut"); }
+QWidget* LeftPan(TForm1& form) { return Named<QWidget>(form, "LeftPan"); }
+QSplitter* Splitter(TForm1& form) { return Named<QSplitter>(form, "sSplitter1"); }
+QProgressBar* Waita(TForm1& form) { return Named<QProgressBar>(form, "Waita"); }
+QLabel* StatusPanel(TForm1& form, int panel) {
+    return Named<QLabel>(form, QString("Statusa%1").arg(panel).toUtf8().constData());
+}
+QAction* StepItem(TForm1& form, int page) {
+    const char* names[4] = {"N4", "N5", "N7", "N8"};
+    return Named<QAction>(form, names[page]);
+}
+QAction* BrowserItem(TForm1& form) { return Named<QAction>(form, "BrowserItem"); }
+QAction* StyleItem(TForm1& form, const char* menu, int item) {
+    return Named<QAction>(form, (QString::fromUtf8(menu) + QString("0%1").arg(item)).toUtf8().constData());
+}
+TFormos* Catalogue(TForm1& form) {
+    TFormos* window = form.findChild<TFormos*>();
+    if (!window) ADD_FAILURE() << "no format catalogue window";
+    return window;
+}
+TForm3* NewNameDialog(TForm1& form) {
+    TForm3* dialog = form.findChild<TForm3*>();
+    if (!dialog) ADD_FAILURE() << "no new-format name dialog";
+    return dialog;
+}
+
+void CropThroughSession(PhotoSession& session, const TempProgramFolder& dir, const char* format, int top) {
+    TBitmap32 photo(512, 512);
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x) {
+            const double dx = (x - 256) / (512 * 0.22), dy = (y - 512 * 0.4) / (512 * 0.3);
+            const bool head = dx * dx + dy * dy < 1;
+            photo.Pixel(x, y) = head ? Color32(200 - y / 4, 150, 120 + x / 8) : Color32(x / 2, 90 + y / 4, 230);
+        }
+    const std::string path = dir.Str() + "/session-portrait.png";
+    WriteImage(photo, path);
+    const ProgramFolder& folder = session.Folder();
+    session.SetFormat(format, LoadDocFormat(folder.FormatFile(format)));
+    session.OpenPhoto(path, kSourcePhoto, {2000, 2000});
+    session.EnterMarkup(kMagnifierWidth, kMagnifierHeight);
+    for (auto [x, y] : {std::pair{203, 101}, {247, 103}, {224, 182}, {224, top}}) session.MarkupClicked(x, y);
+    session.EnterProcessing();
+    session.RenderCrop();
 }
 
 }  // namespace lixora::testing

@@ -12,6 +12,21 @@
 
 #include "ui/main/main_window.h"
 
+class QAction;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+
+namespace lixora {
+class CentrePanel;
+class LayeredView;
+class PhotoSession;
+class TForm3;
+class TFormos;
+}  // namespace lixora
+
 namespace lixora::testing {
 
 // A copy of the installation in a temporary folder, removed at the end of the test.
@@ -29,6 +44,28 @@ private:
 // The main window on `dir`, created with its windows and shown as the program starts it.
 // A non-empty `geometry` then puts it in a normal (not maximised) state there.
 std::unique_ptr<TForm1> StartMainWindow(const TempProgramFolder& dir, QRect geometry = {});
+
+// The main window's widgets, found by their object names as its commands are wired.
+LayeredView* ImgView(TForm1& form);
+CentrePanel* BigPan(TForm1& form);
+QLabel* MesCrop(TForm1& form);
+QTabWidget* PhotoTab(TForm1& form);
+QPushButton* NextBut(TForm1& form);
+QWidget* LeftPan(TForm1& form);
+QSplitter* Splitter(TForm1& form);
+QProgressBar* Waita(TForm1& form);
+QLabel* StatusPanel(TForm1& form, int panel);
+QAction* StepItem(TForm1& form, int page);  // N4, N5, N7, N8
+QAction* BrowserItem(TForm1& form);
+QAction* StyleItem(TForm1& form, const char* menu, int item);  // "Ups" or "Bum", 1..6
+TFormos* Catalogue(TForm1& form);
+TForm3* NewNameDialog(TForm1& form);
+
+// A source photo of `size` × `size` generated into `dir`, opened in `session` with the
+// format `format`, marked with the four clicks (top at `top`) and cropped as entering
+// "Обработка" does.
+void CropThroughSession(PhotoSession& session, const TempProgramFolder& dir, const char* format = "Паспорт РФ",
+                        int top = 45);
 
 // Calls `answer` with the next modal widget (message box or dialog) that opens, once.
 void AnswerNextModal(std::function<void(QWidget*)> answer);

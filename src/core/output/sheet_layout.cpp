@@ -15,14 +15,6 @@
 
 namespace lixora {
 
-int MillimetresToPixels(int millimetres) {
-    // In floating point, left to right, as the formula reads: 425 mm gives 5023.499... and
-    // so 5023, not the 5024 of the exact product 5023.5.
-    const double pixels = static_cast<double>(millimetres) * 0.0394 * 300;
-    if (!(std::abs(pixels) < 2147483647.0)) return pixels < 0 ? INT32_MIN : INT32_MAX;
-    return RoundToInt(pixels);
-}
-
 SheetSize SheetPixelSize(PaperSize paper, bool landscape) {
     const int w = MillimetresToPixels(paper.width), h = MillimetresToPixels(paper.height);
     return landscape ? SheetSize{w, h} : SheetSize{h, w};
@@ -114,6 +106,14 @@ SheetLayout LayoutPhotos(TBitmap32& sheet, const TBitmap32& printPhoto, const La
         if (options.cutLines) DrawCutLines(sheet, layout.margin, at, copy.Width(), copy.Height());
     }
     return layout;
+}
+
+PrintSheet BuildPrintSheet(const std::string& paperFile, int paper, bool landscape, const TBitmap32& printPhoto,
+                           const LayoutOptions& options) {
+    PrintSheet result;
+    PrepareSheet(result.sheet, ReadPaperSize(paperFile, paper), landscape);
+    result.layout = LayoutPhotos(result.sheet, printPhoto, options);
+    return result;
 }
 
 }  // namespace lixora

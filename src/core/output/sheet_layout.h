@@ -2,18 +2,15 @@
 // The print sheet: a white 300 dpi sheet of the chosen paper with 1 to 8 copies of the
 // print photo laid out in a grid, optionally with dashed blue cut lines.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "core/imaging/bitmap32.h"
+#include "core/imaging/units.h"
 #include "core/output/paper_catalogue.h"
 #include "core/tonal/calibration.h"
 
 namespace lixora {
-
-// Millimetres on paper to pixels at 300 dpi: round(mm × 0.0394 × 300) in double precision,
-// multiplied left to right, halves going to the even neighbour (150 → 1773, 210 → 2482,
-// 297 → 3511; 125 → 1477.5 → 1478, while 425 → 5023.4999... → 5023).
-int MillimetresToPixels(int millimetres);
 
 struct SheetSize {
     int width = 0;
@@ -80,6 +77,17 @@ struct LayoutOptions {
 // lines after each copy when asked. An empty print photo gives lixora::Error naming the
 // problem, with the sheet untouched; so does the calibration refusal above.
 SheetLayout LayoutPhotos(TBitmap32& sheet, const TBitmap32& printPhoto, const LayoutOptions& options);
+
+// The print step's sheet, as the window and lixora-cli both build it: section `paper` of
+// `paperFile` (Paper.ini) in the orientation asked, white, with the copies of `printPhoto`
+// laid out by `options` (the print calibration included). Built aside: a refusal
+// (lixora::Error) returns nothing half done.
+struct PrintSheet {
+    TBitmap32 sheet;
+    SheetLayout layout;
+};
+PrintSheet BuildPrintSheet(const std::string& paperFile, int paper, bool landscape, const TBitmap32& printPhoto,
+                           const LayoutOptions& options);
 
 // The four dashed cut lines of a copy at (x, y) of width × height: vertical at x − 1 and
 // x + width + 1, horizontal at y − 1 and y + height + 1, each running across the sheet

@@ -50,4 +50,15 @@ void AddToRecentList(const std::string& path, std::vector<std::string>& list) {
     if (list.size() > kRecentListLimit) list.resize(kRecentListLimit);
 }
 
+RecentLists RecentLists::Load(const ProgramFolder& folder) {
+    auto load = [](const std::string& file) {
+        try {
+            return PathList::Load(file);
+        } catch (const Error&) {
+            return PathList{};
+        }
+    };
+    return {load(folder.RecentList()), load(folder.ReadyList()), load(folder.MaketList())};
+}
+
 }  // namespace lixora

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/storage/program_dir.h"
 #include "core/storage/text_encoding.h"
 
 namespace lixora {
@@ -29,6 +30,16 @@ struct PathList {
     void Save(const std::string& file);
 
     void Add(const std::string& path);
+};
+
+// The program folder's three lists: recent source photos, saved results, saved sheets.
+struct RecentLists {
+    PathList photos;  // Recent.lst
+    PathList ready;   // Ready.lst
+    PathList maket;   // Maket.lst
+
+    // An unreadable list starts empty; its file is left alone until the next save.
+    static RecentLists Load(const ProgramFolder& folder);
 };
 
 // Inserts `path` at the top of `list` unless an entry equal to it (exact, case-sensitive)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/codecs/image_io.h"
 #include "core/error.h"
 #include "core/imaging/corner.h"
 #include "core/imaging/pixel_ops.h"
@@ -11,8 +12,6 @@
 #include "core/workflow/photo_intake.h"
 
 namespace lixora {
-
-int MillimetresToPixels(double mm) { return RoundToInt(mm * 0.0394 * 300); }
 
 CropPlan PlanCrop(const FloatRect& cropRect, int fullWidth, int previewWidth, int formatWidthMm) {
     CropPlan plan;
@@ -93,6 +92,24 @@ TBitmap32 RenderPhotoCrop(const std::string& path, const ProgramFolder& folder, 
                                           input.manAng, cut.region, cut.keep);
     part.pixels.Clear();
     return Finish(std::move(result), input, cut.plan);
+}
+
+TBitmap32 PrepareCrop(const std::string& path, const ProgramFolder& folder, CropInput input,
+                      const std::function<void(int)>& progress) {
+    input.format.corner = CornerTypeIndex(input.format.corner) + 1;
+    input.cornerMask = nullptr;
+    TBitmap32 mask;
+    if (input.format.corner >= 1) {
+        try {
+            mask = ReadImage(folder.CornerMask(input.format.corner));
+        } catch (const Error& e) {
+            throw Error(std::string("Нет картинки уголка формата. ") + e.what());
+        }
+        if (mask.Empty()) throw Error("Нет картинки уголка формата: " + folder.CornerMask(input.format.corner));
+        input.cornerMask = &mask;
+    }
+    if (progress) progress(1);
+    return RenderPhotoCrop(path, folder, input, progress);
 }
 
 }  // namespace lixora

@@ -6,14 +6,12 @@
 #include <string>
 
 #include "core/imaging/bitmap32.h"
+#include "core/imaging/units.h"
 #include "core/storage/program_dir.h"
 #include "core/workflow/doc_format.h"
 #include "core/workflow/markup_geometry.h"
 
 namespace lixora {
-
-// Millimetres to pixels at 300 dpi with 0.0394 inch per millimetre: round(mm × 0.0394 × 300).
-int MillimetresToPixels(double mm);
 
 // Where the frame lands on the full-resolution photo.
 struct CropPlan {
@@ -41,5 +39,12 @@ TBitmap32 RenderCrop(TBitmap32 fullSource, const CropInput& input, const std::fu
 // `progress` is told the stages 2..6.
 TBitmap32 RenderPhotoCrop(const std::string& path, const ProgramFolder& folder, const CropInput& input,
                           const std::function<void(int)>& progress = {});
+
+// The crop of "Обработка" as the window and lixora-cli both prepare it: the format's corner
+// mask read from the program folder, then RenderPhotoCrop. A "Corner" value that selects
+// no corner type lays none; a corner picture that is missing or unreadable is a
+// lixora::Error naming it, and nothing is rendered. `input.cornerMask` is not used.
+TBitmap32 PrepareCrop(const std::string& path, const ProgramFolder& folder, CropInput input,
+                      const std::function<void(int)>& progress = {});
 
 }  // namespace lixora

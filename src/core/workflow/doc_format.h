@@ -9,6 +9,11 @@ namespace lixora {
 // The corner types, in the order of the list; the stored value is the position + 1.
 inline const std::vector<std::string> kCornerTypeNames = {"Растушёвка", "Левый прямой", "Правый прямой",
                                                           "Левый круглый", "Правый круглый"};
+// The position in kCornerTypeNames that a stored "Corner" value selects, or -1 when it
+// selects none (0, and any value outside the list): such a format lays no corner mask.
+inline int CornerTypeIndex(int corner) {
+    return corner >= 1 && corner <= static_cast<int>(kCornerTypeNames.size()) ? corner - 1 : -1;
+}
 // The paper list of the catalogue window; the stored value is the position.
 inline const std::vector<std::string> kPaperTypeNames = {"Матовая", "Глянцевая"};
 

@@ -14,8 +14,7 @@ FormatEdit FormatEdit::FromFormat(const DocFormat& format) {
     e.face = format.face;
     e.color = format.color;
     e.cornerChecked = format.corner != 0;
-    const int type = format.corner - 1;
-    e.cornerType = e.cornerChecked && type >= 0 && type < static_cast<int>(kCornerTypeNames.size()) ? type : -1;
+    e.cornerType = CornerTypeIndex(format.corner);
     e.paper = format.mat != 0 ? 1 : 0;
     e.background = format.background;
     return e;
@@ -105,7 +104,8 @@ bool FormatCatalogue::Delete() {
 
 FormatListUpdate TakeBackFormatList(const std::vector<std::string>& mainNames, int mainSelected,
                                     const std::vector<std::string>& catalogueNames) {
-    if (catalogueNames.size() == mainNames.size()) return {mainNames, mainSelected};
+    // Renamed or replaced in place: the names follow the catalogue, the choice stays.
+    if (catalogueNames.size() == mainNames.size()) return {catalogueNames, mainSelected};
     FormatListUpdate update{catalogueNames, -1};
     const int count = static_cast<int>(catalogueNames.size());
     if (mainSelected >= 0 && mainSelected < count - 1) update.selected = mainSelected;

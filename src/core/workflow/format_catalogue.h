@@ -94,6 +94,8 @@ private:
 // The main window's format list after the catalogue closed with OK: when the catalogue
 // holds a different number of entries the list is replaced, which clears the selection,
 // and the old index is selected again only when it is less than the new count minus one.
+// With as many entries as before (a format renamed) the names are taken and the
+// selection stays, so the list never offers a format whose file is gone.
 struct FormatListUpdate {
     std::vector<std::string> names;
     int selected = -1;

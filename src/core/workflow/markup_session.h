@@ -19,13 +19,17 @@ struct SavedMarkup {
     FloatRect eye, chin, top;
 };
 
+// The magnifier of the markup page: the first marker starts as its rectangle.
+constexpr int kMagnifierWidth = 291, kMagnifierHeight = 225;
+
 class MarkupSession {
 public:
     enum class Click { Ignored, Taken };
 
     // Starts the eye step on the unturned preview. `magnifierWidth` × `magnifierHeight`
     // give the first marker's initial rectangle (100, 100, w, h).
-    void Start(const TBitmap32& sourcePreview, int magnifierWidth = 291, int magnifierHeight = 225);
+    void Start(const TBitmap32& sourcePreview, int magnifierWidth = kMagnifierWidth,
+               int magnifierHeight = kMagnifierHeight);
     // Comes back to the correction stage with the saved markers on the levelled preview.
     void Restore(const TBitmap32& markedPreview, const SavedMarkup& saved, float manAng);
 

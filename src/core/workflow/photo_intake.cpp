@@ -40,14 +40,8 @@ TBitmap32 ReadSourcePreview(const std::string& path, const ProgramFolder& folder
 }
 
 void FitPreview(TBitmap32& bitmap, int clientWidth, int clientHeight) {
-    if (bitmap.Empty() || clientWidth <= 0 || clientHeight <= 0) return;
-    if (bitmap.Width() <= clientWidth && bitmap.Height() <= clientHeight) return;
-    const double p = static_cast<double>(bitmap.Width()) / bitmap.Height();
-    const double q = static_cast<double>(clientWidth) / clientHeight;
-    if (p > q)
-        ResampleTo(bitmap, clientWidth, "Nearest", -1);
-    else
-        ResampleTo(bitmap, -1, "Nearest", clientHeight);
+    if (const std::optional<PreviewSize> fit = FitPreviewSize(bitmap.Width(), bitmap.Height(), clientWidth, clientHeight))
+        ResampleTo(bitmap, fit->width, "Nearest", fit->height);
 }
 
 }  // namespace lixora

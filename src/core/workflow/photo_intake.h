@@ -26,8 +26,7 @@ TBitmap32 ReadSourcePreview(const std::string& path, const ProgramFolder& folder
                             int clientHeight);
 
 // Shrinks a photo larger than the view's client area in place with nearest-neighbour
-// sampling so that it fits: by the width when it is relatively wider than the view,
-// by the height otherwise. A photo that fits keeps its size.
+// sampling to the size FitPreviewSize gives. A photo that fits keeps its size.
 void FitPreview(TBitmap32& bitmap, int clientWidth, int clientHeight);
 
 }  // namespace lixora

@@ -4,8 +4,13 @@ namespace lixora {
 
 void StepFlow::Reset() { *this = StepFlow(); }
 
-void StepFlow::UpdateStepTabs(int viewBitmapWidth) {
-    tabVisible_[kMarkupPage] = viewBitmapWidth > 100 && formatChosen_;
+const std::string& StepFlow::ButtonCaption() const {
+    if (intakeKind_ == kNoPhoto) return kCaptionOpenPhoto;
+    return activePage_ == kPrintPage ? kCaptionSave : kCaptionNext;
+}
+
+void StepFlow::UpdateStepTabs(int shownPictureWidth) {
+    tabVisible_[kMarkupPage] = shownPictureWidth >= kSmallestMarkableWidth && formatChosen_;
     tabVisible_[kProcessingPage] = markupDone_ == 1;
     tabVisible_[kPrintPage] = inProcessing_ == 1;
     switch (intakeKind_) {
@@ -28,34 +33,29 @@ void StepFlow::EnterFormat() {
     activePage_ = checkedItem_ = kFormatPage;
     markupDone_ = 0;
     inProcessing_ = 0;
-    buttonEnabled_ = true;
-    // With no photo open there is nothing to move on to: the button keeps opening one.
-    buttonCaption_ = intakeKind_ == kNoPhoto ? kCaptionOpenPhoto : kCaptionNext;
+    buttonEnabled_ = true;  // with no photo open it keeps opening one
 }
 
 StepFlow::MarkupEntry StepFlow::EnterMarkup(bool markupOnCorrectionPage) {
     activePage_ = checkedItem_ = kMarkupPage;
     inProcessing_ = 0;
-    buttonCaption_ = kCaptionNext;
     if (markupOnCorrectionPage) return MarkupEntry::RestoreSaved;
     buttonEnabled_ = false;  // until the head-top line is placed
     return MarkupEntry::StartEyes;
 }
 
-StepFlow::ProcessingEntry StepFlow::EnterProcessing(int viewLayerCount) {
+StepFlow::ProcessingEntry StepFlow::EnterProcessing(bool markupShown) {
     activePage_ = checkedItem_ = kProcessingPage;
     inProcessing_ = 1;
-    buttonCaption_ = kCaptionNext;
-    return viewLayerCount < 3 ? ProcessingEntry::RestoreMarkup : ProcessingEntry::StoreMarkup;
+    return markupShown ? ProcessingEntry::StoreMarkup : ProcessingEntry::RestoreMarkup;
 }
 
 void StepFlow::EnterPrint() {
     activePage_ = checkedItem_ = kPrintPage;
-    buttonCaption_ = kCaptionSave;
 }
 
 StepFlow::NextAction StepFlow::NextButAction() const {
-    if (buttonCaption_ == kCaptionOpenPhoto) return NextAction::OpenPhoto;
+    if (intakeKind_ == kNoPhoto) return NextAction::OpenPhoto;
     if (activePage_ == kPrintPage) return NextAction::Save;
     return NextAction::NextPage;
 }
@@ -67,17 +67,14 @@ int StepFlow::PhotoLoaded(int kind) {
         case kReadyPhoto:
             activePage_ = kProcessingPage;
             markupDone_ = inProcessing_ = 1;
-            buttonCaption_ = kCaptionNext;
             break;
         case kSavedSheet:
             activePage_ = kPrintPage;
             markupDone_ = inProcessing_ = 1;
-            buttonCaption_ = kCaptionSave;
             break;
         default:
             activePage_ = kFormatPage;
             markupDone_ = inProcessing_ = 0;
-            buttonCaption_ = kCaptionNext;
             break;
     }
     return activePage_;

@@ -17,6 +17,9 @@ inline const std::string kCaptionOpenPhoto = "Открыть фото";
 inline const std::string kCaptionNext = "Далее";
 inline const std::string kCaptionSave = "Сохранить";
 
+// The markup tab opens for a shown picture at least this wide.
+constexpr int kSmallestMarkableWidth = 101;
+
 class StepFlow {
 public:
     // What the step button does when pressed.
@@ -24,8 +27,8 @@ public:
     // How the markup step starts: afresh, or by restoring the saved markup when the
     // operator comes back from processing or printing.
     enum class MarkupEntry { StartEyes, RestoreSaved };
-    // How the processing step starts: the markers are still on the view (store them),
-    // or the operator comes back from printing (re-create them from the saved markup).
+    // How the processing step starts: the markup is still shown, just completed (store
+    // it), or the operator comes back from printing (re-create it from the saved markup).
     enum class ProcessingEntry { StoreMarkup, RestoreMarkup };
 
     int IntakeKind() const { return intakeKind_; }
@@ -36,7 +39,8 @@ public:
     bool MenuEnabled(int page) const { return tabVisible_[page]; }
     // The radio item of the "Фотография" menu that is checked.
     int CheckedMenuItem() const { return checkedItem_; }
-    const std::string& ButtonCaption() const { return buttonCaption_; }
+    // "Открыть фото" while no photo is open, "Сохранить" on "Печать", "Далее" otherwise.
+    const std::string& ButtonCaption() const;
     // On "Формат" with a photo but no format chosen the button cannot move on.
     bool ButtonEnabled() const {
         return buttonEnabled_ && !(activePage_ == kFormatPage && intakeKind_ == kSourcePhoto && !formatChosen_);
@@ -46,15 +50,15 @@ public:
     // Start of the program: no photo, page "Формат".
     void Reset();
 
-    // Tabs and menu items from the current state. `viewBitmapWidth` is the width of the
-    // main view's bitmap: the markup tab needs a picture wider than 100 pixels.
-    void UpdateStepTabs(int viewBitmapWidth);
+    // Tabs and menu items from the current state. `shownPictureWidth` is the width of the
+    // picture shown: the markup tab needs one wider than kSmallestMarkableWidth − 1 pixels.
+    void UpdateStepTabs(int shownPictureWidth);
 
     // Entering each page (the page-change handler). Each sets the flags and the step
     // button; the caller then does the page's work and calls UpdateStepTabs.
     void EnterFormat();
     MarkupEntry EnterMarkup(bool markupOnCorrectionPage);
-    ProcessingEntry EnterProcessing(int viewLayerCount);
+    ProcessingEntry EnterProcessing(bool markupShown);
     void EnterPrint();
 
     NextAction NextButAction() const;
@@ -78,7 +82,6 @@ private:
     int activePage_ = kFormatPage;
     int checkedItem_ = kFormatPage;
     std::array<bool, 4> tabVisible_{true, false, false, false};
-    std::string buttonCaption_ = kCaptionOpenPhoto;
     bool buttonEnabled_ = true;
     bool formatChosen_ = true;
 };

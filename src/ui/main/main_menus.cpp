@@ -21,6 +21,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/shooting_rules_dialog.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/workflow/format_page.h"
 
 namespace lixora {
 
@@ -80,7 +81,7 @@ void TForm1::BuildMenus() {
 
     QMenu* file = bar->addMenu(Q("Файл"));
     OpenPhotoItem = AddItem(file, "Открыть фото", "N6", QKeySequence("Ctrl+O"));
-    connect(OpenPhotoItem, &QAction::triggered, this, [this]() { OpenPhotoCommand(); });
+    connect(OpenPhotoItem, &QAction::triggered, this, &TForm1::N6Click);
     AddLaterItem(file, "Недавние файлы", "RecentFilesItem", QKeySequence("Ctrl+N"));
     AddLaterItem(file, "Готовые фотографии", "ReadyPhotosItem");
     AddItem(file, "Дистанционное управление", "Canon1");  // handled by CameraRemote
@@ -100,7 +101,7 @@ void TForm1::BuildMenus() {
     connect(AddItem(file, "Выход", "ExitItem", QKeySequence(Qt::Key_F10)), &QAction::triggered, this,
             &QWidget::close);
 
-    EditMenu = bar->addMenu(Q("Правка"));
+    QMenu* EditMenu = bar->addMenu(Q("Правка"));
     EditMenu->setObjectName("EditMenu");
     AddItem(EditMenu, "Копировать", "CopyItem");
     AddItem(EditMenu, "Вставить", "PasteItem");
@@ -118,18 +119,18 @@ void TForm1::BuildMenus() {
     StepItems[kFormatPage]->setChecked(true);
 
     QMenu* settings = bar->addMenu(Q("Настройки"));
-    CatalogueItem = AddItem(settings, "Каталог форматов", "N10", QKeySequence("Ctrl+K"));
-    connect(CatalogueItem, &QAction::triggered, this, &TForm1::N10Click);
+    QAction* catalogueItem = AddItem(settings, "Каталог форматов", "N10", QKeySequence("Ctrl+K"));
+    connect(catalogueItem, &QAction::triggered, formats_, &FormatPage::N10Click);
     AddLaterItem(settings, "Очистить окно сравнения", "ClearCompareItem", QKeySequence("Ctrl+E"));
     AddLaterItem(settings, "Указать внешний редактор", "SetExtEditorItem");
     AddLaterItem(settings, "Калибровка монитора", "CalibrationItem");
     AddLaterItem(settings, "Полноэкранный просмотр", "FullScreenItem");
     AddLaterItem(settings, "Импорт костюмов из Photoshop", "CostumeImportItem");
     QMenu* panels = settings->addMenu(Q("Показывать панели"));
-    ToolBarItem = AddItem(panels, "Панель инструментов", "ToolBarItem");
-    ToolBarItem->setCheckable(true);
-    ToolBarItem->setChecked(true);
-    connect(ToolBarItem, &QAction::toggled, this, [this](bool on) { Upana->setVisible(on); });
+    QAction* toolBarItem = AddItem(panels, "Панель инструментов", "ToolBarItem");
+    toolBarItem->setCheckable(true);
+    toolBarItem->setChecked(true);
+    connect(toolBarItem, &QAction::toggled, this, [this](bool on) { Upana->setVisible(on); });
     BrowserItem = AddItem(panels, "Панель просмотра файлов", "BrowserItem");
     BrowserItem->setCheckable(true);
     connect(BrowserItem, &QAction::triggered, this, [this](bool on) { SetLeftPanelWidth(on ? 220 : 2); });

@@ -19,40 +19,28 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <filesystem>
 
 #include "core/error.h"
-#include "core/imaging/rounding.h"
-#include "core/storage/path_list.h"
-#include "ui/widgets/layered_view.h"
-#include "ui/workflow/markup_controller.h"
+#include "core/output/journal.h"
 #include "ui/output/print_controller.h"
 #include "ui/output/save_controller.h"
 #include "ui/processing/processing_controller.h"
+#include "ui/widgets/centre_panel.h"
+#include "ui/widgets/layered_view.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/workflow/camera_remote.h"
 #include "ui/workflow/format_catalogue_window.h"
+#include "ui/workflow/format_page.h"
+#include "ui/workflow/markup_controller.h"
 #include "ui/workflow/photo_browser.h"
 
 namespace lixora {
 
 namespace {
-
-// BigPan lays out its children itself: the view keeps a fixed size and is centred, the
-// warning bar runs along the bottom.
-class CentrePanel : public QFrame {
-public:
-    explicit CentrePanel(QWidget* parent) : QFrame(parent) {}
-    std::function<void()> onResize;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QFrame::resizeEvent(event);
-        if (onResize) onResize();
-    }
-};
 
 // Runs `action` on a double click of the watched widget.
 class DoubleClickWatch : public QObject {
@@ -81,7 +69,8 @@ bool FolderExists(const std::string& path) {
 
 }  // namespace
 
-TForm1::TForm1(ProgramFolder folder, QWidget* parent) : QMainWindow(parent), folder_(std::move(folder)) {
+TForm1::TForm1(ProgramFolder folder, QWidget* parent)
+    : QMainWindow(parent), folder_(std::move(folder)), session_(folder_) {
     setObjectName("Form1");
     setWindowTitle(Q("Ликсора Профи"));
     QApplication::setApplicationDisplayName(Q("Ликсора"));
@@ -90,28 +79,19 @@ TForm1::TForm1(ProgramFolder folder, QWidget* parent) : QMainWindow(parent), fol
     BuildLayout();
     BuildMenus();
     BuildToolBar();
-    Print->ConnectCommands();
-    Saver->ConnectCommands();
-    new CameraRemote(this);  // "Дистанционное управление" and the camera-folder watch
+    ConnectPages();
 
     PhotoTab->setCurrentIndex(kFormatPage);
-    flow_.Reset();
-    // An unreadable list starts empty; the file itself is left alone until the next save.
-    auto load = [](const std::string& file) {
-        try {
-            return PathList::Load(file);
-        } catch (const Error&) {
-            return PathList{};
-        }
-    };
-    RecentPhotos = load(folder_.RecentList());
-    RecentReady = load(folder_.ReadyList());
-    RecentMaket = load(folder_.MaketList());
+    session_.Flow().Reset();
+    lists_ = RecentLists::Load(folder_);
     if (screen()) setGeometry(screen()->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The view shows the session's picture: it lets go of it before the session goes.
+    BigPan->View()->ShowPicture(nullptr);
+}
 
 void TForm1::BuildLayout() {
     auto* central = new QWidget(this);
@@ -124,61 +104,17 @@ void TForm1::BuildLayout() {
     sSplitter1->setObjectName("sSplitter1");
     sSplitter1->setChildrenCollapsible(false);
 
-    // The file browser; its contents come to life with photo opening.
+    // The file browser.
     LeftPan = new QWidget(sSplitter1);
     LeftPan->setObjectName("LeftPan");
     LeftPan->setMinimumWidth(2);
     LeftPan->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* left = new QVBoxLayout(LeftPan);
-    left->setContentsMargins(2, 2, 2, 2);
-    DSDA = new QComboBox(LeftPan);
-    DSDA->setObjectName("DSDA");
-    STV = new QTreeView(LeftPan);
-    STV->setObjectName("STV");
-    auto* folders = new QFileSystemModel(STV);
-    folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    folders->setRootPath(QDir::rootPath());
-    STV->setModel(folders);
-    for (int c = 1; c < folders->columnCount(); ++c) STV->hideColumn(c);
-    STV->header()->hide();
-    MyPhotos = new QListWidget(LeftPan);
-    MyPhotos->setObjectName("MyPhotos");
-    MyPhotos->setViewMode(QListView::IconMode);
-    MyPhotos->setIconSize(QSize(80, 80));
-    auto* buttons = new QHBoxLayout();
-    auto* open = new QPushButton(Q("Открыть"), LeftPan);
-    open->setObjectName("sSpeedButton24");
-    open->setToolTip(Q("Открыть фото"));
-    auto* actions = new QPushButton(Q("Действия"), LeftPan);
-    actions->setObjectName("sSpeedButton25");
-    actions->setToolTip(Q("Действия с файлом"));
-    open->setEnabled(false);
-    actions->setEnabled(false);
-    buttons->addWidget(open);
-    buttons->addWidget(actions);
-    left->addWidget(DSDA);
-    left->addWidget(STV, 1);
-    left->addWidget(MyPhotos, 2);
-    left->addLayout(buttons);
-    new PhotoBrowser(this);  // fills MyPhotos from the folder chosen in STV
+    browser_ = new PhotoBrowser(LeftPan);
 
-    auto* bigPan = new CentrePanel(sSplitter1);
-    BigPan = bigPan;
-    BigPan->setObjectName("BigPan");
-    BigPan->setFrameShape(QFrame::StyledPanel);
-    ImgView = new LayeredView(BigPan);
-    ImgView->setObjectName("ImgView");
-    ImgView->hide();
-    MesCrop = new QLabel(BigPan);
-    MesCrop->setObjectName("MesCrop");
-    MesCrop->setStyleSheet("background:#c62828; color:white; padding:4px; font-weight:bold;");
-    MesCrop->hide();
-    bigPan->onResize = [this]() {
-        MesCrop->setGeometry(0, BigPan->height() - 26, BigPan->width(), 26);
-        if (!ImgView->Bitmap().Empty())
-            CentreView();
-        if (Markup) Markup->ViewMoved();  // the markup handles stay beside their lines
-    };
+    // The main view shows the session's picture.
+    BigPan = new CentrePanel(sSplitter1);
+    BigPan->View()->ShowPicture(&session_.Shown());
+    session_.OnShownChanged([this]() { BigPan->View()->BitmapChanged(); });
 
     sSplitter1->addWidget(LeftPan);
     sSplitter1->addWidget(BigPan);
@@ -203,14 +139,15 @@ void TForm1::BuildLayout() {
     header->setFont(headerFont);
     PhotoTab = new QTabWidget(SidePan);
     PhotoTab->setObjectName("PhotoTab");
-    PhotoTab->addTab(BuildFormatPage(), Q("Формат"));
-    Markup = new MarkupController(this);
-    PhotoTab->addTab(Markup->Page(), Q("Разметка"));
-    Processing = new ProcessingController(this);
-    PhotoTab->addTab(Processing->Page(), Q("Обработка"));
-    Print = new PrintController(this);
-    Saver = new SaveController(this);
-    PhotoTab->addTab(Print->Page(), Q("Печать"));
+    formats_ = new FormatPage(session_, this);
+    PhotoTab->addTab(formats_->Page(), Q("Формат"));
+    markup_ = new MarkupController(session_, BigPan, this);
+    PhotoTab->addTab(markup_->Page(), Q("Разметка"));
+    processing_ = new ProcessingController(session_, this);
+    PhotoTab->addTab(processing_->Page(), Q("Обработка"));
+    print_ = new PrintController(session_, BigPan, this);
+    PhotoTab->addTab(print_->Page(), Q("Печать"));
+    saver_ = new SaveController(session_, BigPan->View(), lists_, this);
     connect(PhotoTab, &QTabWidget::currentChanged, this, [this]() {
         if (!syncingPages_) ShowStep();
     });
@@ -249,12 +186,46 @@ void TForm1::BuildLayout() {
     SetLeftPanelWidth(2);
 }
 
-QWidget* TForm1::BuildPlaceholderPage(const char* objectName) {
-    auto* page = new QWidget();
-    page->setObjectName(objectName);
-    auto* layout = new QVBoxLayout(page);
-    layout->addStretch(1);
-    return page;
+void TForm1::ConnectPages() {
+    connect(formats_, &FormatPage::formatChosen, this, [this](const QString& name) {
+        ShowStatus(1, name);
+        UpdateStepTabs();
+    });
+    connect(formats_, &FormatPage::paperRequirementChanged, print_, &PrintController::ShowPaperRequirement);
+    connect(markup_, &MarkupController::frameChanged, this, &TForm1::ShowFrameState);
+    connect(browser_, &PhotoBrowser::openRequested, this, [this](const QString& path) { OpenPhotoFile(S(path)); });
+    connect(browser_, &PhotoBrowser::fileTurned, this, [this](const QString& path) {
+        // The crop reloads the source photo from its file and scales the markup by the
+        // file's width: a turned file under an unturned preview would give a wrong crop.
+        // So the open source photo is opened again, turned, and its markup starts over.
+        if (session_.IntakeKind() == kSourcePhoto && session_.PhotoPath() == S(path)) LoadPhoto(S(path), kSourcePhoto);
+    });
+    // "Дистанционное управление" and the camera-folder watch.
+    auto* camera = new CameraRemote(
+        folder_, this, [this](const std::string& path) { return LoadPhoto(path, kSourcePhoto); },
+        [this]() { return Waita->isVisible(); });
+    if (auto* item = findChild<QAction*>("Canon1")) connect(item, &QAction::triggered, camera, &CameraRemote::Canon1Click);
+
+    // Printing and saving.
+    auto command = [this](const char* name, auto handler) {
+        if (auto* item = findChild<QAction*>(name)) {
+            item->setEnabled(true);
+            connect(item, &QAction::triggered, this, handler);
+        }
+    };
+    command("MenPrint", [this]() { print_->PrintButaClick(); });
+    command("MenuItem6", [this]() { print_->MenuItem6Click(); });
+    command("SaveMen", [this]() { saver_->SaveMenClick(); });
+    const std::pair<const char*, int> quick[] = {{"JPEG1", 1}, {"BMP1", 2}, {"IFF1", 3}};
+    for (auto [name, index] : quick) command(name, [this, index = index]() { saver_->QuickSave(index); });
+    if (auto* button = findChild<QToolButton*>("SbtPrint")) {
+        button->setEnabled(true);
+        connect(button, &QToolButton::clicked, print_, &PrintController::PrintButaClick);
+    }
+    if (auto* button = findChild<QToolButton*>("sSpeedButton6")) {
+        button->setEnabled(true);
+        connect(button, &QToolButton::clicked, this, [this]() { saver_->SaveMenClick(); });
+    }
 }
 
 void TForm1::SetLeftPanelWidth(int width) {
@@ -266,8 +237,6 @@ void TForm1::SetLeftPanelWidth(int width) {
 
 void TForm1::ShowStatus(int panel, const QString& text) { Statusa[panel]->setText(text); }
 
-std::string TForm1::CurrentPhotoPath() const { return S(Statusa[0]->text()); }
-
 void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!activated_) {
@@ -278,28 +247,23 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::FormActivate() {
     ReadWindowSettings();
-    flow_.Reset();
+    session_.Flow().Reset();
     UpdateStepTabs();
 
     // Formats, then the stored choice.
-    TypeDoc->blockSignals(true);
-    TypeDoc->clear();
     const std::vector<std::string> formats = ListFormatNames(folder_.DocsFolder());
-    for (const std::string& name : formats) TypeDoc->addItem(Q(name));
-    TypeDoc->setCurrentIndex(settings_.doc >= 0 && settings_.doc < TypeDoc->count() ? settings_.doc : -1);
-    TypeDoc->blockSignals(false);
+    formats_->FillFormatList(formats, settings_.doc);
     if (Formos) Formos->setNames(formats);
 
     SetLeftPanelWidth(settings_.panaWidth);
     const std::string root = FolderExists(settings_.root) ? settings_.root : folder_.DocsFolder();
     const std::string path = FolderExists(settings_.path) ? settings_.path : folder_.ImagesFolder();
-    DSDA->clear();
-    DSDA->addItem(Q(root));
-    if (auto* model = qobject_cast<QFileSystemModel*>(STV->model())) STV->setCurrentIndex(model->index(Q(path)));
+    browser_->ShowFolders(Q(root), Q(path));
 
     ShowStatus(3, Q(settings_.calibration ? "Калибровка монитора включена" : "Калибровка монитора отключена"));
-    LoadFormat();
-    Print->LoadPaperCatalogue(settings_.papera);
+    formats_->LoadFormat();
+    session_.SetCalibration(CalibrationFromStored(settings_.calibration, settings_.calibrationValues));
+    print_->LoadPaperCatalogue(settings_.papera);
     // Last, once the pages and panels have their contents and so their smallest sizes.
     RestoreWindowGeometry();
 }
@@ -340,7 +304,7 @@ bool TForm1::FormCloseQuery() {
     const auto answer = QMessageBox::question(this, Q("Ликсора"), Q("Сохранить подготовленную фотографию?"),
                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Cancel) return false;
-    if (answer == QMessageBox::Yes) return SaveResultCommand();
+    if (answer == QMessageBox::Yes) SaveResultCommand();
     return true;
 }
 
@@ -357,13 +321,12 @@ void TForm1::FormClose() {
         settings_.top = g.top();
         settings_.left = g.left();
     }
-    settings_.doc = TypeDoc->currentIndex();
-    settings_.papera = Print->SelectedPaper();
+    settings_.doc = formats_->TypeDoc->currentIndex();
+    settings_.papera = print_->SelectedPaper();
     settings_.skin = skin_;
     settings_.panaWidth = LeftPan->width();
-    settings_.root = S(DSDA->currentText());
-    if (auto* model = qobject_cast<QFileSystemModel*>(STV->model()))
-        settings_.path = STV->currentIndex().isValid() ? S(model->filePath(STV->currentIndex())) : settings_.path;
+    settings_.root = S(browser_->DSDA->currentText());
+    if (const QString chosen = browser_->ChosenFolder(); !chosen.isEmpty()) settings_.path = S(chosen);
     // Each file on its own: settings that cannot be written do not cost the lists.
     std::string failures;
     auto write = [&failures](const std::function<void()>& save) {
@@ -374,18 +337,13 @@ void TForm1::FormClose() {
         }
     };
     write([this]() { SaveProgramSettings(folder_.ConfigFile(), settings_); });
-    write([this]() { RecentPhotos.Save(folder_.RecentList()); });
-    write([this]() { RecentReady.Save(folder_.ReadyList()); });
-    write([this]() { RecentMaket.Save(folder_.MaketList()); });
+    write([this]() { lists_.photos.Save(folder_.RecentList()); });
+    write([this]() { lists_.ready.Save(folder_.ReadyList()); });
+    write([this]() { lists_.maket.Save(folder_.MaketList()); });
     if (!failures.empty()) QMessageBox::warning(this, Q("Ликсора"), Q(failures));
 }
 
-// The steps' own work arrives with their windows.
-void TForm1::EnterPrintStep() { Print->EnterPrintStep(); }
 // Asked on close too: after the save (written or cancelled) the window may close.
-bool TForm1::SaveResultCommand() {
-    Saver->SaveMenClick();
-    return true;
-}
+void TForm1::SaveResultCommand() { saver_->SaveMenClick(); }
 
 }  // namespace lixora

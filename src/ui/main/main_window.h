@@ -1,49 +1,41 @@
 #pragma once
-// TForm1: the main window "Ликсора Профи". It owns the working images and the step
-// flow; each group of commands lives in its own file (menus, format page, steps, styles).
+// TForm1: the main window "Ликсора Профи". It owns the photo session and the pages'
+// controllers, connects their signals, and shows the step flow; each group of commands
+// lives in its own file (menus and styles, steps, the program's windows). The document
+// itself (photo, markup, working images, shown picture) is the session's.
 #include <QMainWindow>
 #include <array>
 #include <string>
 #include <vector>
 
-#include "core/imaging/bitmap32.h"
 #include "core/storage/path_list.h"
 #include "core/storage/program_dir.h"
-#include "core/workflow/doc_format.h"
-#include "core/workflow/markup_session.h"
+#include "core/workflow/photo_session.h"
 #include "core/workflow/program_settings.h"
-#include "core/workflow/step_flow.h"
 
 class QAction;
-class QActionGroup;
-class QCheckBox;
-class QComboBox;
-class QFrame;
+class QDialog;
 class QLabel;
-class QListWidget;
-class QMenu;
 class QProgressBar;
 class QPushButton;
-class QSpinBox;
 class QSplitter;
-class QStackedWidget;
 class QTabWidget;
 class QToolBar;
-class QToolButton;
-class QTreeView;
-class QDialog;
+class QWidget;
 
 namespace lixora {
 
-class LayeredView;
+class CentrePanel;
+class FormatPage;
 class MarkupController;
+class PhotoBrowser;
 class PrintController;
-class SaveController;
 class ProcessingController;
-class TFormos;
+class SaveController;
+class TAbouto;
 class TForm2;
 class TForm3;
-class TAbouto;
+class TFormos;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -55,55 +47,34 @@ public:
     void CreateWindows();
 
     const ProgramFolder& Folder() const { return folder_; }
-    const StepFlow& Flow() const { return flow_; }
+    // The document: current photo, format, markup, working images, step flow.
+    PhotoSession& Session() { return session_; }
+    const PhotoSession& Session() const { return session_; }
     // Confyg.ini as read at activation and written at close.
     ProgramSettings& Settings() { return settings_; }
-    const ProgramSettings& Settings() const { return settings_; }
+    // Recent.lst, Ready.lst and Maket.lst.
+    RecentLists& Lists() { return lists_; }
 
-    // Working images, kept for the whole run.
-    TBitmap32 SourcePreview, MarkedPreview, FullSource, WorkBitmap, CropBackup, PrintPhoto;
-    PathList RecentPhotos, RecentReady, RecentMaket;
+    // The pages' controllers.
+    FormatPage* Formats() const { return formats_; }
+    MarkupController* Markup() const { return markup_; }
+    ProcessingController* Processing() const { return processing_; }
+    PrintController* Print() const { return print_; }
+    SaveController* Saver() const { return saver_; }
+    PhotoBrowser* Browser() const { return browser_; }
 
-    // The format values as the format page shows them now.
-    DocFormat ShownFormat() const;
-    // The selected format's name, empty when none is selected.
-    std::string SelectedFormatName() const;
-    // The path of the current photo (first status panel).
-    std::string CurrentPhotoPath() const;
-
-    // Step flow.
-    void ShowStep();
-    void NextButClick();
-    void N8Click(int page);
-    void UpdateStepTabs();
-
-    // Format page.
-    void LoadFormat();
-    void N10Click();
-    void ItCornerClick();
-
-    // Photo intake, markup and crop (photo_steps.cpp).
     // Opens a photo as `kind` (source photo, ready photo, saved sheet). Returns false, with
     // the message shown and nothing changed, when the file cannot be read.
     bool LoadPhoto(const std::string& path, int kind);
-    void N6Click();
-    // Opens a source photo and puts it on the recent list, as the open dialog does.
+    // Opens a source photo and puts it on the recent list: the open dialog, the browser.
     bool OpenPhotoFile(const std::string& path);
-    // Called by the markup.
-    void MarkupCompleted();
-    void FrameChecked(bool inside, const std::string& warning);
-    void SetStepButtonEnabled(bool enabled);
-    void HideProcessingTab();
-    void SetAngleField(float angle) { manAng_ = angle; }
-    float AngleField() const { return manAng_; }
-    // The view's client area in the centre panel.
-    QSize ViewClientSize() const;
-    // The view shows its bitmap whole (reduced when larger), keeps that size, centred.
-    void FitViewToPanel();
-    // The view centred in the centre panel, as it is sized now.
-    void CentreView();
-    // The view at 1:1, sized to its bitmap, centred.
-    void ShowViewUnscaled();
+
+    // The step button (NextBut).
+    void NextButClick();
+    // A step chosen from the "Фотография" menu (N4, N5, N7, N8).
+    void N8Click(int page);
+    // The step tabs, menu items and step button from the session's step flow.
+    void UpdateStepTabs();
 
     // Styles.
     void ApplySkin(const std::string& skin);
@@ -114,12 +85,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Construction pieces (main_window.cpp, main_menus.cpp, format_page.cpp).
+    // Construction pieces (main_window.cpp, main_menus.cpp).
     void BuildLayout();
     void BuildMenus();
     void BuildToolBar();
-    QWidget* BuildFormatPage();
-    QWidget* BuildPlaceholderPage(const char* objectName);
+    void ConnectPages();
     void FormActivate();
     void ReadWindowSettings();
     void RestoreWindowGeometry();
@@ -130,67 +100,48 @@ private:
     void OpenWebPage(const char* topic);
     void OpenHelp();
     void ShowStatus(int panel, const QString& text);
-    void ShowNoFormatChosen();
+    void SelectPage(int page);
 
-    // Work of the steps that comes with their own windows; each is a no-op until then.
-    virtual void StartMarkupStep(StepFlow::MarkupEntry entry);
-    virtual void EnterProcessingStep(StepFlow::ProcessingEntry entry);
-    virtual void EnterPrintStep();
-    virtual void OpenPhotoCommand();
-    virtual bool SaveResultCommand();
+    // The steps (photo_steps.cpp, step_pages.cpp).
+    void ShowStep();
+    void N6Click();  // "Открыть фото": the open dialog
+    void StartMarkupStep();
+    void EnterProcessingStep();
+    void RenderCropStep();
+    void ShowFrameState();
+    void SaveResultCommand();
 
     ProgramFolder folder_;
-    StepFlow flow_;
+    PhotoSession session_;
     ProgramSettings settings_;
+    RecentLists lists_;
     std::string skin_ = kStartSkin;
     bool activated_ = false;
-    float manAng_ = 0;           // the eye angle as the hidden two-decimal field holds it
-    SavedMarkup savedMarkup_;    // the markers when processing was entered
     bool syncingPages_ = false;
 
-public:
     // Widgets, named as the program names them (objectName alike).
     QToolBar* Upana = nullptr;
     QWidget* LeftPan = nullptr;
     QSplitter* sSplitter1 = nullptr;
-    QComboBox* DSDA = nullptr;
-    QTreeView* STV = nullptr;
-    QListWidget* MyPhotos = nullptr;
-    QFrame* BigPan = nullptr;
-    LayeredView* ImgView = nullptr;
-    QLabel* MesCrop = nullptr;
+    CentrePanel* BigPan = nullptr;
     QWidget* SidePan = nullptr;
     QTabWidget* PhotoTab = nullptr;
     QPushButton* NextBut = nullptr;
     std::array<QLabel*, 4> Statusa{};
-
-    // Format page.
-    QComboBox* TypeDoc = nullptr;
-    QSpinBox* DocWD = nullptr;
-    QSpinBox* DocHT = nullptr;
-    QSpinBox* DocUp = nullptr;
-    QSpinBox* Docface = nullptr;
-    QCheckBox* ItColor = nullptr;
-    QCheckBox* ItCorner = nullptr;
-    QComboBox* TypeCon = nullptr;
-    QLabel* PhotoBack = nullptr;
-    QLabel* NoFormatLabel = nullptr;
-    QLabel* BumLab = nullptr;
     QProgressBar* Waita = nullptr;
-    MarkupController* Markup = nullptr;
-    PrintController* Print = nullptr;  // the "Печать" page and the print command
-    SaveController* Saver = nullptr;   // the save command and the journal records
-    ProcessingController* Processing = nullptr;  // the "Обработка" page
-
-    // Menu items.
     std::array<QAction*, 4> StepItems{};  // N4, N5, N7, N8
     std::array<QAction*, 7> Ups{};        // Ups01..Ups06 (index 1..6)
     std::array<QAction*, 7> Bum{};        // Bum01..Bum06
-    QAction* ToolBarItem = nullptr;
     QAction* BrowserItem = nullptr;
-    QAction* CatalogueItem = nullptr;
     QAction* OpenPhotoItem = nullptr;
-    QMenu* EditMenu = nullptr;
+
+    // The pages' controllers.
+    FormatPage* formats_ = nullptr;
+    PhotoBrowser* browser_ = nullptr;
+    MarkupController* markup_ = nullptr;
+    ProcessingController* processing_ = nullptr;
+    PrintController* print_ = nullptr;
+    SaveController* saver_ = nullptr;
 
     // The other windows.
     TFormos* Formos = nullptr;

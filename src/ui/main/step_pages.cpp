@@ -2,84 +2,80 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 
 #include "ui/main/main_window.h"
-#include "ui/workflow/markup_controller.h"
+#include "ui/output/print_controller.h"
+#include "ui/widgets/centre_panel.h"
 #include "ui/widgets/layered_view.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/workflow/markup_controller.h"
 
 namespace lixora {
 
 void TForm1::ShowStep() {
-    MesCrop->hide();
-    const int page = PhotoTab->currentIndex();
-    switch (page) {
+    BigPan->HideWarning();
+    LayeredView* view = BigPan->View();
+    switch (PhotoTab->currentIndex()) {
         case kFormatPage:
-            flow_.EnterFormat();
-            ImgView->ClearLayers();
-            ImgView->ClearMouseHandlers();
-            ImgView->setCursor(Qt::ArrowCursor);
-            ImgView->SetScale(1.0);
-            Markup->RemoveMarkup();
-            Markup->MesTab->setCurrentIndex(0);
-            ImgView->SetBitmap(SourcePreview);
-            if (!SourcePreview.Empty()) ShowViewUnscaled();
+            view->ClearMouseHandlers();
+            view->setCursor(Qt::ArrowCursor);
+            view->SetScale(1.0);
+            markup_->ResetPages();
+            session_.EnterFormat();
+            if (!session_.Shown().Empty()) BigPan->ShowUnscaled();
             break;
         case kMarkupPage:
-            ImgView->setCursor(Qt::CrossCursor);
-            StartMarkupStep(flow_.EnterMarkup(Markup->OnCorrectionPage()));
+            markup_->EnterMarkupStep();
             break;
         case kProcessingPage:
-            EnterProcessingStep(flow_.EnterProcessing(ImgView->LayerCount()));
+            EnterProcessingStep();
             break;
         case kPrintPage:
-            PrintPhoto = ImgView->Bitmap();
-            flow_.EnterPrint();
-            EnterPrintStep();
+            session_.EnterPrint();
+            markup_->RemoveMarkup();
+            print_->EnterPrintStep();
             break;
         default:
             break;
     }
-    StepItems[flow_.CheckedMenuItem()]->setChecked(true);
+    StepItems[session_.Flow().CheckedMenuItem()]->setChecked(true);
     UpdateStepTabs();
 }
 
 void TForm1::NextButClick() {
-    switch (flow_.NextButAction()) {
+    const StepFlow& flow = session_.Flow();
+    switch (flow.NextButAction()) {
         case StepFlow::NextAction::OpenPhoto:
-            OpenPhotoCommand();
+            N6Click();
             break;
         case StepFlow::NextAction::Save:
             SaveResultCommand();
             break;
         case StepFlow::NextAction::NextPage:
-            if (flow_.NextPage() < PhotoTab->count()) N8Click(flow_.NextPage());
+            if (flow.NextPage() < PhotoTab->count()) N8Click(flow.NextPage());
             break;
     }
 }
 
 void TForm1::N8Click(int page) {
-    syncingPages_ = true;
-    PhotoTab->setTabVisible(page, true);
-    PhotoTab->setCurrentIndex(page);
-    syncingPages_ = false;
+    SelectPage(page);
     ShowStep();
 }
 
 void TForm1::UpdateStepTabs() {
-    flow_.UpdateStepTabs(ImgView->Bitmap().Width());
+    StepFlow& flow = session_.Flow();
+    flow.UpdateStepTabs(session_.Shown().Width());
     syncingPages_ = true;
     const int active = PhotoTab->currentIndex();
     for (int page = 0; page < 4; ++page) {
-        PhotoTab->setTabVisible(page, flow_.TabVisible(page) || page == active);
-        StepItems[page]->setEnabled(flow_.MenuEnabled(page));
+        PhotoTab->setTabVisible(page, flow.TabVisible(page) || page == active);
+        StepItems[page]->setEnabled(flow.MenuEnabled(page));
     }
     syncingPages_ = false;
-    NextBut->setText(Q(flow_.ButtonCaption()));
-    NextBut->setEnabled(flow_.ButtonEnabled());
+    NextBut->setText(Q(flow.ButtonCaption()));
+    NextBut->setEnabled(flow.ButtonEnabled());
 }
 
 }  // namespace lixora

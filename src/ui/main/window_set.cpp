@@ -9,6 +9,7 @@
 #include "ui/widgets/qt_text.h"
 #include "ui/workflow/camera_remote.h"
 #include "ui/workflow/format_catalogue_window.h"
+#include "ui/workflow/format_page.h"
 #include "ui/workflow/new_format_dialog.h"
 
 namespace lixora {
@@ -30,14 +31,12 @@ void TForm1::CreateWindows() {
     LaterWindows.push_back(LaterWindow(this, "LevelsMod", "Уровни"));
     Form2 = new TForm2(this);
     LaterWindows.push_back(LaterWindow(this, "ImaBest", "Автоматическая коррекция"));
-    LaterWindows.push_back(LaterWindow(this, "SavePres", "Сохранение настроек"));
-    LaterWindows.push_back(LaterWindow(this, "LoadSetos", "Загрузка настроек"));
     LaterWindows.push_back(LaterWindow(this, "Recents", "Недавние файлы"));
-    LaterWindows.push_back(LaterWindow(this, "NormCrop", "Проверка правильности разметки"));
     Abouto = new TAbouto(this);
     connect(Abouto, &TAbouto::siteRequested, this, [this]() { OpenWebPage("site"); });
     connect(Abouto, &TAbouto::supportRequested, this, [this]() { OpenWebPage("support"); });
     Formos = new TFormos(folder_.DocsFolder(), this);
+    formats_->SetCatalogueWindow(Formos);
     LaterWindows.push_back(LaterWindow(this, "Kostums", "Редактор фотографий"));
     LaterWindows.push_back(LaterWindow(this, "SmEdita", "Редактор фотографий"));
     LaterWindows.push_back(LaterWindow(this, "Compa", "Сравнение фото"));
@@ -47,7 +46,6 @@ void TForm1::CreateWindows() {
     Form3 = new TForm3(this);
     Formos->SetNewNameDialog(Form3);
     LaterWindows.push_back(LaterWindow(this, "OrderForm", "Контроль заказов"));
-    LaterWindows.push_back(LaterWindow(this, "PapAdd", "Формат бумаги"));
     LaterWindows.push_back(new TPultDu(this));
     LaterWindows.push_back(LaterWindow(this, "Exta", "Внешний редактор"));
 }

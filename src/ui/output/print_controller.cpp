@@ -20,24 +20,26 @@
 #include <QVBoxLayout>
 
 #include "core/error.h"
-#include "core/imaging/rounding.h"
 #include "core/output/journal.h"
 #include "core/output/paper_catalogue.h"
+#include "core/workflow/doc_format.h"
+#include "core/workflow/photo_session.h"
 #include "print/print_at_300dpi.h"
-#include "ui/main/main_window.h"
 #include "ui/output/paper_dialog.h"
 #include "ui/output/save_controller.h"
+#include "ui/widgets/centre_panel.h"
 #include "ui/widgets/layered_view.h"
 #include "ui/widgets/qt_text.h"
-#include "ui/workflow/markup_controller.h"
 
 namespace lixora {
 
-PrintController::PrintController(TForm1* form)
-    : QObject(form), form_(form), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+PrintController::PrintController(PhotoSession& session, CentrePanel* panel, QObject* parent)
+    : QObject(parent), session_(session), panel_(panel), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     printer_->setDocName(Q("Ликсора"));
     BuildPage();
-    PapAdd = new TPapAdd(form);
+    PapAdd = new TPapAdd(page_);
+    TakeChoices();
+    connect(countGroup_, &QButtonGroup::idToggled, this, [this]() { TakeChoices(); });
 }
 
 PrintController::~PrintController() = default;
@@ -103,10 +105,10 @@ void PrintController::BuildPage() {
         connect(b, &QCheckBox::clicked, this, [this]() { PrewosClick(); });
     }
 
-    form_->BumLab = new QLabel(page_);
-    form_->BumLab->setObjectName("BumLab");
-    form_->BumLab->setWordWrap(true);
-    layout->addWidget(form_->BumLab);
+    BumLab = new QLabel(page_);
+    BumLab->setObjectName("BumLab");
+    BumLab->setWordWrap(true);
+    layout->addWidget(BumLab);
 
     PrintButa = new QPushButton(Q(" Печать фотографий"), page_);
     PrintButa->setObjectName("PrintButa");
@@ -117,25 +119,12 @@ void PrintController::BuildPage() {
     layout->addStretch(1);
 }
 
-void PrintController::ConnectCommands() {
-    if (auto* item = form_->findChild<QAction*>("MenPrint")) {
-        item->setEnabled(true);
-        connect(item, &QAction::triggered, this, &PrintController::PrintButaClick);
-    }
-    if (auto* item = form_->findChild<QAction*>("MenuItem6")) {
-        item->setEnabled(true);
-        connect(item, &QAction::triggered, this, &PrintController::MenuItem6Click);
-    }
-    if (auto* button = form_->findChild<QToolButton*>("SbtPrint")) {
-        button->setEnabled(true);
-        connect(button, &QToolButton::clicked, this, &PrintController::PrintButaClick);
-    }
-}
+void PrintController::ShowPaperRequirement(int mat) { BumLab->setText(Q(PaperRequirementLabel(mat))); }
 
 void PrintController::LoadPaperCatalogue(int position) {
     const QSignalBlocker quiet(BumList);
     BumList->clear();
-    for (const std::string& name : LoadPaperNames(form_->Folder().PaperFile())) BumList->addItem(Q(name));
+    for (const std::string& name : LoadPaperNames(session_.Folder().PaperFile())) BumList->addItem(Q(name));
     BumList->setCurrentRow(position >= 0 && position < BumList->count() ? position : -1);
 }
 
@@ -151,35 +140,43 @@ LayoutOptions PrintController::CurrentLayoutOptions() const {
     options.count = PhotoCount();
     options.cutLines = ObrLine->isChecked();
     options.rotate = Rotos->isChecked();
-    const ProgramSettings& settings = form_->Settings();
-    options.calibration = CalibrationFromStored(settings.calibration, settings.calibrationValues);
+    options.calibration = session_.PrintCalibration();
     return options;
 }
 
+void PrintController::TakeChoices() {
+    SheetChoice choice;
+    choice.paper = SelectedPaper();
+    choice.landscape = Alba->isChecked();
+    choice.count = PhotoCount();
+    choice.cutLines = ObrLine->isChecked();
+    choice.rotate = Rotos->isChecked();
+    session_.SetSheet(choice);
+}
+
 void PrintController::EnterPrintStep() {
-    form_->Markup->RemoveMarkup();
-    form_->ImgView->ClearLayers();
-    form_->ImgView->ClearMouseHandlers();
-    form_->ImgView->setCursor(Qt::ArrowCursor);
+    LayeredView* view = panel_->View();
+    view->ClearLayers();
+    view->ClearMouseHandlers();
+    view->setCursor(Qt::ArrowCursor);
     PrewosClick();
 }
 
 bool PrintController::PrewosClick() {
+    TakeChoices();
     // Built aside and shown only when complete: a refusal leaves the view as it was.
-    TBitmap32 sheet;
+    QWidget* window = page_->window();
     try {
-        PrepareSheet(sheet, ReadPaperSize(form_->Folder().PaperFile(), SelectedPaper()), Alba->isChecked());
-        layout_ = LayoutPhotos(sheet, form_->PrintPhoto, CurrentLayoutOptions());
+        layout_ = session_.BuildSheet();
     } catch (const Error& e) {
-        QMessageBox::warning(form_, Q("Ликсора"), Q(e.what()));
+        QMessageBox::warning(window, Q("Ликсора"), Q(e.what()));
         return false;
     } catch (const std::bad_alloc&) {
-        QMessageBox::warning(form_, Q("Ликсора"), Q("Недостаточно памяти для листа печати"));
+        QMessageBox::warning(window, Q("Ликсора"), Q("Недостаточно памяти для листа печати"));
         return false;
     }
     ShowCountChoices();
-    form_->ImgView->SetResampler(Resampler::Draft);
-    form_->ImgView->SetBitmap(sheet);
+    panel_->View()->SetResampler(Resampler::Draft);
     FitSheetView();
     return true;
 }
@@ -189,27 +186,16 @@ void PrintController::ShowCountChoices() {
         Fot[i]->setVisible(PhotoCountChoiceVisible(kPhotoCountChoices[i], layout_.capacity));
 }
 
-void PrintController::FitSheetView() {
-    LayeredView* view = form_->ImgView;
-    QWidget* panel = form_->BigPan;
-    const QSize client = panel->contentsRect().size();
-    const double scale =
-        SheetViewScale({view->Bitmap().Width(), view->Bitmap().Height()}, client.width(), client.height());
-    view->SetOffset({0, 0});
-    view->SetScale(scale);
-    view->SizeToBitmap();
-    form_->CentreView();
-    view->show();
-}
+void PrintController::FitSheetView() { panel_->FitSheet(); }
 
 void PrintController::sBitBtn1Click() {
     PapAdd->BumName->setText(Q("Новый формат"));
     if (PapAdd->exec() != QDialog::Accepted) return;
     const PaperEntry entry = PapAdd->Entry();
     try {
-        WritePaper(form_->Folder().PaperFile(), BumList->count(), entry);
+        WritePaper(session_.Folder().PaperFile(), BumList->count(), entry);
     } catch (const Error& e) {
-        QMessageBox::warning(form_, Q("Ликсора"), Q(e.what()));
+        QMessageBox::warning(page_->window(), Q("Ликсора"), Q(e.what()));
         return;
     }
     // The new entry is not selected.
@@ -222,16 +208,16 @@ void PrintController::sBitBtn1Click() {
 void PrintController::sBitBtn2Click() {
     const int position = BumList->currentRow();
     if (position < 0) {
-        QMessageBox::information(form_, Q("Ликсора"), Q("Выберите формат бумаги в списке"));
+        QMessageBox::information(page_->window(), Q("Ликсора"), Q("Выберите формат бумаги в списке"));
         return;
     }
-    PapAdd->SetEntry(ReadPaperForEditing(form_->Folder().PaperFile(), position));
+    PapAdd->SetEntry(ReadPaperForEditing(session_.Folder().PaperFile(), position));
     if (PapAdd->exec() != QDialog::Accepted) return;
     const PaperEntry entry = PapAdd->Entry();
     try {
-        WritePaper(form_->Folder().PaperFile(), position, entry);
+        WritePaper(session_.Folder().PaperFile(), position, entry);
     } catch (const Error& e) {
-        QMessageBox::warning(form_, Q("Ликсора"), Q(e.what()));
+        QMessageBox::warning(page_->window(), Q("Ликсора"), Q(e.what()));
         return;
     }
     BumList->item(position)->setText(Q(entry.name));
@@ -240,24 +226,24 @@ void PrintController::sBitBtn2Click() {
 void PrintController::PrintButaClick() {
     // The sheet as the layout controls say now; nothing to print without a print photo.
     if (!PrewosClick()) return;
-    QPrintDialog dialog(printer_.get(), form_);
+    QPrintDialog dialog(printer_.get(), page_->window());
     dialog.setObjectName("Printos");
     dialog.setWindowTitle(Q("Печать"));
     // Printing to a PDF file stays available: the one way to print without a printer.
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     if (dialog.exec() == QDialog::Accepted) {
         try {
-            PrintAt300Dpi(form_->ImgView->Bitmap(), *printer_);
+            PrintAt300Dpi(session_.Shown(), *printer_);
         } catch (const Error& e) {
-            QMessageBox::warning(form_, Q("Ликсора"), Q(e.what()));
+            QMessageBox::warning(page_->window(), Q("Ликсора"), Q(e.what()));
             return;
         }
     }
-    form_->Saver->AddJournalRecord(kJournalActionPrint);
+    WriteJournalRecord(session_, kJournalActionPrint, page_->window());
 }
 
 void PrintController::MenuItem6Click() {
-    QPageSetupDialog dialog(printer_.get(), form_);
+    QPageSetupDialog dialog(printer_.get(), page_->window());
     dialog.setObjectName("PNSet");
     dialog.exec();
 }

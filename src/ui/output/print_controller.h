@@ -22,13 +22,15 @@ class QWidget;
 
 namespace lixora {
 
-class TForm1;
+class CentrePanel;
+class PhotoSession;
 class TPapAdd;
 
 class PrintController : public QObject {
     Q_OBJECT
 public:
-    explicit PrintController(TForm1* form);
+    // The print page of `session`; the sheet is shown in the view of `panel`.
+    PrintController(PhotoSession& session, CentrePanel* panel, QObject* parent = nullptr);
     ~PrintController() override;
 
     // The "Печать" page.
@@ -42,10 +44,11 @@ public:
     QCheckBox* ObrLine = nullptr;     // "Линии обрезки"
     QCheckBox* Rotos = nullptr;       // "Повернуть фото"
     QPushButton* PrintButa = nullptr;
+    QLabel* BumLab = nullptr;         // the chosen format's paper requirement
     TPapAdd* PapAdd = nullptr;
 
-    // The menu items and tool-bar button of printing, found on the main window.
-    void ConnectCommands();
+    // "Требования к бумаге: ..." for a format's paper type.
+    void ShowPaperRequirement(int mat);
 
     // Loads Paper.ini into the paper list and selects the entry at `position`.
     void LoadPaperCatalogue(int position);
@@ -55,13 +58,14 @@ public:
     LayoutOptions CurrentLayoutOptions() const;
     const SheetLayout& LastLayout() const { return layout_; }
 
-    // Entering the print step (after the main window took `PrintPhoto`).
+    // Entering the print step (after the session took the print photo).
     void EnterPrintStep();
-    // PrepareSheet then LayoutPhotos into the main view. A refusal (no print photo, the
-    // calibration gamma at 100, unusable paper sizes) is shown and gives false.
+    // The sheet of the page's choices into the main view (PhotoSession::BuildSheet). A
+    // refusal (no print photo, the calibration gamma at 100, unusable paper sizes) is
+    // shown and gives false, the view as it was.
     bool PrewosClick();
-    void sBitBtn1Click();
-    void sBitBtn2Click();
+    void sBitBtn1Click();  // "Добавить": a new paper
+    void sBitBtn2Click();  // "Изменить": the selected paper
     // The print command: rebuild the sheet, the print dialog, PrintAt300Dpi, the journal.
     void PrintButaClick();
     // "Настройки печати".
@@ -74,8 +78,11 @@ private:
     void BuildPage();
     void FitSheetView();
     void ShowCountChoices();
+    // The page's choices into the session.
+    void TakeChoices();
 
-    TForm1* form_;
+    PhotoSession& session_;
+    CentrePanel* panel_;
     QWidget* page_ = nullptr;
     QButtonGroup* countGroup_ = nullptr;
     std::unique_ptr<QPrinter> printer_;

@@ -11,8 +11,7 @@
 #include "core/output/journal.h"
 #include "core/output/save_result.h"
 #include "core/storage/path_list.h"
-#include "ui/main/main_window.h"
-#include "ui/output/print_controller.h"
+#include "core/workflow/photo_session.h"
 #include "ui/widgets/layered_view.h"
 #include "ui/widgets/qt_text.h"
 
@@ -30,30 +29,22 @@ QStringList QtFilters(const std::string& filter) {
 
 }  // namespace
 
-SaveController::SaveController(TForm1* form) : QObject(form), form_(form) {
-    SaveMC = new QFileDialog(form, Q("Сохранить"));
+void WriteJournalRecord(const PhotoSession& session, const std::string& action, QWidget* window) {
+    try {
+        AddJournalRecord(session.Folder(), session.JournalRecordFor(action), JournalNow());
+    } catch (const Error& e) {
+        QMessageBox::warning(window, Q("Ликсора"), Q(e.what()));
+    }
+}
+
+SaveController::SaveController(PhotoSession& session, LayeredView* view, RecentLists& lists, QWidget* window)
+    : QObject(window), session_(session), view_(view), lists_(lists), window_(window) {
+    SaveMC = new QFileDialog(window, Q("Сохранить"));
     SaveMC->setObjectName("SaveMC");
     SaveMC->setAcceptMode(QFileDialog::AcceptSave);
     SaveMC->setFileMode(QFileDialog::AnyFile);
     SaveMC->setOption(QFileDialog::DontUseNativeDialog, true);
     SaveMC->setNameFilters(QtFilters(kSaveFilter));
-}
-
-void SaveController::ConnectCommands() {
-    if (auto* item = form_->findChild<QAction*>("SaveMen")) {
-        item->setEnabled(true);
-        connect(item, &QAction::triggered, this, [this]() { SaveMenClick(); });
-    }
-    if (auto* button = form_->findChild<QToolButton*>("sSpeedButton6")) {
-        button->setEnabled(true);
-        connect(button, &QToolButton::clicked, this, [this]() { SaveMenClick(); });
-    }
-    const std::pair<const char*, int> quick[] = {{"JPEG1", 1}, {"BMP1", 2}, {"IFF1", 3}};
-    for (auto [name, index] : quick)
-        if (auto* item = form_->findChild<QAction*>(name)) {
-            item->setEnabled(true);
-            connect(item, &QAction::triggered, this, [this, index = index]() { QuickSave(index); });
-        }
 }
 
 int SaveController::FilterIndex() const {
@@ -66,20 +57,7 @@ void SaveController::SetFilterIndex(int filterIndex) {
     if (filterIndex >= 1 && filterIndex <= filters.size()) SaveMC->selectNameFilter(filters[filterIndex - 1]);
 }
 
-TBitmap32 SaveController::RenderMainView() const {
-    LayeredView* view = form_->ImgView;
-    TBitmap32 picture = view->Bitmap();
-    for (const auto& layer : view->Layers()) {
-        if (!layer->paint) continue;
-        try {
-            layer->paint(picture, RectF{layer->location.left, layer->location.top, layer->location.right,
-                                        layer->location.bottom});
-        } catch (...) {
-            // What was painted stays; the rest of the picture is saved all the same.
-        }
-    }
-    return picture;
-}
+TBitmap32 SaveController::RenderMainView() const { return view_->RenderAtOneToOne(); }
 
 bool SaveController::SaveMenClick() {
     const TBitmap32 picture = RenderMainView();
@@ -91,11 +69,11 @@ bool SaveController::SaveMenClick() {
         try {
             WriteSavedResult(picture, path, filterIndex);
         } catch (const Error& e) {
-            QMessageBox::warning(form_, Q("Ликсора"), Q(e.what()));
+            QMessageBox::warning(window_, Q("Ликсора"), Q(e.what()));
             return false;
         }
-        PathList& list = ResultListForStep(form_->PhotoTab->currentIndex()) == ResultList::Maket ? form_->RecentMaket
-                                                                                                   : form_->RecentReady;
+        PathList& list =
+            ResultListForStep(session_.Flow().ActivePage()) == ResultList::Maket ? lists_.maket : lists_.ready;
         AddToRecentList(path, list.entries);
         written = true;
     }
@@ -109,17 +87,6 @@ void SaveController::QuickSave(int filterIndex) {
     SaveMenClick();
 }
 
-void SaveController::AddJournalRecord(const std::string& action) {
-    JournalRecord record;
-    record.file = form_->CurrentPhotoPath();
-    record.format = S(form_->TypeDoc->currentText());
-    record.number = form_->Print->PhotoCount();
-    record.action = action;
-    try {
-        ::lixora::AddJournalRecord(form_->Folder(), record, JournalNow());
-    } catch (const Error& e) {
-        QMessageBox::warning(form_, Q("Ликсора"), Q(e.what()));
-    }
-}
+void SaveController::AddJournalRecord(const std::string& action) { WriteJournalRecord(session_, action, window_); }
 
 }  // namespace lixora

@@ -12,20 +12,24 @@ class QFileDialog;
 
 namespace lixora {
 
-class TForm1;
+class LayeredView;
+class PhotoSession;
+struct RecentLists;
+
+// One journal record of the session's photo, format and number of photos; a failure is
+// shown in a message box over `window` and changes nothing else.
+void WriteJournalRecord(const PhotoSession& session, const std::string& action, QWidget* window);
 
 class SaveController : public QObject {
     Q_OBJECT
 public:
-    explicit SaveController(TForm1* form);
+    // Saves what `view` shows of `session`; written results go on `lists`.
+    SaveController(PhotoSession& session, LayeredView* view, RecentLists& lists, QWidget* window);
 
     // The save dialog, kept for the run so that it remembers its type and folder.
     QFileDialog* SaveMC = nullptr;
 
-    // The menu items and tool-bar button of saving, found on the main window.
-    void ConnectCommands();
-
-    // The main view at 1:1: its bitmap with the layers painted over it.
+    // The main view at 1:1: its picture with the layers painted over it.
     TBitmap32 RenderMainView() const;
     // The save command. Returns true when a file was written.
     bool SaveMenClick();
@@ -35,12 +39,14 @@ public:
     int FilterIndex() const;
     void SetFilterIndex(int filterIndex);
 
-    // One journal record of the current photo, format and number of photos; a failure is
-    // shown and changes nothing else.
+    // One journal record of the current photo (WriteJournalRecord).
     void AddJournalRecord(const std::string& action);
 
 private:
-    TForm1* form_;
+    PhotoSession& session_;
+    LayeredView* view_;
+    RecentLists& lists_;
+    QWidget* window_;
 };
 
 }  // namespace lixora

@@ -17,7 +17,7 @@
 
 #include "core/error.h"
 #include "core/tonal/presets.h"
-#include "ui/main/main_window.h"
+#include "core/workflow/photo_session.h"
 #include "ui/processing/preset_dialogs.h"
 #include "ui/widgets/gauge.h"
 #include "ui/widgets/layered_view.h"
@@ -54,10 +54,11 @@ QPushButton* Button(const char* name, const char* caption, const char* hint, QWi
 
 }  // namespace
 
-ProcessingController::ProcessingController(TForm1* form) : QObject(form), form_(form) {
+ProcessingController::ProcessingController(PhotoSession& session, QObject* parent)
+    : QObject(parent), session_(session) {
     BuildPage();
-    SavePres = new TSavePres(form_);
-    LoadSetos = new TLoadSetos(form_->Folder(), form_);
+    SavePres = new TSavePres(page_);
+    LoadSetos = new TLoadSetos(session_.Folder(), page_);
 }
 
 void ProcessingController::BuildPage() {
@@ -216,22 +217,14 @@ void ProcessingController::SetSettings(const AdjustmentSettings& s) {
     BestRes->setCurrentIndex(s.best >= 0 && s.best < BestRes->count() ? s.best : -1);
 }
 
-void ProcessingController::Enter() {
-    // The undo-all copy belongs to this photo from now on.
-    backupPhoto_ = form_->CurrentPhotoPath();
-    backupValid_ = !form_->CropBackup.Empty();
-}
-
 void ProcessingController::ApplyAdjustments() {
     try {
-        TBitmap32 result = lixora::ApplyAdjustments(form_->WorkBitmap, Settings());
-        form_->ImgView->Bitmap() = std::move(result);
-        form_->ImgView->BitmapChanged();
+        session_.ApplyAdjustments(Settings());
     } catch (const Error& e) {
-        QMessageBox::warning(form_, Q("Ликсора"), Q(e.what()));
+        QMessageBox::warning(page_->window(), Q("Ликсора"), Q(e.what()));
         return;
     } catch (const std::bad_alloc&) {
-        QMessageBox::warning(form_, Q("Ликсора"), Q("Недостаточно памяти для обработки фото."));
+        QMessageBox::warning(page_->window(), Q("Ликсора"), Q("Недостаточно памяти для обработки фото."));
         return;
     }
     ++runs_;
@@ -265,20 +258,17 @@ void ProcessingController::sSpeedButton12Click() {
 
 void ProcessingController::sSpeedButton22Click() {
     SetSettings({});
-    // The untouched crop replaces every editor result. A copy made for another photo (a
-    // ready photo opened since) or none at all would replace the operator's photo with
-    // something else, so then the working image stays.
-    if (backupValid_ && !form_->CropBackup.Empty() && backupPhoto_ == form_->CurrentPhotoPath())
-        form_->WorkBitmap = form_->CropBackup;
+    // The untouched crop replaces every editor result (when it was made for this photo).
+    session_.RestoreCropBackup();
     ApplyAdjustments();
 }
 
 void ProcessingController::sSpeedButton11Click() {
     if (SavePres->exec() != QDialog::Accepted) return;
     try {
-        SavePresetFile(form_->Folder(), SavePres->Name(), Settings());
+        SavePresetFile(session_.Folder(), SavePres->Name(), Settings());
     } catch (const Error& e) {
-        QMessageBox::critical(form_, Q("Ликсора"), Q(e.what()));
+        QMessageBox::critical(page_->window(), Q("Ликсора"), Q(e.what()));
     }
 }
 
@@ -290,9 +280,9 @@ void ProcessingController::sSpeedButton7Click() {
 void ProcessingController::LoadPresetFile(const std::string& name) {
     AdjustmentSettings settings;
     try {
-        settings = lixora::LoadPresetFile(form_->Folder(), name);
+        settings = lixora::LoadPresetFile(session_.Folder(), name);
     } catch (const Error& e) {
-        QMessageBox::warning(form_, Q("Ликсора"), Q(e.what()));
+        QMessageBox::warning(page_->window(), Q("Ликсора"), Q(e.what()));
         return;
     }
     SetSettings(settings);

@@ -16,7 +16,7 @@ class QWidget;
 
 namespace lixora {
 
-class TForm1;
+class PhotoSession;
 class TsGauge;
 class TSavePres;
 class TLoadSetos;
@@ -28,7 +28,8 @@ public:
     static constexpr int kCollapsedHeight = 50;
     static constexpr int kCancelledHeight = 51;
 
-    explicit ProcessingController(TForm1* form);
+    // The processing page of `session`; its results become the session's shown picture.
+    explicit ProcessingController(PhotoSession& session, QObject* parent = nullptr);
 
     // The "Обработка" page.
     QWidget* Page() const { return page_; }
@@ -62,24 +63,20 @@ public:
     AdjustmentSettings Settings() const;
     void SetSettings(const AdjustmentSettings& settings);
 
-    // The crop was rendered into WorkBitmap and CropBackup and is shown unprocessed; the
-    // controls keep their values and nothing is recomputed until one is touched.
-    void Enter();
-
     // Recomputes the shown result from WorkBitmap with the current controls.
     void ApplyAdjustments();
     // How many times the result was recomputed (for the window tests).
     int RunCount() const { return runs_; }
 
     // Handlers, as the controls call them.
-    void gHAMouseUp();
-    void SharpBoxChange();
-    void EditButaClick();
-    void sSpeedButton15Click();
-    void sSpeedButton12Click();
-    void sSpeedButton22Click();
-    void sSpeedButton11Click();
-    void sSpeedButton7Click();
+    void gHAMouseUp();           // a slider released: recompute
+    void SharpBoxChange();       // "Резкость" or "Улучшение" changed: recompute
+    void EditButaClick();        // the panel's title bar: open or close the panel
+    void sSpeedButton15Click();  // "ОК": close the panel
+    void sSpeedButton12Click();  // "Отмена": neutral controls, recompute, close the panel
+    void sSpeedButton22Click();  // " Отменить": undo all editing
+    void sSpeedButton11Click();  // save the controls as a preset
+    void sSpeedButton7Click();   // load a preset
     // Loads the preset of that name into the controls and recomputes once.
     void LoadPresetFile(const std::string& name);
 
@@ -92,12 +89,10 @@ private:
     QWidget* BuildPanelContents();
     void SetPanel(int height, const char* caption);
 
-    TForm1* form_;
+    PhotoSession& session_;
     QWidget* page_ = nullptr;
     QWidget* contents_ = nullptr;
     int runs_ = 0;
-    std::string backupPhoto_;  // the photo whose crop CropBackup holds
-    bool backupValid_ = false;
 };
 
 }  // namespace lixora

@@ -14,15 +14,6 @@ QImage WrapBitmap(const TBitmap32& bitmap) {
                   bitmap.Width() * 4, QImage::Format_ARGB32);
 }
 
-TBitmap32 BitmapFromImage(const QImage& image) {
-    if (image.isNull()) return TBitmap32();
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    TBitmap32 b(argb.width(), argb.height());
-    for (int y = 0; y < argb.height(); ++y)
-        std::memcpy(b.Row(y), argb.constScanLine(y), static_cast<size_t>(argb.width()) * 4);
-    return b;
-}
-
 LayeredView::LayeredView(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -30,6 +21,12 @@ LayeredView::LayeredView(QWidget* parent) : QWidget(parent) {
 
 void LayeredView::SetBitmap(const TBitmap32& bitmap) {
     bitmap_ = bitmap;
+    picture_ = &bitmap_;
+    BitmapChanged();
+}
+
+void LayeredView::ShowPicture(const TBitmap32* picture) {
+    picture_ = picture ? picture : &bitmap_;
     BitmapChanged();
 }
 
@@ -62,14 +59,8 @@ void LayeredView::SetBackground(TColor32 color) {
 }
 
 void LayeredView::SizeToBitmap() {
-    resize(static_cast<int>(std::lround(bitmap_.Width() * scale_)),
-           static_cast<int>(std::lround(bitmap_.Height() * scale_)));
-}
-
-double LayeredView::FitScale(QSize area) const {
-    if (bitmap_.Empty() || area.width() <= 0 || area.height() <= 0) return 1.0;
-    return std::min({1.0, static_cast<double>(area.width()) / bitmap_.Width(),
-                     static_cast<double>(area.height()) / bitmap_.Height()});
+    resize(static_cast<int>(std::lround(Bitmap().Width() * scale_)),
+           static_cast<int>(std::lround(Bitmap().Height() * scale_)));
 }
 
 LayeredView::Layer& LayeredView::AddLayer(Layer layer) {
@@ -100,11 +91,12 @@ RectF LayeredView::LayerViewRect(const Layer& layer) const {
 }
 
 const TBitmap32& LayeredView::ScaledBitmap() const {
-    if (scale_ == 1.0) return bitmap_;
+    const TBitmap32& picture = Bitmap();
+    if (scale_ == 1.0) return picture;
     if (!scaledValid_) {
-        const int w = std::max(1, static_cast<int>(std::lround(bitmap_.Width() * scale_)));
-        const int h = std::max(1, static_cast<int>(std::lround(bitmap_.Height() * scale_)));
-        scaled_ = bitmap_.Empty() ? TBitmap32() : Stretch(bitmap_, w, h, resampler_);
+        const int w = std::max(1, static_cast<int>(std::lround(picture.Width() * scale_)));
+        const int h = std::max(1, static_cast<int>(std::lround(picture.Height() * scale_)));
+        scaled_ = picture.Empty() ? TBitmap32() : Stretch(picture, w, h, resampler_);
         scaledValid_ = true;
     }
     return scaled_;
@@ -112,12 +104,28 @@ const TBitmap32& LayeredView::ScaledBitmap() const {
 
 TBitmap32 LayeredView::Compose() const {
     TBitmap32 buffer(std::max(1, width()), std::max(1, height()), background_);
-    if (!bitmap_.Empty())
+    if (!Bitmap().Empty())
         DrawOpaque(buffer, static_cast<int>(std::lround(offset_.x())), static_cast<int>(std::lround(offset_.y())),
                    ScaledBitmap());
-    for (const auto& layer : layers_)
-        if (layer->paint) layer->paint(buffer, LayerViewRect(*layer));
+    PaintLayers(buffer, true);
     return buffer;
+}
+
+TBitmap32 LayeredView::RenderAtOneToOne() const {
+    TBitmap32 picture = Bitmap();
+    PaintLayers(picture, false);
+    return picture;
+}
+
+void LayeredView::PaintLayers(TBitmap32& buffer, bool viewCoordinates) const {
+    for (const auto& layer : layers_) {
+        if (!layer->paint) continue;
+        try {
+            layer->paint(buffer, viewCoordinates ? LayerViewRect(*layer) : layer->location);
+        } catch (...) {
+            // What was painted stays; the rest of the picture is shown all the same.
+        }
+    }
 }
 
 void LayeredView::paintEvent(QPaintEvent*) {

@@ -32,11 +32,14 @@ public:
 
     explicit LayeredView(QWidget* parent = nullptr);
 
-    // The view's own bitmap: what the operator sees and what saving and printing take.
-    TBitmap32& Bitmap() { return bitmap_; }
-    const TBitmap32& Bitmap() const { return bitmap_; }
+    // The picture shown: the view's own copy (SetBitmap), or a picture it shows without
+    // owning it (ShowPicture), such as the session's shown picture.
+    const TBitmap32& Bitmap() const { return *picture_; }
     void SetBitmap(const TBitmap32& bitmap);
-    // Call after changing the bitmap's pixels in place.
+    // Shows `picture`, which must outlive the view or be replaced first; the view reads
+    // it on every paint. Call BitmapChanged after it changes.
+    void ShowPicture(const TBitmap32* picture);
+    // Call after the picture's pixels or size changed.
     void BitmapChanged();
 
     double Scale() const { return scale_; }
@@ -50,8 +53,6 @@ public:
 
     // Sizes the widget to the scaled bitmap.
     void SizeToBitmap();
-    // The largest scale (at most 1) at which the whole bitmap fits `area`.
-    double FitScale(QSize area) const;
 
     // Layers, painted in order over the bitmap.
     Layer& AddLayer(Layer layer);
@@ -72,6 +73,9 @@ public:
 
     // The composed picture as last painted (bitmap and layers), for tests and snapshots.
     TBitmap32 Compose() const;
+    // The picture at 1:1 with the layers painted over it at their bitmap rectangles: what
+    // saving writes. A layer that fails to paint leaves what it painted.
+    TBitmap32 RenderAtOneToOne() const;
 
 signals:
     void painted();
@@ -84,8 +88,10 @@ protected:
 
 private:
     const TBitmap32& ScaledBitmap() const;
+    void PaintLayers(TBitmap32& buffer, bool viewCoordinates) const;
 
     TBitmap32 bitmap_;
+    const TBitmap32* picture_ = &bitmap_;
     double scale_ = 1.0;
     QPointF offset_{0, 0};
     Resampler resampler_ = Resampler::Draft;
@@ -99,7 +105,5 @@ private:
 // A QImage over a TBitmap32's pixels, without copying (valid while the bitmap lives and
 // keeps its size).
 QImage WrapBitmap(const TBitmap32& bitmap);
-// A copy of a QImage as a TBitmap32.
-TBitmap32 BitmapFromImage(const QImage& image);
 
 }  // namespace lixora

@@ -17,8 +17,6 @@
 #include <filesystem>
 
 #include "core/codecs/image_io.h"
-#include "core/workflow/step_flow.h"
-#include "ui/main/main_window.h"
 #include "ui/widgets/qt_text.h"
 
 namespace lixora {
@@ -65,27 +63,29 @@ TPultDu::TPultDu(QWidget* parent) : QDialog(parent) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-CameraRemote::CameraRemote(TForm1* form) : QObject(form), form_(form) {
+CameraRemote::CameraRemote(ProgramFolder folder, QWidget* window, std::function<bool(const std::string&)> openShot,
+                           std::function<bool()> busy)
+    : QObject(window),
+      folder_(std::move(folder)),
+      window_(window),
+      openShot_(std::move(openShot)),
+      busy_(std::move(busy)) {
     setObjectName("CameraRemote");
     PhotoWa = new QTimer(this);
     PhotoWa->setObjectName("PhotoWa");
     PhotoWa->setInterval(kWatchInterval);
     connect(PhotoWa, &QTimer::timeout, this, &CameraRemote::PhotoWaTimer);
-    if (auto* item = form_->findChild<QAction*>("Canon1")) {
-        item->setEnabled(true);
-        connect(item, &QAction::triggered, this, &CameraRemote::Canon1Click);
-    }
 }
 
 TPultDu* CameraRemote::Dialog() {
     // Created with the program's other windows; made here when those were not created.
-    if (auto* dialog = form_->findChild<TPultDu*>("PultDu")) return dialog;
-    return new TPultDu(form_);
+    if (auto* dialog = window_->findChild<TPultDu*>("PultDu")) return dialog;
+    return new TPultDu(window_);
 }
 
 std::string CameraRemote::CamPultPath() const {
     for (const char* name : {"Remote/CamPult", "Remote/CamPult.exe"}) {
-        const std::string path = form_->Folder().File(name);
+        const std::string path = folder_.File(name);
         if (IsFile(path)) return path;
     }
     return {};
@@ -107,7 +107,7 @@ std::string CameraRemote::CameraFolder() {
 bool CameraRemote::StartCamPult(const std::string& program) {
     const QString path = Q(program);
     if (QProcess::startDetached(path, {}, QFileInfo(path).absolutePath())) return true;
-    QMessageBox::warning(form_, Q("Ликсора"), Q("Не удалось запустить пульт управления фотокамерой: " + program));
+    QMessageBox::warning(window_, Q("Ликсора"), Q("Не удалось запустить пульт управления фотокамерой: " + program));
     return false;
 }
 
@@ -137,7 +137,7 @@ void CameraRemote::PhotoWaTimer() {
     // Nor while a window works modally on the shown photo or a long operation (the
     // crop render) lets messages run: replacing the photo under them would mix two
     // photos. The new shot waits in the folder and is opened on a later tick.
-    if (inTimer_ || QApplication::activeModalWidget() || form_->Waita->isVisible()) return;
+    if (inTimer_ || QApplication::activeModalWidget() || (busy_ && busy_())) return;
     inTimer_ = true;
     if (const std::optional<std::string> path = PollCameraFolder()) {
         // A shot that cannot be read yet is tried again on the next ticks without a
@@ -147,7 +147,7 @@ void CameraRemote::PhotoWaTimer() {
             ReadOptions check;
             check.scaleDenom = 8;
             ReadImage(*path, check);
-            loaded = form_->LoadPhoto(*path, kSourcePhoto);
+            loaded = openShot_ && openShot_(*path);
         } catch (const std::exception&) {
             loaded = false;
         }

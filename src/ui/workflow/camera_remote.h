@@ -5,17 +5,17 @@
 // new shot as a source photo.
 #include <QDialog>
 #include <QObject>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "core/storage/program_dir.h"
 #include "core/workflow/camera_watch.h"
 
 class QPushButton;
 class QTimer;
 
 namespace lixora {
-
-class TForm1;
 
 class TPultDu : public QDialog {
     Q_OBJECT
@@ -45,8 +45,11 @@ public:
     static constexpr const char* kSettingsKey = "RemoteCanonVelt";
     static constexpr const char* kFolderValue = "EditPCDirectory";
 
-    // Connects the menu item "Canon1" of `form`.
-    explicit CameraRemote(TForm1* form);
+    // `window` owns the dialog and the messages; `openShot` opens a shot as the current
+    // photo and says whether it did; `busy` says when the window must not be disturbed
+    // (a long operation running).
+    CameraRemote(ProgramFolder folder, QWidget* window, std::function<bool(const std::string&)> openShot,
+                 std::function<bool()> busy);
 
     // The camera program in the program folder: Remote/CamPult, else Remote/CamPult.exe;
     // empty when there is neither.
@@ -55,8 +58,8 @@ public:
     // folder when it has none.
     static std::string CameraFolder();
 
-    void Canon1Click();
-    void PhotoWaTimer();
+    void Canon1Click();   // "Дистанционное управление": the dialog, then the camera program
+    void PhotoWaTimer();  // the watch's tick: opens a new complete shot
     // The next new, complete shot in the watched folder, if any.
     std::optional<std::string> PollCameraFolder();
 
@@ -71,7 +74,10 @@ private:
     TPultDu* Dialog();
     bool StartCamPult(const std::string& program);
 
-    TForm1* form_;
+    ProgramFolder folder_;
+    QWidget* window_;
+    std::function<bool(const std::string&)> openShot_;
+    std::function<bool()> busy_;
     CameraWatch watch_;
     bool inTimer_ = false;
 };

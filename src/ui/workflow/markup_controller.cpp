@@ -14,7 +14,8 @@
 
 #include "core/imaging/rounding.h"
 #include "core/workflow/markup_painters.h"
-#include "ui/main/main_window.h"
+#include "core/workflow/photo_session.h"
+#include "ui/widgets/centre_panel.h"
 #include "ui/widgets/layered_view.h"
 #include "ui/widgets/qt_text.h"
 
@@ -22,28 +23,10 @@ namespace lixora {
 
 namespace {
 
-constexpr int kMagnifierWidth = 291, kMagnifierHeight = 225;
 constexpr double kZoom = 3.0;
 
-enum HandleIndex { kEyeLeft, kEyeRight, kTopLeft, kTopRight, kChinLeft, kChinRight, kCentreUp, kCentreDown };
-const char* const kHandleNames[8] = {"SD_eye20", "SD_eye10", "Upper_02", "Upper_001",
-                                     "Botor02",  "Botor01",  "Centa02",  "Centa01"};
-
-HandleKind KindOf(int index) {
-    switch (index) {
-        case kEyeLeft:
-        case kEyeRight:
-            return HandleKind::Eye;
-        case kTopLeft:
-        case kTopRight:
-            return HandleKind::HeadTop;
-        case kChinLeft:
-        case kChinRight:
-            return HandleKind::Chin;
-        default:
-            return HandleKind::Centre;
-    }
-}
+const char* const kHandleNames[kMarkupHandleCount] = {"SD_eye20", "SD_eye10", "Upper_02", "Upper_001",
+                                                      "Botor02",  "Botor01",  "Centa02",  "Centa01"};
 
 // A handle: a small arrow picture the operator drags.
 class HandleLabel : public QLabel {
@@ -58,7 +41,7 @@ public:
         p.setRenderHint(QPainter::Antialiasing);
         p.setBrush(QColor(255, 210, 0));
         p.setPen(QPen(Qt::black, 1));
-        const bool vertical = KindOf(index) == HandleKind::Centre;
+        const bool vertical = MarkupHandles::KindOf(index) == HandleKind::Centre;
         QPolygonF arrow;
         if (vertical)
             arrow << QPointF(12, 2) << QPointF(20, 12) << QPointF(12, 22) << QPointF(4, 12);
@@ -126,9 +109,11 @@ QLabel* TextLabel(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-MarkupController::MarkupController(TForm1* form) : QObject(form), form_(form) {
+MarkupController::MarkupController(PhotoSession& session, CentrePanel* panel, QObject* parent)
+    : QObject(parent), session_(session), panel_(panel), view_(panel->View()) {
     BuildPage();
-    for (int i = 0; i < 8; ++i) Handles[i] = new HandleLabel(this, i, form_->BigPan);
+    for (int i = 0; i < kMarkupHandleCount; ++i) Handles[i] = new HandleLabel(this, i, panel_);
+    connect(panel_, &CentrePanel::viewMoved, this, &MarkupController::ViewMoved);
 }
 
 void MarkupController::BuildPage() {
@@ -211,7 +196,7 @@ void MarkupController::BuildPage() {
     for (auto* l : pageLayouts) l->addStretch(1);
 
     // The rules dialog.
-    NormCrop = new QDialog(form_);
+    NormCrop = new QDialog(page_);
     NormCrop->setObjectName("NormCrop");
     NormCrop->setWindowTitle(Q("Проверка правильности разметки"));
     auto* rules = new QVBoxLayout(NormCrop);
@@ -235,14 +220,12 @@ void MarkupController::BuildPage() {
     connect(more, &QPushButton::clicked, NormCrop, &QDialog::exec);
 }
 
-bool MarkupController::OnCorrectionPage() const { return MesTab->currentIndex() == 3; }
-
 void MarkupController::SetInstruction(const char* first, const char* second) {
     Instruction[0]->setText(Q(first) + "\n" + Q(second));
 }
 
-void MarkupController::SetupMagnifier(const TBitmap32& preview) {
-    MaxView->SetBitmap(preview);
+void MarkupController::SetupMagnifier() {
+    MaxView->SetBitmap(session_.Shown());
     MaxView->SetScale(kZoom);
     MaxView->ClearLayers();
     LayeredView::Layer crosshair;
@@ -253,70 +236,90 @@ void MarkupController::SetupMagnifier(const TBitmap32& preview) {
 }
 
 void MarkupController::InstallLayers() {
-    LayeredView* view = form_->ImgView;
+    LayeredView* view = view_;
+    const MarkupSession& markup = session_.Markup();
     view->ClearLayers();
     // EyeLayer: a cross on the first eye, the eye line once levelled.
-    view->AddLayer({{}, [this](TBitmap32& b, const RectF&) {
-                        if (session_.Levelled())
-                            PaintEyeLine(b, session_.EyeLayer(), session_.Preview().Width());
+    view->AddLayer({{}, [&markup](TBitmap32& b, const RectF&) {
+                        if (markup.Levelled())
+                            PaintEyeLine(b, markup.EyeLayer(), markup.Preview().Width());
                         else
-                            PaintEyeCross(b, session_.EyeLayer());
+                            PaintEyeCross(b, markup.EyeLayer());
                     },
                     4});
-    if (session_.HasChinLayer())
-        view->AddLayer({{}, [this, view](TBitmap32& b, const RectF&) {
-                            if (session_.Levelled()) {
-                                PaintChinLine(b, session_.ChinLayer(), session_.Preview().Width());
-                                PaintCentreLine(b, session_.ChinLayer(), view->height());
+    if (markup.HasChinLayer())
+        view->AddLayer({{}, [&markup, view](TBitmap32& b, const RectF&) {
+                            if (markup.Levelled()) {
+                                PaintChinLine(b, markup.ChinLayer(), markup.Preview().Width());
+                                PaintCentreLine(b, markup.ChinLayer(), view->height());
                             } else {
-                                PaintEyeCross(b, session_.ChinLayer());
-                                PaintEyeLink(b, session_.EyeLayer(), session_.ChinLayer());
+                                PaintEyeCross(b, markup.ChinLayer());
+                                PaintEyeLink(b, markup.EyeLayer(), markup.ChinLayer());
                             }
                         },
                         5});
-    if (session_.HasTopLayer())
-        view->AddLayer({{}, [this](TBitmap32& b, const RectF&) {
-                            PaintChinLine(b, session_.TopLayer(), session_.Preview().Width());
+    if (markup.HasTopLayer())
+        view->AddLayer({{}, [&markup](TBitmap32& b, const RectF&) {
+                            PaintChinLine(b, markup.TopLayer(), markup.Preview().Width());
                         },
                         0});
-    if (session_.Stage() == MarkupStage::Correction)
-        view->AddLayer({{}, [this](TBitmap32& b, const RectF&) { PaintFrame(b, cropRect_); }, 0});
+    if (markup.Stage() == MarkupStage::Correction)
+        view->AddLayer({{}, [this](TBitmap32& b, const RectF&) { PaintFrame(b, session_.CropRect()); }, 0});
+}
+
+void MarkupController::EnterMarkupStep() {
+    view_->setCursor(Qt::CrossCursor);
+    RemoveMarkup();
+    view_->SetScale(1.0);
+    if (session_.EnterMarkup(kMagnifierWidth, kMagnifierHeight) == StepFlow::MarkupEntry::RestoreSaved) {
+        // Back from processing or printing: the levelled preview with the saved markers.
+        panel_->ShowUnscaled();
+        BuildFrame();
+        return;
+    }
+    StartEyeStep();
+}
+
+void MarkupController::ShowRestoredMarkup() {
+    panel_->ShowUnscaled();
+    BuildFrame();
+}
+
+void MarkupController::ResetPages() {
+    RemoveMarkup();
+    MesTab->setCurrentIndex(0);
 }
 
 void MarkupController::StartEyeStep() {
-    LayeredView* view = form_->ImgView;
-    session_.Start(view->Bitmap(), kMagnifierWidth, kMagnifierHeight);
     MesTab->setCurrentIndex(0);
     SetInstruction("Определите центр зрачка", "левого глаза");
-    EyeImage->setPixmap(QPixmap(Q(form_->Folder().EyesExample(1))));
+    EyeImage->setPixmap(QPixmap(Q(session_.Folder().EyesExample(1))));
     InstallLayers();
-    view->setCursor(Qt::CrossCursor);
-    view->SetMouseMove([this](Qt::MouseButton, int x, int y) { PointerMoved(x, y); });
-    view->SetMouseDown([this](Qt::MouseButton button, int x, int y) { Clicked(button, x, y); });
+    view_->setCursor(Qt::CrossCursor);
+    view_->SetMouseMove([this](Qt::MouseButton, int x, int y) { PointerMoved(x, y); });
+    view_->SetMouseDown([this](Qt::MouseButton button, int x, int y) { Clicked(button, x, y); });
 }
 
 void MarkupController::PointerMoved(int x, int y) {
-    session_.PointerMoved(x, y);
+    session_.MarkupPointerMoved(x, y);
     MaxView->SetOffset(QPointF(RoundToInt(-x * kZoom + kMagnifierWidth / 2.0),
                                RoundToInt(-y * kZoom + kMagnifierHeight / 2.0)));
-    form_->ImgView->LayersChanged();
+    view_->LayersChanged();
 }
 
 void MarkupController::Clicked(Qt::MouseButton button, int x, int y) {
     if (button != Qt::LeftButton) return;
-    LayeredView* view = form_->ImgView;
-    const MarkupStage before = session_.Stage();
-    if (session_.Clicked(x, y) == MarkupSession::Click::Ignored) return;
+    LayeredView* view = view_;
+    const MarkupStage before = session_.Markup().Stage();
+    if (session_.MarkupClicked(x, y) == MarkupSession::Click::Ignored) return;
     switch (before) {
         case MarkupStage::FirstEye:
             SetInstruction("Определите центр зрачка", "правого глаза");
-            EyeImage->setPixmap(QPixmap(Q(form_->Folder().EyesExample(2))));
+            EyeImage->setPixmap(QPixmap(Q(session_.Folder().EyesExample(2))));
             InstallLayers();
             break;
         case MarkupStage::SecondEye:
-            view->Bitmap() = session_.Preview();  // levelled; the view keeps its size
-            view->BitmapChanged();
-            form_->SetAngleField(session_.ManAng());
+            // The session levelled the shown picture; the view keeps its size.
             view->setCursor(Qt::SizeVerCursor);
             MesTab->setCurrentIndex(1);
             InstallLayers();
@@ -328,9 +331,9 @@ void MarkupController::Clicked(Qt::MouseButton button, int x, int y) {
             InstallLayers();
             break;
         case MarkupStage::HeadTop:
+            // The session built the frame and completed the markup.
             view->ClearMouseHandlers();
             BuildFrame();
-            form_->MarkupCompleted();
             break;
         case MarkupStage::Correction:
             break;
@@ -339,63 +342,49 @@ void MarkupController::Clicked(Qt::MouseButton button, int x, int y) {
 }
 
 void MarkupController::BuildFrame() {
-    form_->ImgView->ClearMouseHandlers();
+    view_->ClearMouseHandlers();
     InstallLayers();
-    UpdateFrame();
-    form_->ImgView->setCursor(Qt::ArrowCursor);
+    ShowFrameCheck(session_.UpdateFrame());
+    view_->setCursor(Qt::ArrowCursor);
     MesTab->setCurrentIndex(3);
     PlaceHandles();
     ShowHandles(true);
-    form_->SetStepButtonEnabled(true);
+    emit frameChanged();
 }
 
-void MarkupController::UpdateFrame() {
-    cropRect_ = session_.FrameFor(form_->ShownFormat()).rect;
-    const FrameCheck check = CheckFrame(cropRect_, form_->ImgView->width(), form_->ImgView->height());
-    form_->FrameChecked(!check.Outside(), check.WarningText());
-    form_->ImgView->LayersChanged();
-}
-
-void MarkupController::RestoreMarkers(const SavedMarkup& saved, float manAng) {
-    session_.Restore(form_->ImgView->Bitmap(), saved, manAng);
-    BuildFrame();
+void MarkupController::ShowFrameCheck(const FrameCheck& check) {
+    if (check.Outside())
+        panel_->ShowWarning(Q(check.WarningText()));
+    else
+        panel_->HideWarning();
+    emit frameChanged();
+    view_->LayersChanged();
 }
 
 void MarkupController::RemoveMarkup() {
-    form_->ImgView->ClearLayers();
-    form_->ImgView->ClearMouseHandlers();
+    view_->ClearLayers();
+    view_->ClearMouseHandlers();
     ShowHandles(false);
+    session_.HideMarkup();
 }
 
 void MarkupController::MarkAgain() {
-    form_->MesCrop->hide();
-    ShowHandles(false);
+    panel_->HideWarning();
     RemoveMarkup();
-    form_->ImgView->SetBitmap(form_->SourcePreview);
-    form_->SetAngleField(0);
+    session_.MarkAgain(kMagnifierWidth, kMagnifierHeight);
     StartEyeStep();
-    form_->SetStepButtonEnabled(false);
-    form_->HideProcessingTab();
+    emit frameChanged();  // "Обработка" closed until the new frame is checked
 }
 
 void MarkupController::ViewMoved() {
     if (!Handles[kEyeLeft]->isHidden()) PlaceHandles();
 }
 
+ViewPlace MarkupController::Place() const { return {view_->x(), view_->y(), view_->width(), view_->height()}; }
+
 void MarkupController::PlaceHandles() {
-    LayeredView* view = form_->ImgView;
-    const int vl = view->x(), vt = view->y(), vw = view->width();
-    auto placeLine = [&](int left, int right, float layerTop) {
-        const HandlePlacement h = PlaceLineHandles(layerTop, vl, vt, vw);
-        Handles[left]->move(h.leftX, h.top);
-        Handles[right]->move(h.rightX, h.top);
-    };
-    placeLine(kEyeLeft, kEyeRight, session_.EyeLayer().top);
-    placeLine(kTopLeft, kTopRight, session_.TopLayer().top);
-    placeLine(kChinLeft, kChinRight, session_.ChinLayer().top);
-    const int centreLeft = PlaceCentreHandles(session_.ChinLayer().left, vl);
-    Handles[kCentreUp]->move(centreLeft, vt - kHandleSize);
-    Handles[kCentreDown]->move(centreLeft, vt + view->height());
+    handles_.Place(session_.Markup(), Place());
+    for (int i = 0; i < kMarkupHandleCount; ++i) Handles[i]->move(handles_.At(i).x, handles_.At(i).y);
 }
 
 void MarkupController::ShowHandles(bool show) {
@@ -414,21 +403,12 @@ void MarkupController::HandleReleased() { dragging_ = false; }
 
 void MarkupController::HandleMoved(int index, QPoint at) {
     if (!dragging_) return;
-    const HandleKind kind = KindOf(index);
-    const LayeredView* view = form_->ImgView;
-    const HandleState state{Handles[kEyeLeft]->y(), Handles[kTopLeft]->y(), Handles[kChinLeft]->y(),
-                            view->x(),              view->y(),              view->width(),
-                            view->height()};
-    const int pair = index - index % 2;  // the left (or upper) handle of the pair
+    const HandleKind kind = MarkupHandles::KindOf(index);
     const int d = kind == HandleKind::Centre ? at.x() - pressPoint_.x() : at.y() - pressPoint_.y();
-    const int p = (kind == HandleKind::Centre ? Handles[pair]->x() : Handles[pair]->y()) + d;
-    if (d == 0 || !HandleMoveAccepted(kind, p, state)) return;
-    for (int i : {pair, pair + 1}) {
-        QLabel* h = Handles[i];
-        h->move(kind == HandleKind::Centre ? h->pos() + QPoint(d, 0) : h->pos() + QPoint(0, d));
-    }
-    session_.MoveLine(kind, static_cast<float>(d));
-    UpdateFrame();
+    if (!handles_.Drag(index, d, Place())) return;
+    const int pair = index - index % 2;
+    for (int i : {pair, pair + 1}) Handles[i]->move(handles_.At(i).x, handles_.At(i).y);
+    ShowFrameCheck(session_.MoveMarkupLine(kind, static_cast<float>(d)));
 }
 
 }  // namespace lixora

@@ -7,7 +7,7 @@
 #include <QPoint>
 #include <array>
 
-#include "core/workflow/markup_session.h"
+#include "core/workflow/markup_handles.h"
 
 class QLabel;
 class QPushButton;
@@ -17,13 +17,15 @@ class QDialog;
 
 namespace lixora {
 
+class CentrePanel;
 class LayeredView;
-class TForm1;
+class PhotoSession;
 
 class MarkupController : public QObject {
     Q_OBJECT
 public:
-    explicit MarkupController(TForm1* form);
+    // The markup of `session` on the view of `panel`; the handles live on the panel.
+    MarkupController(PhotoSession& session, CentrePanel* panel, QObject* parent = nullptr);
 
     // The "Разметка" page: the markup pages `MesTab`.
     QWidget* Page() const { return page_; }
@@ -32,23 +34,20 @@ public:
     QLabel* EyeImage = nullptr;
     QLabel* Instruction[4] = {};
     QDialog* NormCrop = nullptr;  // "Проверка правильности разметки"
-    std::array<QLabel*, 8> Handles{};  // SD_eye20, SD_eye10, Upper_02, Upper_001, Botor02, Botor01, Centa02, Centa01
-
-    bool OnCorrectionPage() const;
-    const MarkupSession& Session() const { return session_; }
-    MarkupSession& Session() { return session_; }
-    // The frame as last built: what the render cuts.
-    const FloatRect& CropRect() const { return cropRect_; }
+    std::array<QLabel*, kMarkupHandleCount> Handles{};  // SD_eye20, SD_eye10, Upper_02, Upper_001, Botor02, Botor01, Centa02, Centa01
 
     // A photo was opened: the magnifier takes a copy of it, first markup page.
-    void SetupMagnifier(const TBitmap32& preview);
-    // Starts the eye step on the view's bitmap.
-    void StartEyeStep();
-    // Comes back to the correction stage with the saved markers on the levelled preview.
-    void RestoreMarkers(const SavedMarkup& saved, float manAng);
+    void SetupMagnifier();
+    // Entering "Разметка": the markup restored or started on the view (see
+    // PhotoSession::EnterMarkup).
+    void EnterMarkupStep();
+    // Entering "Обработка" after the session restored the markup: markers, frame, handles.
+    void ShowRestoredMarkup();
+    // "Формат": the markup pages back at the eye step.
+    void ResetPages();
     // No layers, no handlers, no handles.
     void RemoveMarkup();
-    // "Разметить снова".
+    // "Разметить снова" (sSpeedButton17).
     void MarkAgain();
     // The view was moved in its panel: the shown handles follow it.
     void ViewMoved();
@@ -58,21 +57,29 @@ public:
     void HandleMoved(int index, QPoint at);
     void HandleReleased();
 
+signals:
+    // The frame was built, moved or dropped: the step button and "Обработка" follow
+    // the session's step flow.
+    void frameChanged();
+
 private:
     void BuildPage();
     void InstallLayers();
+    void StartEyeStep();
     void PointerMoved(int x, int y);
     void Clicked(Qt::MouseButton button, int x, int y);
     void SetInstruction(const char* first, const char* second);
     void BuildFrame();
-    void UpdateFrame();
+    void ShowFrameCheck(const FrameCheck& check);
+    ViewPlace Place() const;
     void PlaceHandles();
     void ShowHandles(bool show);
 
-    TForm1* form_;
-    MarkupSession session_;
+    PhotoSession& session_;
+    CentrePanel* panel_;
+    LayeredView* view_;
     QWidget* page_ = nullptr;
-    FloatRect cropRect_;
+    MarkupHandles handles_;
     bool dragging_ = false;
     QPoint pressPoint_;
 };

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QVBoxLayout>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -23,8 +26,6 @@
 #include "core/codecs/jpeg_transform.h"
 #include "core/error.h"
 #include "core/storage/path_list.h"
-#include "core/workflow/step_flow.h"
-#include "ui/main/main_window.h"
 #include "ui/widgets/qt_text.h"
 
 namespace lixora {
@@ -86,13 +87,41 @@ QImage PhotoBrowser::MakeThumbnailImage(const QString& path) {
     return thumb;
 }
 
-PhotoBrowser::PhotoBrowser(TForm1* form)
-    : QObject(form), form_(form), generation_(std::make_shared<std::atomic<int>>(0)) {
+PhotoBrowser::PhotoBrowser(QWidget* panel)
+    : QObject(panel), panel_(panel), generation_(std::make_shared<std::atomic<int>>(0)) {
     setObjectName("PhotoBrowser");
     // One core is left to the window.
     pool_.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
 
-    QListWidget* list = form_->MyPhotos;
+    auto* left = new QVBoxLayout(panel);
+    left->setContentsMargins(2, 2, 2, 2);
+    DSDA = new QComboBox(panel);
+    DSDA->setObjectName("DSDA");
+    STV = new QTreeView(panel);
+    STV->setObjectName("STV");
+    auto* folders = new QFileSystemModel(STV);
+    folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    folders->setRootPath(QDir::rootPath());
+    STV->setModel(folders);
+    for (int c = 1; c < folders->columnCount(); ++c) STV->hideColumn(c);
+    STV->header()->hide();
+    MyPhotos = new QListWidget(panel);
+    MyPhotos->setObjectName("MyPhotos");
+    auto* buttons = new QHBoxLayout();
+    sSpeedButton24 = new QPushButton(Q("Открыть"), panel);
+    sSpeedButton24->setObjectName("sSpeedButton24");
+    sSpeedButton24->setToolTip(Q("Открыть фото"));
+    sSpeedButton25 = new QPushButton(Q("Действия"), panel);
+    sSpeedButton25->setObjectName("sSpeedButton25");
+    sSpeedButton25->setToolTip(Q("Действия с файлом"));
+    buttons->addWidget(sSpeedButton24);
+    buttons->addWidget(sSpeedButton25);
+    left->addWidget(DSDA);
+    left->addWidget(STV, 1);
+    left->addWidget(MyPhotos, 2);
+    left->addLayout(buttons);
+
+    QListWidget* list = MyPhotos;
     list->setViewMode(QListView::IconMode);
     list->setIconSize(QSize(kThumbSize, kThumbSize));
     list->setGridSize(QSize(kThumbSize + 20, kThumbSize + 28));
@@ -129,20 +158,23 @@ PhotoBrowser::PhotoBrowser(TForm1* form)
         PopupMenu1->popup(list->viewport()->mapToGlobal(at));
     });
 
-    sSpeedButton24 = form_->LeftPan->findChild<QPushButton*>("sSpeedButton24");
-    sSpeedButton25 = form_->LeftPan->findChild<QPushButton*>("sSpeedButton25");
-    if (sSpeedButton24) {
-        sSpeedButton24->setEnabled(true);
-        connect(sSpeedButton24, &QPushButton::clicked, this, &PhotoBrowser::sSpeedButton24Click);
-    }
-    if (sSpeedButton25) {
-        sSpeedButton25->setEnabled(true);
-        sSpeedButton25->setMenu(PopupMenu1);
-    }
+    connect(sSpeedButton24, &QPushButton::clicked, this, &PhotoBrowser::sSpeedButton24Click);
+    sSpeedButton25->setMenu(PopupMenu1);
     connect(list, &QListWidget::itemDoubleClicked, this, &PhotoBrowser::sSpeedButton24Click);
 
-    connect(form_->DSDA, &QComboBox::currentTextChanged, this, &PhotoBrowser::DSDAChange);
-    connect(form_->STV->selectionModel(), &QItemSelectionModel::currentChanged, this, &PhotoBrowser::STVChange);
+    connect(DSDA, &QComboBox::currentTextChanged, this, &PhotoBrowser::DSDAChange);
+    connect(STV->selectionModel(), &QItemSelectionModel::currentChanged, this, &PhotoBrowser::STVChange);
+}
+
+QString PhotoBrowser::ChosenFolder() const {
+    auto* model = qobject_cast<QFileSystemModel*>(STV->model());
+    return model && STV->currentIndex().isValid() ? model->filePath(STV->currentIndex()) : QString();
+}
+
+void PhotoBrowser::ShowFolders(const QString& root, const QString& folder) {
+    DSDA->clear();
+    DSDA->addItem(root);
+    if (auto* model = qobject_cast<QFileSystemModel*>(STV->model())) STV->setCurrentIndex(model->index(folder));
 }
 
 PhotoBrowser::~PhotoBrowser() {
@@ -152,14 +184,14 @@ PhotoBrowser::~PhotoBrowser() {
 }
 
 QString PhotoBrowser::SelectedFile() const {
-    const QListWidgetItem* item = form_->MyPhotos->currentItem();
+    const QListWidgetItem* item = MyPhotos->currentItem();
     if (!item || !item->isSelected()) return {};
     return item->data(kPathRole).toString();
 }
 
 void PhotoBrowser::DSDAChange() {
     // Beside the stored root the combo offers the usual places to start from.
-    QComboBox* combo = form_->DSDA;
+    QComboBox* combo = DSDA;
     const QStandardPaths::StandardLocation places[] = {QStandardPaths::HomeLocation, QStandardPaths::DesktopLocation,
                                                        QStandardPaths::PicturesLocation,
                                                        QStandardPaths::DocumentsLocation};
@@ -168,15 +200,15 @@ void PhotoBrowser::DSDAChange() {
     folders << QDir::rootPath();
     for (const QString& folder : folders)
         if (!folder.isEmpty() && QFileInfo(folder).isDir() && combo->findText(folder) < 0) combo->addItem(folder);
-    form_->STV->collapseAll();
-    const QString folder = form_->DSDA->currentText();
-    auto* model = qobject_cast<QFileSystemModel*>(form_->STV->model());
-    if (model && !folder.isEmpty() && QFileInfo(folder).isDir()) form_->STV->setRootIndex(model->index(folder));
+    STV->collapseAll();
+    const QString folder = DSDA->currentText();
+    auto* model = qobject_cast<QFileSystemModel*>(STV->model());
+    if (model && !folder.isEmpty() && QFileInfo(folder).isDir()) STV->setRootIndex(model->index(folder));
 }
 
 void PhotoBrowser::STVChange() {
-    auto* model = qobject_cast<QFileSystemModel*>(form_->STV->model());
-    const QModelIndex current = form_->STV->currentIndex();
+    auto* model = qobject_cast<QFileSystemModel*>(STV->model());
+    const QModelIndex current = STV->currentIndex();
     if (!model || !current.isValid()) return;
     ShowFolder(model->filePath(current));
 }
@@ -188,7 +220,7 @@ void PhotoBrowser::N31Click() {
 void PhotoBrowser::ShowFolder(const QString& folder) {
     const int generation = generation_->fetch_add(1) + 1;
     pool_.clear();  // the old folder's queued thumbnails
-    form_->MyPhotos->clear();
+    MyPhotos->clear();
     folder_ = folder;
     pending_ = 0;
     QDir dir(folder);
@@ -215,7 +247,7 @@ void PhotoBrowser::RequestThumbnail(const QString& path, int order, int generati
 void PhotoBrowser::ThumbnailReady(int generation, int order, const QString& path, const QImage& image) {
     if (generation != generation_->load()) return;  // an earlier folder's work
     --pending_;
-    QListWidget* list = form_->MyPhotos;
+    QListWidget* list = MyPhotos;
     // The items stay in listing order: find the first one at or after `order`.
     int lo = 0, hi = list->count();
     while (lo < hi) {
@@ -251,8 +283,7 @@ void PhotoBrowser::UpdateActions() {
 
 void PhotoBrowser::sSpeedButton24Click() {
     const QString path = SelectedFile();
-    if (path.isEmpty()) return;
-    if (form_->LoadPhoto(S(path), kSourcePhoto)) AddToRecentList(S(path), form_->RecentPhotos.entries);
+    if (!path.isEmpty()) emit openRequested(path);
 }
 
 void PhotoBrowser::N901Click() { TurnSelected(int(QuarterTurn::Clockwise)); }
@@ -260,7 +291,7 @@ void PhotoBrowser::N902Click() { TurnSelected(int(QuarterTurn::Anticlockwise)); 
 void PhotoBrowser::N1801Click() { TurnSelected(int(QuarterTurn::Half)); }
 
 void PhotoBrowser::TurnSelected(int turn) {
-    QListWidgetItem* item = form_->MyPhotos->currentItem();
+    QListWidgetItem* item = MyPhotos->currentItem();
     const QString path = SelectedFile();
     if (path.isEmpty()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -269,30 +300,26 @@ void PhotoBrowser::TurnSelected(int turn) {
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         const std::string reason = dynamic_cast<const Error*>(&e) ? e.what() : "недостаточно памяти";
-        QMessageBox::warning(form_, Q("Ликсора"), Q(reason));
+        QMessageBox::warning(panel_->window(), Q("Ликсора"), Q(reason));
         return;
     }
     QApplication::restoreOverrideCursor();
     RequestThumbnail(path, item->data(kOrderRole).toInt(), generation_->load());
-    // The crop reloads the source photo from its file and scales the markup by the
-    // file's width: a turned file under an unturned preview would give a wrong crop.
-    // So the open source photo is opened again, turned, and its markup starts over.
-    if (form_->Flow().IntakeKind() == kSourcePhoto && form_->CurrentPhotoPath() == S(path))
-        form_->LoadPhoto(S(path), kSourcePhoto);
+    emit fileTurned(path);
 }
 
 void PhotoBrowser::N30Click() {
-    QListWidgetItem* item = form_->MyPhotos->currentItem();
+    QListWidgetItem* item = MyPhotos->currentItem();
     const QString path = SelectedFile();
     if (path.isEmpty()) return;
     const auto answer =
-        QMessageBox::question(form_, Q("Подтвердите удаление"),
+        QMessageBox::question(panel_->window(), Q("Подтвердите удаление"),
                               Q("Фотография будет удалена с диска.\nУдалить выбранный файл?"),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) return;
     std::error_code ec;
     if (!std::filesystem::remove(std::filesystem::path(S(path)), ec) && ec) {
-        QMessageBox::warning(form_, Q("Ликсора"), Q("Не удалось удалить " + S(path) + ": " + ec.message()));
+        QMessageBox::warning(panel_->window(), Q("Ликсора"), Q("Не удалось удалить " + S(path) + ": " + ec.message()));
         return;
     }
     delete item;

@@ -17,13 +17,15 @@
 #include <memory>
 
 class QAction;
+class QComboBox;
+class QListWidget;
 class QListWidgetItem;
 class QMenu;
 class QPushButton;
+class QTreeView;
+class QWidget;
 
 namespace lixora {
-
-class TForm1;
 
 class PhotoBrowser : public QObject {
     Q_OBJECT
@@ -32,9 +34,9 @@ public:
     static constexpr int kPathRole = Qt::UserRole;   // the file's full path
     static constexpr int kOrderRole = Qt::UserRole + 1;  // its place in the folder listing
 
-    // Takes over the browser widgets of `form` (DSDA, STV, MyPhotos and the buttons
-    // sSpeedButton24, sSpeedButton25 inside LeftPan).
-    explicit PhotoBrowser(TForm1* form);
+    // Builds the browser's widgets into `panel` (the main window's LeftPan): DSDA, STV,
+    // MyPhotos and the buttons sSpeedButton24, sSpeedButton25.
+    explicit PhotoBrowser(QWidget* panel);
     ~PhotoBrowser() override;
 
     // The folder MyPhotos shows.
@@ -50,15 +52,23 @@ public:
     // black border. A null image when the file cannot be read.
     static QImage MakeThumbnailImage(const QString& path);
 
+    QComboBox* DSDA = nullptr;       // the root folder
+    QTreeView* STV = nullptr;        // the folder tree
+    QListWidget* MyPhotos = nullptr;  // the thumbnails
     QMenu* PopupMenu1 = nullptr;
     QPushButton* sSpeedButton24 = nullptr;  // "Открыть"
     QPushButton* sSpeedButton25 = nullptr;  // "Действия"
 
+    // The folder STV has chosen, empty when none.
+    QString ChosenFolder() const;
+    // Roots the tree at `root` and chooses `folder` in it.
+    void ShowFolders(const QString& root, const QString& folder);
+
     // Handlers, named after their controls.
-    void DSDAChange();
-    void STVChange();
+    void DSDAChange();       // the root folder chosen: the tree starts there
+    void STVChange();        // a folder chosen in the tree: its thumbnails
     void N31Click();         // "Обновить папку"
-    void sSpeedButton24Click();
+    void sSpeedButton24Click();  // "Открыть" (or a double click): opens the selected file
     void N901Click();        // "Повернуть по часовой стрелке"
     void N902Click();        // "Повернуть против часовой стрелки"
     void N1801Click();       // "Повернуть на 180"
@@ -68,6 +78,10 @@ public:
 signals:
     // Every thumbnail of the shown folder is made (or left out).
     void thumbnailsFinished();
+    // The operator asked to open this file as a source photo.
+    void openRequested(const QString& path);
+    // This file was turned on disk (the window reopens it when it is the open photo).
+    void fileTurned(const QString& path);
 
 private:
     void RequestThumbnail(const QString& path, int order, int generation);
@@ -75,7 +89,7 @@ private:
     void TurnSelected(int turn);
     void UpdateActions();
 
-    TForm1* form_;
+    QWidget* panel_;
     QString folder_;
     QThreadPool pool_;
     std::shared_ptr<std::atomic<int>> generation_;  // the pool's jobs see changes at once

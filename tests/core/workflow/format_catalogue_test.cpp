@@ -250,7 +250,8 @@ TEST(FormatList, TakeBackAfterTheCatalogueCloses) {
         {{"A", "C"}, 2, {{"A", "C"}, -1}},
         {{}, 0, {{}, -1}},
         {{"A", "B", "C", "D"}, -1, {{"A", "B", "C", "D"}, -1}},
-        {{"X", "Y", "Z"}, 2, {three, 2}},                      // same count: list kept as it is
+        {{"X", "Y", "Z"}, 2, {{"X", "Y", "Z"}, 2}},            // same count: names taken, choice kept
+        {three, 1, {three, 1}},                                // nothing changed
     };
     for (const Case& c : cases)
         EXPECT_EQ(TakeBackFormatList(three, c.before, c.catalogue), c.expected)

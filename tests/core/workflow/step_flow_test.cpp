@@ -41,7 +41,7 @@ TEST(StepFlow, RoadOfOnePhoto) {
     EXPECT_TRUE(f.ButtonEnabled());
     EXPECT_EQ(Tabs(f), "1110");
 
-    EXPECT_EQ(f.EnterProcessing(3), StepFlow::ProcessingEntry::StoreMarkup);
+    EXPECT_EQ(f.EnterProcessing(true), StepFlow::ProcessingEntry::StoreMarkup);
     f.UpdateStepTabs(414);
     EXPECT_EQ(Tabs(f), "1111");
     EXPECT_EQ(f.CheckedMenuItem(), kProcessingPage);
@@ -53,7 +53,7 @@ TEST(StepFlow, RoadOfOnePhoto) {
 
     // Back from printing to processing re-creates the markers; back to markup keeps the
     // markup and closes printing; back to format discards it all.
-    EXPECT_EQ(f.EnterProcessing(0), StepFlow::ProcessingEntry::RestoreMarkup);
+    EXPECT_EQ(f.EnterProcessing(false), StepFlow::ProcessingEntry::RestoreMarkup);
     EXPECT_EQ(f.EnterMarkup(true), StepFlow::MarkupEntry::RestoreSaved);
     f.UpdateStepTabs(600);
     EXPECT_EQ(Tabs(f), "1110");

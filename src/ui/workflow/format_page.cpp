@@ -7,19 +7,26 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "core/workflow/format_catalogue.h"
-#include "ui/main/main_window.h"
-#include "ui/widgets/layered_view.h"
+#include "core/workflow/photo_session.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/workflow/format_catalogue_window.h"
+#include "ui/workflow/format_page.h"
 
 namespace lixora {
 
-QWidget* TForm1::BuildFormatPage() {
+FormatPage::FormatPage(PhotoSession& session, QObject* parent) : QObject(parent), session_(session) {
+    BuildPage();
+    TakeValues();
+}
+
+void FormatPage::BuildPage() {
     auto* page = new QWidget();
+    page_ = page;
     page->setObjectName("FormatPage");
     auto* layout = new QVBoxLayout(page);
 
@@ -83,16 +90,34 @@ QWidget* TForm1::BuildFormatPage() {
     layout->addStretch(1);
 
     connect(TypeDoc, &QComboBox::currentIndexChanged, this, [this]() { LoadFormat(); });
-    connect(catalogue, &QPushButton::clicked, this, &TForm1::N10Click);
-    connect(ItCorner, &QCheckBox::clicked, this, &TForm1::ItCornerClick);
-    return page;
+    connect(catalogue, &QPushButton::clicked, this, &FormatPage::N10Click);
+    connect(ItCorner, &QCheckBox::clicked, this, &FormatPage::ItCornerClick);
+    // The session follows every value shown: the frame and the crop read them there.
+    for (QSpinBox* s : {DocWD, DocHT, DocUp, Docface})
+        connect(s, &QSpinBox::valueChanged, this, &FormatPage::TakeValues);
+    for (QCheckBox* b : {ItColor, ItCorner}) connect(b, &QCheckBox::toggled, this, &FormatPage::TakeValues);
+    connect(TypeCon, &QComboBox::currentIndexChanged, this, &FormatPage::TakeValues);
 }
 
-std::string TForm1::SelectedFormatName() const {
+void FormatPage::TakeValues() {
+    DocFormat shown = ShownFormat();
+    shown.mat = session_.Format().mat;  // not on the page: as the format file had them
+    shown.background = session_.Format().background;
+    session_.SetFormatValues(shown);
+}
+
+void FormatPage::FillFormatList(const std::vector<std::string>& names, int selected) {
+    const QSignalBlocker quiet(TypeDoc);
+    TypeDoc->clear();
+    for (const std::string& name : names) TypeDoc->addItem(Q(name));
+    TypeDoc->setCurrentIndex(selected >= 0 && selected < TypeDoc->count() ? selected : -1);
+}
+
+std::string FormatPage::SelectedFormatName() const {
     return TypeDoc->currentIndex() >= 0 ? S(TypeDoc->currentText()) : std::string();
 }
 
-DocFormat TForm1::ShownFormat() const {
+DocFormat FormatPage::ShownFormat() const {
     DocFormat f;
     f.width = DocWD->value();
     f.height = DocHT->value();
@@ -103,51 +128,46 @@ DocFormat TForm1::ShownFormat() const {
     return f;
 }
 
-void TForm1::ItCornerClick() { TypeCon->setEnabled(ItCorner->isChecked()); }
+void FormatPage::ItCornerClick() { TypeCon->setEnabled(ItCorner->isChecked()); }
 
-void TForm1::LoadFormat() {
+void FormatPage::LoadFormat() {
     const std::string name = SelectedFormatName();
     const bool chosen = !name.empty();
-    flow_.SetFormatChosen(chosen);
     NoFormatLabel->setVisible(!chosen);
     if (!chosen) {
         // Nothing to load: the values stay, the markup stays closed until a format is picked.
-        ShowStatus(1, QString());
-        UpdateStepTabs();
+        session_.SetFormat("", ShownFormat());
+        emit formatChosen(QString());
         return;
     }
-    const DocFormat f = LoadDocFormat(folder_.FormatFile(name));
+    const DocFormat f = LoadDocFormat(session_.Folder().FormatFile(name));
     DocWD->setValue(f.width);
     DocHT->setValue(f.height);
     DocUp->setValue(f.top);
     Docface->setValue(f.face);
     ItColor->setChecked(f.color);
     ItCorner->setChecked(f.corner != 0);
-    BumLab->setText(Q(PaperRequirementLabel(f.mat)));
+    emit paperRequirementChanged(f.mat);
     PhotoBack->setText(Q(BackgroundLine(f.background)));
     TypeCon->setEnabled(ItCorner->isChecked());
-    TypeCon->setCurrentIndex(ItCorner->isChecked() && f.corner >= 1 && f.corner <= TypeCon->count() ? f.corner - 1
-                                                                                                    : -1);
-    ShowStatus(1, Q(name));
-    UpdateStepTabs();
+    TypeCon->setCurrentIndex(ItCorner->isChecked() ? CornerTypeIndex(f.corner) : -1);
+    DocFormat shown = ShownFormat();
+    shown.mat = f.mat;
+    shown.background = f.background;
+    session_.SetFormat(name, shown);
+    emit formatChosen(Q(name));
 }
 
-void TForm1::N10Click() {
-    if (!Formos) return;
+void FormatPage::N10Click() {
+    if (!formos_) return;
     // Saves and deletions are on disk however the catalogue was closed, so its list is
     // taken back every time.
-    Formos->exec();
+    formos_->exec();
     std::vector<std::string> current;
     for (int i = 0; i < TypeDoc->count(); ++i) current.push_back(S(TypeDoc->itemText(i)));
-    const std::vector<std::string> names = Formos->names();
-    FormatListUpdate update = TakeBackFormatList(current, TypeDoc->currentIndex(), names);
-    if (update.names == current && names != current) update = {names, TypeDoc->currentIndex()};  // renamed in place
+    const FormatListUpdate update = TakeBackFormatList(current, TypeDoc->currentIndex(), formos_->names());
     if (update.names == current && update.selected == TypeDoc->currentIndex()) return;
-    TypeDoc->blockSignals(true);
-    TypeDoc->clear();
-    for (const std::string& name : update.names) TypeDoc->addItem(Q(name));
-    TypeDoc->setCurrentIndex(update.selected);
-    TypeDoc->blockSignals(false);
+    FillFormatList(update.names, update.selected);
     if (update.selected < 0) LoadFormat();  // no format chosen now
 }
 

@@ -1,0 +1,171 @@
+#include "core/workflow/photo_session.h"
+
+#include <utility>
+
+#include "core/workflow/crop_render.h"
+#include "core/workflow/photo_intake.h"
+
+namespace lixora {
+
+PhotoSession::PhotoSession(ProgramFolder folder) : folder_(std::move(folder)) {}
+
+void PhotoSession::Show(TBitmap32 picture) {
+    shown_ = std::move(picture);
+    if (shownChanged_) shownChanged_();
+}
+
+void PhotoSession::SetFormat(const std::string& name, const DocFormat& format) {
+    formatName_ = name;
+    format_ = format;
+    flow_.SetFormatChosen(!name.empty());
+}
+
+int PhotoSession::OpenPhoto(const std::string& path, int kind, ViewArea area) {
+    // Read first: a file that cannot be read changes nothing.
+    TBitmap32 photo = kind == kSourcePhoto ? ReadSourcePreview(path, folder_, area.width, area.height)
+                                           : ReadPhotoForWork(path, folder_);
+    markup_ = MarkupSession();
+    markupShown_ = false;
+    photoPath_ = path;
+    const int page = flow_.PhotoLoaded(kind);
+    workBitmap_ = photo;
+    sourcePreview_ = photo;
+    Show(std::move(photo));
+    return page;
+}
+
+void PhotoSession::EnterFormat() {
+    flow_.EnterFormat();
+    markup_ = MarkupSession();
+    markupShown_ = false;
+    Show(sourcePreview_);
+}
+
+StepFlow::MarkupEntry PhotoSession::EnterMarkup(int magnifierWidth, int magnifierHeight) {
+    const StepFlow::MarkupEntry entry = flow_.EnterMarkup(markup_.Stage() == MarkupStage::Correction);
+    if (entry == StepFlow::MarkupEntry::RestoreSaved)
+        RestoreMarkup();
+    else
+        StartMarkup(magnifierWidth, magnifierHeight);
+    return entry;
+}
+
+StepFlow::ProcessingEntry PhotoSession::EnterProcessing() {
+    const StepFlow::ProcessingEntry entry = flow_.EnterProcessing(markupShown_);
+    if (flow_.IntakeKind() == kReadyPhoto) return entry;
+    if (entry == StepFlow::ProcessingEntry::RestoreMarkup)
+        RestoreMarkup();
+    else
+        StoreMarkup();
+    return entry;
+}
+
+void PhotoSession::EnterPrint() {
+    TakePrintPhoto();
+    flow_.EnterPrint();
+}
+
+void PhotoSession::StartMarkup(int magnifierWidth, int magnifierHeight) {
+    markup_.Start(shown_, magnifierWidth, magnifierHeight);
+    markupShown_ = true;
+}
+
+void PhotoSession::MarkAgain(int magnifierWidth, int magnifierHeight) {
+    Show(sourcePreview_);
+    StartMarkup(magnifierWidth, magnifierHeight);
+    flow_.FrameChecked(false);
+}
+
+MarkupSession::Click PhotoSession::MarkupClicked(int x, int y) {
+    const MarkupStage before = markup_.Stage();
+    const MarkupSession::Click click = markup_.Clicked(x, y);
+    if (click == MarkupSession::Click::Ignored) return click;
+    if (before == MarkupStage::SecondEye) Show(markup_.Preview());  // levelled
+    if (before == MarkupStage::HeadTop) {
+        UpdateFrame();
+        flow_.MarkupCompleted();
+    }
+    return click;
+}
+
+FrameCheck PhotoSession::UpdateFrame() {
+    cropRect_ = markup_.FrameFor(format_).rect;
+    const FrameCheck check = CheckFrame(cropRect_, shown_.Width(), shown_.Height());
+    flow_.FrameChecked(!check.Outside());
+    return check;
+}
+
+FrameCheck PhotoSession::MoveMarkupLine(HandleKind kind, float d) {
+    markup_.MoveLine(kind, d);
+    return UpdateFrame();
+}
+
+FrameCheck PhotoSession::RestoreMarkup() {
+    Show(markedPreview_);
+    markup_.Restore(shown_, savedMarkup_, savedManAng_);
+    markupShown_ = true;
+    return UpdateFrame();
+}
+
+void PhotoSession::StoreMarkup() {
+    savedMarkup_ = markup_.Saved();
+    savedManAng_ = markup_.ManAng();
+}
+
+void PhotoSession::RenderCrop(const std::function<void(int)>& progress) {
+    markedPreview_ = markup_.Preview();  // the levelled preview the markup lies on
+    CropInput input;
+    input.manAng = savedManAng_;
+    input.cropRect = cropRect_;
+    input.previewWidth = markedPreview_.Width();
+    input.format = format_;
+    TBitmap32 result = PrepareCrop(photoPath_, folder_, input, progress);
+    workBitmap_ = result;
+    cropBackup_ = result;
+    cropBackupPhoto_ = photoPath_;
+    Show(std::move(result));
+}
+
+void PhotoSession::RestartReadyPhoto() {
+    workBitmap_ = sourcePreview_;
+    Show(sourcePreview_);
+}
+
+void PhotoSession::ApplyAdjustments(const AdjustmentSettings& settings) {
+    Show(lixora::ApplyAdjustments(workBitmap_, settings));
+}
+
+bool PhotoSession::RestoreCropBackup() {
+    if (cropBackup_.Empty() || cropBackupPhoto_ != photoPath_) return false;
+    workBitmap_ = cropBackup_;
+    return true;
+}
+
+void PhotoSession::AcceptEditedPhoto(const TBitmap32& picture) {
+    workBitmap_ = picture;
+    Show(picture);
+}
+
+void PhotoSession::TakePrintPhoto() { printPhoto_ = shown_; }
+
+SheetLayout PhotoSession::BuildSheet() {
+    LayoutOptions options;
+    options.count = sheet_.count;
+    options.cutLines = sheet_.cutLines;
+    options.rotate = sheet_.rotate;
+    options.calibration = calibration_;
+    PrintSheet built = BuildPrintSheet(folder_.PaperFile(), sheet_.paper, sheet_.landscape, printPhoto_, options);
+    Show(std::move(built.sheet));
+    return built.layout;
+}
+
+JournalRecord PhotoSession::JournalRecordFor(const std::string& action) const {
+    JournalRecord record;
+    record.file = photoPath_;
+    record.format = formatName_;
+    record.number = sheet_.count;
+    record.action = action;
+    return record;
+}
+
+}  // namespace lixora

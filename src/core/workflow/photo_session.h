@@ -1,0 +1,174 @@
+#pragma once
+// One photo session: the document the main window works on, from opening a photo to
+// laying it out for printing. It holds the current photo's file and how it was opened,
+// the format the frame follows, the markup, the working images and the picture the main
+// view shows, and the step flow over them. The windows read and change the document only
+// through these operations and show what it holds; lixora-cli runs the same operations.
+//
+// Every operation that can fail reads and computes first and changes nothing when it
+// throws lixora::Error (or std::bad_alloc).
+#include <functional>
+#include <string>
+
+#include "core/imaging/bitmap32.h"
+#include "core/output/journal.h"
+#include "core/output/sheet_layout.h"
+#include "core/storage/program_dir.h"
+#include "core/tonal/adjustment_pipeline.h"
+#include "core/tonal/calibration.h"
+#include "core/workflow/doc_format.h"
+#include "core/workflow/markup_session.h"
+#include "core/workflow/step_flow.h"
+
+namespace lixora {
+
+// The client area of the main view, which a source photo is fitted into when opened.
+struct ViewArea {
+    int width = 0;
+    int height = 0;
+};
+
+// The print page's choices.
+struct SheetChoice {
+    int paper = 0;           // section of Paper.ini
+    bool landscape = false;  // "Альбомная"
+    int count = 6;           // "Число фотографий"
+    bool cutLines = false;   // "Линии обрезки"
+    bool rotate = false;     // "Повернуть фото"
+};
+
+class PhotoSession {
+public:
+    explicit PhotoSession(ProgramFolder folder);
+
+    const ProgramFolder& Folder() const { return folder_; }
+    const StepFlow& Flow() const { return flow_; }
+    StepFlow& Flow() { return flow_; }
+
+    // The current photo: the file the crop reloads and the journal records (empty before
+    // the first one), and how it was opened (kNoPhoto, kSourcePhoto, kReadyPhoto, kSavedSheet).
+    const std::string& PhotoPath() const { return photoPath_; }
+    int IntakeKind() const { return flow_.IntakeKind(); }
+
+    // The format the frame and the crop follow: the values the format page shows, and the
+    // name of the chosen format (empty when none is chosen).
+    const DocFormat& Format() const { return format_; }
+    const std::string& FormatName() const { return formatName_; }
+    void SetFormat(const std::string& name, const DocFormat& format);
+    void SetFormatValues(const DocFormat& format) { format_ = format; }
+
+    // The print compensation's calibration (the switch and the six sliders).
+    const Calibration& PrintCalibration() const { return calibration_; }
+    void SetCalibration(const Calibration& calibration) { calibration_ = calibration; }
+
+    // The print page's choices; the journal records the number of photos.
+    const SheetChoice& Sheet() const { return sheet_; }
+    void SetSheet(const SheetChoice& sheet) { sheet_ = sheet; }
+
+    // The working images.
+    const TBitmap32& SourcePreview() const { return sourcePreview_; }  // the opened photo at view size
+    const TBitmap32& MarkedPreview() const { return markedPreview_; }  // levelled, the markup lies on it
+    const TBitmap32& WorkBitmap() const { return workBitmap_; }        // base of every adjustment
+    const TBitmap32& CropBackup() const { return cropBackup_; }        // the untouched crop
+    const TBitmap32& PrintPhoto() const { return printPhoto_; }        // taken when "Печать" is entered
+
+    // The picture the main view shows: what saving writes and the print step takes.
+    const TBitmap32& Shown() const { return shown_; }
+    // Told after every change of the shown picture (the view repaints).
+    void OnShownChanged(std::function<void()> listener) { shownChanged_ = std::move(listener); }
+
+    // --- Opening -------------------------------------------------------------------
+    // Opens `path` as `kind`: a source photo as its preview fitted to `area` (the
+    // reduced-scale decode), a ready photo or a saved sheet whole; calibrated while the
+    // program folder turns calibration on. The markup is dropped. Returns the page the
+    // window stands on now.
+    int OpenPhoto(const std::string& path, int kind, ViewArea area);
+
+    // --- Moving between the steps -------------------------------------------------------
+    // "Формат": the unturned preview, the markup dropped.
+    void EnterFormat();
+    // "Разметка": the markup restored when it was complete (the operator comes back from
+    // processing or printing), otherwise the eye step afresh on the shown picture.
+    StepFlow::MarkupEntry EnterMarkup(int magnifierWidth, int magnifierHeight);
+    // "Обработка": stores the markup when it is still shown, else restores it; then the
+    // window renders the crop (RenderCrop) or, for a ready photo, RestartReadyPhoto.
+    StepFlow::ProcessingEntry EnterProcessing();
+    // "Печать": the shown picture becomes the print photo.
+    void EnterPrint();
+
+    // --- Markup --------------------------------------------------------------------
+    const MarkupSession& Markup() const { return markup_; }
+    // Whether the markup is on the view (just completed, or restored), as opposed to
+    // removed when the operator went on to printing.
+    bool MarkupShown() const { return markupShown_; }
+    // The eye angle as the hidden two-decimal field holds it: what the crop turns by.
+    float ManAng() const { return markup_.ManAng(); }
+    // The frame as last built: what the crop cuts.
+    const FloatRect& CropRect() const { return cropRect_; }
+
+    // The eye step on the shown picture; `magnifierWidth` × `magnifierHeight` size the
+    // first marker as the magnifier does.
+    void StartMarkup(int magnifierWidth, int magnifierHeight);
+    // "Разметить снова": the unturned preview again, the eye step afresh, "Обработка" closed.
+    void MarkAgain(int magnifierWidth, int magnifierHeight);
+    void MarkupPointerMoved(int x, int y) { markup_.PointerMoved(x, y); }
+    // A click of the markup: the second eye levels the shown picture, the head top
+    // completes the markup and builds the frame.
+    MarkupSession::Click MarkupClicked(int x, int y);
+    // A handle moved its line by d pixels: the frame follows.
+    FrameCheck MoveMarkupLine(HandleKind kind, float d);
+    // The frame of the format from the markers, checked against the shown picture:
+    // inside it opens "Обработка", outside it closes it.
+    FrameCheck UpdateFrame();
+    // Back from processing or printing: the levelled preview with the saved markers.
+    FrameCheck RestoreMarkup();
+    // The markers leave the view (they stay stored).
+    void HideMarkup() { markupShown_ = false; }
+
+    // --- Processing ------------------------------------------------------------------
+    // Entering "Обработка" with the markup still shown stores it for coming back.
+    void StoreMarkup();
+    // The crop of "Обработка" from the photo's file (see PrepareCrop): shown, WorkBitmap
+    // and CropBackup. `progress` is told the stages 1..6.
+    void RenderCrop(const std::function<void(int)>& progress = {});
+    // A ready photo has no markup: processing starts again from the photo as opened.
+    void RestartReadyPhoto();
+    // The shown result recomputed from WorkBitmap with `settings`.
+    void ApplyAdjustments(const AdjustmentSettings& settings);
+    // Undo-all: the untouched crop becomes WorkBitmap again. A copy made for another
+    // photo, or none, would put something else in place of the operator's photo: then
+    // WorkBitmap stays. Returns whether it was replaced.
+    bool RestoreCropBackup();
+    // An editor's accepted result: shown and WorkBitmap.
+    void AcceptEditedPhoto(const TBitmap32& picture);
+
+    // --- Printing ------------------------------------------------------------------
+    // Entering "Печать": the shown picture becomes the print photo.
+    void TakePrintPhoto();
+    // The sheet of the print page's choices with the print photo, shown.
+    SheetLayout BuildSheet();
+
+    // The journal record of `action` for the current photo, format and number of photos.
+    JournalRecord JournalRecordFor(const std::string& action) const;
+
+private:
+    void Show(TBitmap32 picture);
+
+    ProgramFolder folder_;
+    StepFlow flow_;
+    std::string photoPath_;
+    std::string formatName_;
+    DocFormat format_;
+    Calibration calibration_;
+    SheetChoice sheet_;
+    TBitmap32 sourcePreview_, markedPreview_, workBitmap_, cropBackup_, printPhoto_, shown_;
+    std::string cropBackupPhoto_;  // the photo whose crop CropBackup holds
+    MarkupSession markup_;
+    SavedMarkup savedMarkup_;
+    float savedManAng_ = 0;
+    FloatRect cropRect_;
+    bool markupShown_ = false;
+    std::function<void()> shownChanged_;
+};
+
+}  // namespace lixora
