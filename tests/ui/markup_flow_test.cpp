@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QMessageBox>
 #include <QTest>
+#include <filesystem>
 
 #include "core/codecs/image_io.h"
 #include "core/workflow/crop_render.h"
@@ -152,4 +154,24 @@ TEST(MarkupFlow, FrameOutsideThePhotoKeepsProcessingClosed) {
     EXPECT_EQ(MesCrop(*form)->text(), QString::fromUtf8("За пределы фото выходит: верхняя сторона "));
     EXPECT_FALSE(NextBut(*form)->isEnabled());
     EXPECT_FALSE(PhotoTab(*form)->isTabVisible(kProcessingPage));
+}
+
+TEST(MarkupFlow, MissingCornerPictureKeepsTheMarkupAndSaysWhy) {
+    TempProgramFolder dir;
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
+    const DocFormat format = LoadDocFormat(form->Folder().FormatFile("Пенсионное удостоверение"));
+    ASSERT_GE(format.corner, 1);
+    std::filesystem::remove(form->Folder().CornerMask(format.corner));
+    MarkGeneratedPhoto(*form, dir, "Пенсионное удостоверение", 45);
+    ASSERT_EQ(form->Markup()->MesTab->currentIndex(), 3);
+    ASSERT_TRUE(NextBut(*form)->isEnabled());
+
+    QString text;
+    lixora::testing::AnswerNextMessageBox(QMessageBox::Ok, &text);
+    form->NextButClick();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("уголка"))) << text.toStdString();
+    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kMarkupPage);  // back on the markup, as it was
+    EXPECT_EQ(form->Markup()->MesTab->currentIndex(), 3);
+    EXPECT_TRUE(form->Session().WorkBitmap() == form->Session().SourcePreview());  // no crop
+    for (QLabel* handle : form->Markup()->Handles) EXPECT_TRUE(handle->isVisible());
 }

@@ -64,7 +64,7 @@ TEST(CliRender, ViewShrinksThePreviewAndRefusals) {
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
-TEST(CliRender, CornerValueOutsideTheTypesGivesNoCorner) {
+TEST(CliRender, CornerValueOutsideTheTypesGivesNoCornerAMissingCornerPictureNoFile) {
     // A format file whose "Corner" names no corner type selects none on the format page,
     // so the render lays no mask, as with "Corner" 0 (a folder without corner masks).
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lixora-render-corner";
@@ -89,5 +89,13 @@ TEST(CliRender, CornerValueOutsideTheTypesGivesNoCorner) {
         ASSERT_EQ(run.exitCode, 0) << format << ": " << run.err;
         EXPECT_TRUE(ReadImage(out) == ReadImage(plain)) << format;
     }
+    // A corner type whose picture the folder lacks: a clear failure and no file.
+    writeFormat("cornered", 2);
+    const std::string cornered = (dir / "cornered.bmp").string();
+    const auto run = render("cornered", cornered);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("уголка"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Corners"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(cornered));
     std::filesystem::remove_all(dir);
 }
