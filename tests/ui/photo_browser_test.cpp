@@ -43,9 +43,9 @@ TBitmap32 Halves(int w, int h) {
 void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // Selects `folder` in the tree, as a click would, and waits for its thumbnails.
-bool ShowInTree(TForm1& form, PhotoBrowser& browser, const fs::path& folder) {
-    auto* model = qobject_cast<QFileSystemModel*>(form.Browser()->STV->model());
-    form.Browser()->STV->setCurrentIndex(model->index(QString::fromStdString(folder.string())));
+bool ShowInTree(PhotoBrowser& browser, const fs::path& folder) {
+    auto* model = qobject_cast<QFileSystemModel*>(browser.STV->model());
+    browser.STV->setCurrentIndex(model->index(QString::fromStdString(folder.string())));
     return QTest::qWaitFor([&]() { return browser.PendingThumbnails() == 0; }, 10000);
 }
 
@@ -95,43 +95,45 @@ TEST(PhotoBrowser, ShowsReadablePicturesInNameOrderAndDropsAnEarlierFolder) {
     WriteText(shots / "notes.txt", "text");
     for (int i = 0; i < 40; ++i) WriteImage(Halves(640, 480), (many / ("m" + std::to_string(i) + ".jpg")).string(), 90);
 
-    auto form = StartMainWindow(dir);
-    auto* browser = form->findChild<PhotoBrowser*>();
-    ASSERT_NE(browser, nullptr);
+    // The browser on its own panel, as the main window's LeftPan holds it.
+    QWidget panel;
+    panel.resize(260, 700);
+    auto* browser = new PhotoBrowser(&panel);
+    browser->ShowFolders(QString::fromStdString(dir.Str()), QString::fromStdString(dir.Str()));
     // The big folder first and, before its thumbnails are done, the small one.
-    auto* model = qobject_cast<QFileSystemModel*>(form->Browser()->STV->model());
-    form->Browser()->STV->setCurrentIndex(model->index(QString::fromStdString(many.string())));
-    ASSERT_TRUE(ShowInTree(*form, *browser, shots));
+    auto* model = qobject_cast<QFileSystemModel*>(browser->STV->model());
+    browser->STV->setCurrentIndex(model->index(QString::fromStdString(many.string())));
+    ASSERT_TRUE(ShowInTree(*browser, shots));
     QTest::qWait(300);  // anything still running for the old folder has arrived by now
-    EXPECT_EQ(ShownNames(form->Browser()->MyPhotos), QStringList({"a.PNG", "b.jpg", "c.bmp"}));
-    EXPECT_EQ(form->Browser()->MyPhotos->iconSize(), QSize(80, 80));
+    EXPECT_EQ(ShownNames(browser->MyPhotos), QStringList({"a.PNG", "b.jpg", "c.bmp"}));
+    EXPECT_EQ(browser->MyPhotos->iconSize(), QSize(80, 80));
 
     // The selected thumbnail wears a red frame.
-    BrowserItem(*form)->trigger();  // the panel is shown
+    panel.show();
     QCoreApplication::processEvents();
     auto redPixels = [&]() {
-        const QImage shot = form->Browser()->MyPhotos->viewport()->grab().toImage();
+        const QImage shot = browser->MyPhotos->viewport()->grab().toImage();
         int count = 0;
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x) count += shot.pixel(x, y) == 0xFFFF0000u;
         return count;
     };
     EXPECT_EQ(redPixels(), 0);
-    Select(form->Browser()->MyPhotos, "b.jpg");
+    Select(browser->MyPhotos, "b.jpg");
     EXPECT_GE(redPixels(), 3 * 80 * 3);  // a frame 3 pixels wide around the 80 × 80 picture
 
     // The folder combo offers the usual places and makes the chosen one the tree's root.
-    const int home = form->Browser()->DSDA->findText(QDir::homePath());
+    const int home = browser->DSDA->findText(QDir::homePath());
     ASSERT_GE(home, 0);
-    form->Browser()->DSDA->setCurrentIndex(home);
-    EXPECT_EQ(qobject_cast<QFileSystemModel*>(form->Browser()->STV->model())->filePath(form->Browser()->STV->rootIndex()),
+    browser->DSDA->setCurrentIndex(home);
+    EXPECT_EQ(qobject_cast<QFileSystemModel*>(browser->STV->model())->filePath(browser->STV->rootIndex()),
               QDir::homePath());
 
     // Refresh finds a new file.
     WriteImage(Halves(30, 20), (shots / "0.jpg").string(), 90);
     MenuItem(*browser, "N31")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&]() { return browser->PendingThumbnails() == 0; }, 10000));
-    EXPECT_EQ(ShownNames(form->Browser()->MyPhotos).size(), 4);
+    EXPECT_EQ(ShownNames(browser->MyPhotos).size(), 4);
 }
 
 TEST(PhotoBrowser, PopupMenuTurnsDeletesAndOpens) {
@@ -143,7 +145,7 @@ TEST(PhotoBrowser, PopupMenuTurnsDeletesAndOpens) {
     WriteImage(Halves(40, 20), other);
     auto form = StartMainWindow(dir);
     auto* browser = form->findChild<PhotoBrowser*>();
-    ASSERT_TRUE(ShowInTree(*form, *browser, shots));
+    ASSERT_TRUE(ShowInTree(*browser, shots));
     ASSERT_EQ(form->Browser()->MyPhotos->count(), 2);
 
     // Turn clockwise: the file on disk turns (its red left half is now on top), and the
