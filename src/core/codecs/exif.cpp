@@ -55,36 +55,44 @@ private:
 
 }  // namespace
 
-int ParseExifOrientation(std::string_view app1) {
+std::optional<ExifOrientationField> FindExifOrientationField(std::string_view app1) {
     using codecs::Be16;
     using codecs::Be32;
     using codecs::Le16;
     using codecs::Le32;
-    if (app1.size() < 6 + 8 || std::memcmp(app1.data(), "Exif\0\0", 6) != 0) return 1;
-    const auto* tiff = reinterpret_cast<const unsigned char*>(app1.data()) + 6;
-    const size_t size = app1.size() - 6;
+    constexpr size_t kHeader = 6;  // "Exif\0\0"; the TIFF structure follows
+    if (app1.size() < kHeader + 8 || std::memcmp(app1.data(), "Exif\0\0", kHeader) != 0) return std::nullopt;
+    const auto* tiff = reinterpret_cast<const unsigned char*>(app1.data()) + kHeader;
+    const size_t size = app1.size() - kHeader;
     bool little;
     if (tiff[0] == 'I' && tiff[1] == 'I')
         little = true;
     else if (tiff[0] == 'M' && tiff[1] == 'M')
         little = false;
     else
-        return 1;
+        return std::nullopt;
     auto u16 = [&](size_t at) { return little ? Le16(tiff + at) : Be16(tiff + at); };
     auto u32 = [&](size_t at) { return little ? Le32(tiff + at) : Be32(tiff + at); };
-    if (u16(2) != 42) return 1;
+    if (u16(2) != 42) return std::nullopt;
     const size_t ifd = u32(4);
-    if (ifd > size - 2 || ifd < 8) return 1;
+    if (ifd > size - 2 || ifd < 8) return std::nullopt;
     const size_t count = u16(ifd);
     for (size_t i = 0; i < count; ++i) {
         const size_t entry = ifd + 2 + i * 12;
-        if (entry + 12 > size) return 1;
+        if (entry + 12 > size) return std::nullopt;
         if (u16(entry) != kTagOrientation) continue;
-        if (u16(entry + 2) != kTypeShort) return 1;
-        const int value = static_cast<int>(u16(entry + 8));
-        return (value >= 1 && value <= 8) ? value : 1;
+        if (u16(entry + 2) != kTypeShort) return std::nullopt;
+        return ExifOrientationField{kHeader + entry + 8, little};
     }
-    return 1;
+    return std::nullopt;
+}
+
+int ParseExifOrientation(std::string_view app1) {
+    const std::optional<ExifOrientationField> field = FindExifOrientationField(app1);
+    if (!field) return 1;
+    const auto* at = reinterpret_cast<const unsigned char*>(app1.data()) + field->offset;
+    const int value = static_cast<int>(field->littleEndian ? codecs::Le16(at) : codecs::Be16(at));
+    return (value >= 1 && value <= 8) ? value : 1;
 }
 
 TBitmap32 ApplyOrientation(const TBitmap32& stored, int orientation) {
