@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/codecs/codec_internal.h"
+#include "core/imaging/transform.h"
 
 namespace lixora {
 
@@ -96,39 +97,16 @@ int ParseExifOrientation(std::string_view app1) {
 }
 
 TBitmap32 ApplyOrientation(const TBitmap32& stored, int orientation) {
-    if (orientation < 2 || orientation > 8) return stored;
-    const int w = stored.Width(), h = stored.Height();
-    const bool swap = OrientationSwapsSides(orientation);
-    TBitmap32 out(swap ? h : w, swap ? w : h);
-    const int ow = out.Width();
-    TColor32* dst = out.Bits();
-    for (int sy = 0; sy < h; ++sy) {
-        const TColor32* src = stored.Row(sy);
-        switch (orientation) {
-            case 2:  // mirrored left-right
-                std::reverse_copy(src, src + w, dst + size_t(sy) * ow);
-                break;
-            case 3:  // turned by 180
-                std::reverse_copy(src, src + w, dst + size_t(h - 1 - sy) * ow);
-                break;
-            case 4:  // mirrored top-bottom
-                std::copy(src, src + w, dst + size_t(h - 1 - sy) * ow);
-                break;
-            case 5:  // transposed: (sx, sy) -> (sy, sx)
-                for (int sx = 0; sx < w; ++sx) dst[size_t(sx) * ow + sy] = src[sx];
-                break;
-            case 6:  // needs a quarter turn clockwise: (sx, sy) -> (h-1-sy, sx)
-                for (int sx = 0; sx < w; ++sx) dst[size_t(sx) * ow + (h - 1 - sy)] = src[sx];
-                break;
-            case 7:  // transversed: (sx, sy) -> (h-1-sy, w-1-sx)
-                for (int sx = 0; sx < w; ++sx) dst[size_t(w - 1 - sx) * ow + (h - 1 - sy)] = src[sx];
-                break;
-            case 8:  // needs a quarter turn anticlockwise: (sx, sy) -> (sy, w-1-sx)
-                for (int sx = 0; sx < w; ++sx) dst[size_t(w - 1 - sx) * ow + sy] = src[sx];
-                break;
-        }
+    switch (orientation) {
+        case 2: return MirrorLeftRight(stored);
+        case 3: return Rotate180(stored);
+        case 4: return MirrorTopBottom(stored);
+        case 5: return MirrorLeftRight(Rotate90Clockwise(stored));      // transposed
+        case 6: return Rotate90Clockwise(stored);
+        case 7: return MirrorLeftRight(Rotate90Anticlockwise(stored));  // transversed
+        case 8: return Rotate90Anticlockwise(stored);
+        default: return stored;
     }
-    return out;
 }
 
 TBitmap32 MakeThumbnail(const TBitmap32& image, int longSide) {

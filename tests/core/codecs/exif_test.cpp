@@ -1,4 +1,5 @@
-// The EXIF orientation: which entry of a (possibly malformed) block counts.
+// The EXIF orientation: which entry of a (possibly malformed) block counts, and how each
+// of the eight values places the stored pixels.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "core/codecs/exif.h"
+#include "core/imaging/color.h"
 
 using namespace lixora;
 
@@ -103,5 +105,41 @@ TEST(ExifOrientation, TheFirstShortEntryOfIfd0CountsAndMalformedBlocksReadAsUpri
         changed[field->offset] = char(field->littleEndian ? 3 : 0);
         changed[field->offset + 1] = char(field->littleEndian ? 0 : 3);
         EXPECT_EQ(ParseExifOrientation(changed), 3);
+    }
+}
+
+TEST(ExifOrientation, EveryOrientationPlacesTheStoredPixelsAsTheTagDefines) {
+    const int w = 4, h = 3;  // stored size (odd and even sides); pixel value = 10 * stored x + stored y
+    TBitmap32 stored(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) stored.Pixel(x, y) = Gray32(uint32_t(10 * x + y));
+    struct Placement {
+        int orientation;
+        bool swaps;
+        // Where stored pixel (sx, sy) is seen.
+        int (*x)(int sx, int sy);
+        int (*y)(int sx, int sy);
+    };
+    const Placement placements[] = {
+        {1, false, [](int sx, int) { return sx; }, [](int, int sy) { return sy; }},
+        {2, false, [](int sx, int) { return w - 1 - sx; }, [](int, int sy) { return sy; }},
+        {3, false, [](int sx, int) { return w - 1 - sx; }, [](int, int sy) { return h - 1 - sy; }},
+        {4, false, [](int sx, int) { return sx; }, [](int, int sy) { return h - 1 - sy; }},
+        {5, true, [](int, int sy) { return sy; }, [](int sx, int) { return sx; }},
+        {6, true, [](int, int sy) { return h - 1 - sy; }, [](int sx, int) { return sx; }},
+        {7, true, [](int, int sy) { return h - 1 - sy; }, [](int sx, int) { return w - 1 - sx; }},
+        {8, true, [](int, int sy) { return sy; }, [](int sx, int) { return w - 1 - sx; }},
+        {0, false, [](int sx, int) { return sx; }, [](int, int sy) { return sy; }},  // unknown: as stored
+        {9, false, [](int sx, int) { return sx; }, [](int, int sy) { return sy; }},
+    };
+    for (const Placement& p : placements) {
+        SCOPED_TRACE(p.orientation);
+        const TBitmap32 shown = ApplyOrientation(stored, p.orientation);
+        EXPECT_EQ(OrientationSwapsSides(p.orientation), p.swaps);
+        ASSERT_EQ(shown.Width(), p.swaps ? h : w);
+        ASSERT_EQ(shown.Height(), p.swaps ? w : h);
+        for (int sy = 0; sy < h; ++sy)
+            for (int sx = 0; sx < w; ++sx)
+                EXPECT_EQ(shown.Pixel(p.x(sx, sy), p.y(sx, sy)), stored.Pixel(sx, sy)) << sx << "," << sy;
     }
 }
