@@ -2,19 +2,16 @@
 // through the program's printing routine. The only command that starts Qt (offscreen).
 #include <cmath>
 #include <filesystem>
-#include <memory>
 #include <new>
+#include <optional>
 
 #include "cli/commands.h"
 #include "core/codecs/image_io.h"
 #include "core/error.h"
 #include "core/imaging/rounding.h"
+#include "core/storage/atomic_file.h"
 
 #ifdef LIXORA_WITH_PRINT
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -31,41 +28,6 @@ namespace {
 void QuietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 double Hundredths(double mm) { return static_cast<double>(RoundHalfEven(mm * 100)) / 100; }
-
-// The PDF goes to a temporary file beside FILE and is renamed over it once the job ended.
-class TemporaryPdf {
-public:
-    explicit TemporaryPdf(const std::string& target) : target_(target) {
-        namespace fs = std::filesystem;
-        const fs::path path(target);
-        if (path.filename().empty()) throw UsageError("--pdf " + target + ": not a file name");
-        std::string hidden(1, '.');
-        hidden.append(path.filename().string()).append(".XXXXXX");
-        std::string pattern = ((path.parent_path().empty() ? fs::path(".") : path.parent_path()) / hidden).string();
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0) throw Error("Не удалось записать " + target + ": папка недоступна для записи");
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);  // as a file created the ordinary way
-        ::close(fd);
-        temp_ = pattern;
-    }
-    ~TemporaryPdf() {
-        std::error_code ec;
-        if (!committed_) std::filesystem::remove(temp_, ec);
-    }
-    const std::string& Path() const { return temp_; }
-    void Commit() {
-        std::error_code ec;
-        std::filesystem::rename(temp_, target_, ec);
-        if (ec) throw Error("Не удалось записать " + target_ + ": " + ec.message());
-        committed_ = true;
-    }
-
-private:
-    std::string target_, temp_;
-    bool committed_ = false;
-};
 #endif
 
 int RunPrint(const CommandContext&, const std::vector<std::string>& args) {
@@ -96,13 +58,17 @@ int RunPrint(const CommandContext&, const std::vector<std::string>& args) {
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QString::fromUtf8("Ликсора"));
-    std::unique_ptr<TemporaryPdf> pdf;
+    // The PDF is printed into the atomic file's temporary file and renamed over FILE once
+    // the job ended; a failed job leaves neither a temporary file nor a changed FILE.
+    std::optional<AtomicFile> pdf;
     if (parsed.Has("--pdf")) {
-        pdf = std::make_unique<TemporaryPdf>(parsed.Required("--pdf"));
+        const std::string& target = parsed.Required("--pdf");
+        if (std::filesystem::path(target).filename().empty()) throw UsageError("--pdf " + target + ": not a file name");
+        pdf.emplace(target);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setPageSize(QPageSize(QPageSize::A4));
         printer.setPageOrientation(QPageLayout::Portrait);
-        printer.setOutputFileName(QString::fromStdString(pdf->Path()));
+        printer.setOutputFileName(QString::fromStdString(pdf->TempPath()));
     } else {
         const QString wanted = QString::fromStdString(parsed.Get("--printer", ""));
         const QPrinterInfo info = wanted.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(wanted);

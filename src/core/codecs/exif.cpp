@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/codecs/codec_internal.h"
+#include "core/imaging/transform.h"
 
 namespace lixora {
 
@@ -55,72 +56,57 @@ private:
 
 }  // namespace
 
-int ParseExifOrientation(std::string_view app1) {
+std::optional<ExifOrientationField> FindExifOrientationField(std::string_view app1) {
     using codecs::Be16;
     using codecs::Be32;
     using codecs::Le16;
     using codecs::Le32;
-    if (app1.size() < 6 + 8 || std::memcmp(app1.data(), "Exif\0\0", 6) != 0) return 1;
-    const auto* tiff = reinterpret_cast<const unsigned char*>(app1.data()) + 6;
-    const size_t size = app1.size() - 6;
+    constexpr size_t kHeader = 6;  // "Exif\0\0"; the TIFF structure follows
+    if (app1.size() < kHeader + 8 || std::memcmp(app1.data(), "Exif\0\0", kHeader) != 0) return std::nullopt;
+    const auto* tiff = reinterpret_cast<const unsigned char*>(app1.data()) + kHeader;
+    const size_t size = app1.size() - kHeader;
     bool little;
     if (tiff[0] == 'I' && tiff[1] == 'I')
         little = true;
     else if (tiff[0] == 'M' && tiff[1] == 'M')
         little = false;
     else
-        return 1;
+        return std::nullopt;
     auto u16 = [&](size_t at) { return little ? Le16(tiff + at) : Be16(tiff + at); };
     auto u32 = [&](size_t at) { return little ? Le32(tiff + at) : Be32(tiff + at); };
-    if (u16(2) != 42) return 1;
+    if (u16(2) != 42) return std::nullopt;
     const size_t ifd = u32(4);
-    if (ifd > size - 2 || ifd < 8) return 1;
+    if (ifd > size - 2 || ifd < 8) return std::nullopt;
     const size_t count = u16(ifd);
     for (size_t i = 0; i < count; ++i) {
         const size_t entry = ifd + 2 + i * 12;
-        if (entry + 12 > size) return 1;
+        if (entry + 12 > size) return std::nullopt;
         if (u16(entry) != kTagOrientation) continue;
-        if (u16(entry + 2) != kTypeShort) return 1;
-        const int value = static_cast<int>(u16(entry + 8));
-        return (value >= 1 && value <= 8) ? value : 1;
+        if (u16(entry + 2) != kTypeShort) return std::nullopt;
+        return ExifOrientationField{kHeader + entry + 8, little};
     }
-    return 1;
+    return std::nullopt;
+}
+
+int ParseExifOrientation(std::string_view app1) {
+    const std::optional<ExifOrientationField> field = FindExifOrientationField(app1);
+    if (!field) return 1;
+    const auto* at = reinterpret_cast<const unsigned char*>(app1.data()) + field->offset;
+    const int value = static_cast<int>(field->littleEndian ? codecs::Le16(at) : codecs::Be16(at));
+    return (value >= 1 && value <= 8) ? value : 1;
 }
 
 TBitmap32 ApplyOrientation(const TBitmap32& stored, int orientation) {
-    if (orientation < 2 || orientation > 8) return stored;
-    const int w = stored.Width(), h = stored.Height();
-    const bool swap = OrientationSwapsSides(orientation);
-    TBitmap32 out(swap ? h : w, swap ? w : h);
-    const int ow = out.Width();
-    TColor32* dst = out.Bits();
-    for (int sy = 0; sy < h; ++sy) {
-        const TColor32* src = stored.Row(sy);
-        switch (orientation) {
-            case 2:  // mirrored left-right
-                std::reverse_copy(src, src + w, dst + size_t(sy) * ow);
-                break;
-            case 3:  // turned by 180
-                std::reverse_copy(src, src + w, dst + size_t(h - 1 - sy) * ow);
-                break;
-            case 4:  // mirrored top-bottom
-                std::copy(src, src + w, dst + size_t(h - 1 - sy) * ow);
-                break;
-            case 5:  // transposed: (sx, sy) -> (sy, sx)
-                for (int sx = 0; sx < w; ++sx) dst[size_t(sx) * ow + sy] = src[sx];
-                break;
-            case 6:  // needs a quarter turn clockwise: (sx, sy) -> (h-1-sy, sx)
-                for (int sx = 0; sx < w; ++sx) dst[size_t(sx) * ow + (h - 1 - sy)] = src[sx];
-                break;
-            case 7:  // transversed: (sx, sy) -> (h-1-sy, w-1-sx)
-                for (int sx = 0; sx < w; ++sx) dst[size_t(w - 1 - sx) * ow + (h - 1 - sy)] = src[sx];
-                break;
-            case 8:  // needs a quarter turn anticlockwise: (sx, sy) -> (sy, w-1-sx)
-                for (int sx = 0; sx < w; ++sx) dst[size_t(w - 1 - sx) * ow + sy] = src[sx];
-                break;
-        }
+    switch (orientation) {
+        case 2: return MirrorLeftRight(stored);
+        case 3: return Rotate180(stored);
+        case 4: return MirrorTopBottom(stored);
+        case 5: return MirrorLeftRight(Rotate90Clockwise(stored));      // transposed
+        case 6: return Rotate90Clockwise(stored);
+        case 7: return MirrorLeftRight(Rotate90Anticlockwise(stored));  // transversed
+        case 8: return Rotate90Anticlockwise(stored);
+        default: return stored;
     }
-    return out;
 }
 
 TBitmap32 MakeThumbnail(const TBitmap32& image, int longSide) {

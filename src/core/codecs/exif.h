@@ -1,6 +1,8 @@
 #pragma once
 // The bits of EXIF the program reads and writes: the orientation of a photo, and the
 // block saved results carry (300 dpi, orientation 1, a JPEG thumbnail).
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,8 +10,19 @@
 
 namespace lixora {
 
+// Where the orientation entry of IFD0 keeps its value in an APP1 payload starting with
+// "Exif\0\0": the offset of the value's two bytes from the payload's start, in the
+// block's byte order. Nothing when the block is malformed before that entry is reached,
+// IFD0 has none, or the first one is not a SHORT. Reading the tag and resetting it both
+// go by this, so they always see the same entry.
+struct ExifOrientationField {
+    size_t offset = 0;
+    bool littleEndian = true;
+};
+std::optional<ExifOrientationField> FindExifOrientationField(std::string_view app1);
+
 // The orientation tag (1..8) of an APP1 payload starting with "Exif\0\0";
-// 1 when there is none or the block is malformed.
+// 1 when there is none, its value is out of range or the block is malformed.
 int ParseExifOrientation(std::string_view app1);
 
 // The picture turned upright: the stored pixels of a photo with EXIF orientation

@@ -16,9 +16,6 @@ namespace lixora {
 
 namespace {
 
-constexpr uint16_t kTagOrientation = 0x0112;
-constexpr uint16_t kTypeShort = 3;
-
 // Where the payload of the first APP1 block starting with "Exif\0\0" lies in `jpeg`
 // (offset, size), or size 0 when there is none before the scan data.
 std::pair<size_t, size_t> FindExifPayload(std::string_view jpeg) {
@@ -43,39 +40,13 @@ std::pair<size_t, size_t> FindExifPayload(std::string_view jpeg) {
     return {0, 0};
 }
 
-// Sets the orientation tag of IFD0 to 1 in an EXIF payload, where the reader would
-// find it (same rules as ParseExifOrientation).
+// Sets the orientation tag of IFD0 to 1 in an EXIF payload, in the entry the reader
+// takes it from.
 void ResetOrientationTag(char* payload, size_t size) {
-    auto* p = reinterpret_cast<unsigned char*>(payload);
-    if (size < 6 + 8) return;
-    unsigned char* tiff = p + 6;
-    const size_t tsize = size - 6;
-    bool little;
-    if (tiff[0] == 'I' && tiff[1] == 'I')
-        little = true;
-    else if (tiff[0] == 'M' && tiff[1] == 'M')
-        little = false;
-    else
-        return;
-    auto u16 = [&](size_t at) -> uint32_t {
-        return little ? (tiff[at] | (uint32_t(tiff[at + 1]) << 8)) : ((uint32_t(tiff[at]) << 8) | tiff[at + 1]);
-    };
-    auto u32 = [&](size_t at) -> uint32_t {
-        return little ? (u16(at) | (u16(at + 2) << 16)) : ((u16(at) << 16) | u16(at + 2));
-    };
-    if (u16(2) != 42) return;
-    const size_t ifd = u32(4);
-    if (ifd < 8 || ifd > tsize - 2) return;
-    const size_t count = u16(ifd);
-    for (size_t i = 0; i < count; ++i) {
-        const size_t entry = ifd + 2 + i * 12;
-        if (entry + 12 > tsize) return;
-        if (u16(entry) != kTagOrientation) continue;
-        if (u16(entry + 2) != kTypeShort) return;
-        tiff[entry + 8] = little ? 1 : 0;
-        tiff[entry + 9] = little ? 0 : 1;
-        return;
-    }
+    const std::optional<ExifOrientationField> field = FindExifOrientationField(std::string_view(payload, size));
+    if (!field) return;
+    payload[field->offset] = char(field->littleEndian ? 1 : 0);
+    payload[field->offset + 1] = char(field->littleEndian ? 0 : 1);
 }
 
 // The eight turns and mirrors of a picture as 2 × 2 matrices on pixel offsets from

@@ -240,4 +240,15 @@ TBitmap32 Rotate180(const TBitmap32& bitmap) {
     return result;
 }
 
+TBitmap32 MirrorLeftRight(TBitmap32 bitmap) {
+    for (int y = 0; y < bitmap.Height(); ++y) std::reverse(bitmap.Row(y), bitmap.Row(y) + bitmap.Width());
+    return bitmap;
+}
+
+TBitmap32 MirrorTopBottom(TBitmap32 bitmap) {
+    for (int top = 0, bottom = bitmap.Height() - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(bitmap.Row(top), bitmap.Row(top) + bitmap.Width(), bitmap.Row(bottom));
+    return bitmap;
+}
+
 }  // namespace lixora

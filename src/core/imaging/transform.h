@@ -36,4 +36,8 @@ TBitmap32 Rotate90Clockwise(const TBitmap32& bitmap);      // the top row become
 TBitmap32 Rotate90Anticlockwise(const TBitmap32& bitmap);  // the top row becomes the left column
 TBitmap32 Rotate180(const TBitmap32& bitmap);
 
+// Mirror images (the size stays).
+TBitmap32 MirrorLeftRight(TBitmap32 bitmap);  // the left column becomes the right column
+TBitmap32 MirrorTopBottom(TBitmap32 bitmap);  // the top row becomes the bottom row
+
 }  // namespace lixora
