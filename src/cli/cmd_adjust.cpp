@@ -41,12 +41,13 @@ int RunAdjust(const CommandContext& context, const std::vector<std::string>& arg
         // As the program loads a preset: a missing file or key gives the neutral value.
         settings = LoadPresetFile(ProgramFolder(context.programDir), name);
     }
-    settings.brig = parsed.GetInt("--brig", 0, 100, settings.brig);
-    settings.cont = parsed.GetInt("--cont", 0, 100, settings.cont);
-    settings.sat = parsed.GetInt("--sat", 0, 100, settings.sat);
-    settings.red = parsed.GetInt("--red", 0, 100, settings.red);
-    settings.green = parsed.GetInt("--green", 0, 100, settings.green);
-    settings.blue = parsed.GetInt("--blue", 0, 100, settings.blue);
+    constexpr int kMin = AdjustmentSettings::kSliderMin, kMax = AdjustmentSettings::kSliderMax;
+    settings.brig = parsed.GetInt("--brig", kMin, kMax, settings.brig);
+    settings.cont = parsed.GetInt("--cont", kMin, kMax, settings.cont);
+    settings.sat = parsed.GetInt("--sat", kMin, kMax, settings.sat);
+    settings.red = parsed.GetInt("--red", kMin, kMax, settings.red);
+    settings.green = parsed.GetInt("--green", kMin, kMax, settings.green);
+    settings.blue = parsed.GetInt("--blue", kMin, kMax, settings.blue);
     settings.sharp = parsed.GetInt("--sharp", 0, AdjustmentSettings::kSharpLevels - 1, settings.sharp);
     settings.best = parsed.GetInt("--best", 0, AdjustmentSettings::kBestModes - 1, settings.best);
 

@@ -9,6 +9,7 @@ namespace lixora {
 // Slider positions 0..100 (50 neutral) and the two list indexes. An index outside its
 // list stands for a list with no entry selected.
 struct AdjustmentSettings {
+    static constexpr int kSliderMin = 0, kSliderMax = 100;  // the sliders' positions
     static constexpr int kNeutral = 50;
     static constexpr int kSharpLevels = 4;  // "Без изменений", "Небольшая", "Средняя", "Высокая резкость"
     static constexpr int kBestModes = 3;    // "Без изменений", "Авто контраст", "Авто уровни"

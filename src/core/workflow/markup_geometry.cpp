@@ -32,6 +32,8 @@ std::string FormatAngle(float angle) {
 }
 
 PointF2 RotatePoint(double x, double y, float eyeAngle, int width, int height) {
+    // 3.1415, not π: the markers must land where the program has always put them, and the
+    // crop and its reference outputs are computed with this very constant. Do not "fix" it.
     const double r = eyeAngle * 3.1415 / 180;
     const double c = std::cos(r), s = std::sin(r);
     if (r >= 0) return {x * c + (height - y) * s, y * c + x * s};

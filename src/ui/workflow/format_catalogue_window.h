@@ -45,12 +45,12 @@ protected:
 
 private:
     void FormActivate();
-    void DocListaClick(int row);
+    void DocListaClick(int row);  // a format chosen in the list: its values shown
     void ValuesChanged();
-    void ItCornerClick();
-    void ChaButClick();
-    void sSpeedButton1Click();
-    void DeButClick();
+    void ItCornerClick();         // "Уголок": the corner types follow the switch
+    void ChaButClick();           // "Сохранить": the shown values written
+    void sSpeedButton1Click();    // "Новый": a new format under a name asked for
+    void DeButClick();            // "Удалить": the chosen format deleted after a question
     bool SaveShowingErrors();
     void ShowState();
 
