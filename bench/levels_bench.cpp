@@ -15,10 +15,12 @@ using namespace lixora;
 
 namespace {
 
+// 0: a crop, 1: a photo the size of a sheet, 2: a white sheet (long runs of one level).
 const TBitmap32& Photo(int which) {
     static const TBitmap32 crop = bench::SyntheticPhoto(414, 532, 37, 51);
     static const TBitmap32 sheet = bench::SyntheticPhoto(2482, 3511, 37, 51);
-    return which == 0 ? crop : sheet;
+    static const TBitmap32 white(2482, 3511, clWhite32);
+    return which == 0 ? crop : which == 1 ? sheet : white;
 }
 
 void Counters(benchmark::State& state, const TBitmap32& image) {
@@ -36,7 +38,7 @@ void BM_Histogram(benchmark::State& state) {
     }
     Counters(state, image);
 }
-BENCHMARK(BM_Histogram)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Histogram)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // One apply with every channel moved: the tables are built, then one pass.
 void BM_Apply(benchmark::State& state) {

@@ -154,7 +154,8 @@ void TGimpLut::Apply(const TBitmap32& source, TBitmap32& destination) const {
         destination = source;
         return;
     }
-    destination.SetSize(source.Width(), source.Height());
+    if (destination.Width() != source.Width() || destination.Height() != source.Height())
+        destination.SetSize(source.Width(), source.Height());
     // One table of 256 words per channel, already shifted into place, so a pixel is three
     // loads and two ors.
     uint32_t red[256], green[256], blue[256];

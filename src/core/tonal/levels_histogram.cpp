@@ -16,53 +16,22 @@ double NaturalLog(double v) { return std::log(v) / std::log(2.71828); }
 TGimpHistogram32::TGimpHistogram32() : picture_(kPictureSize, kPictureSize, clWhite32) {}
 
 void TGimpHistogram32::Calculate(const TBitmap32& bitmap) {
-    // Whole-number counters first: four interleaved sets per channel so that runs of
-    // equal pixels do not wait on the same counter.
-    constexpr int kSets = 4;
-    std::vector<std::array<uint32_t, 256>> counts(static_cast<size_t>(4 * kSets));
-    for (auto& c : counts) c.fill(0);
-    std::vector<double> totals(4 * 256, 0.0);
-    auto flush = [&] {
-        for (size_t channel = 0; channel < 4; ++channel)
-            for (size_t set = 0; set < kSets; ++set) {
-                auto& c = counts[channel * kSets + set];
-                for (size_t i = 0; i < 256; ++i) totals[channel * 256 + i] += c[i];
-                c.fill(0);
-            }
-    };
-    // A counter cannot overflow within one block of pixels.
-    constexpr size_t kBlock = size_t{1} << 30;
+    // Whole-number counters in one pass, turned into doubles at the end.
+    std::array<std::array<uint64_t, 256>, 4> counts{};
     const TColor32* p = bitmap.Bits();
-    size_t left = bitmap.PixelCount();
-    while (left > 0) {
-        const size_t block = std::min(left, kBlock);
-        size_t i = 0;
-        for (; i + kSets <= block; i += kSets) {
-            for (size_t set = 0; set < kSets; ++set) {
-                const TColor32 c = p[i + set];
-                const uint32_t r = RedOf(c), g = GreenOf(c), b = BlueOf(c);
-                ++counts[0 * kSets + set][std::max(r, std::max(g, b))];
-                ++counts[1 * kSets + set][r];
-                ++counts[2 * kSets + set][g];
-                ++counts[3 * kSets + set][b];
-            }
-        }
-        for (; i < block; ++i) {
-            const TColor32 c = p[i];
-            const uint32_t r = RedOf(c), g = GreenOf(c), b = BlueOf(c);
-            ++counts[0][std::max(r, std::max(g, b))];
-            ++counts[1 * kSets][r];
-            ++counts[2 * kSets][g];
-            ++counts[3 * kSets][b];
-        }
-        flush();
-        p += block;
-        left -= block;
+    const size_t count = bitmap.PixelCount();
+    for (size_t i = 0; i < count; ++i) {
+        const TColor32 c = p[i];
+        const uint32_t r = RedOf(c), g = GreenOf(c), b = BlueOf(c);
+        ++counts[0][std::max(r, std::max(g, b))];
+        ++counts[1][r];
+        ++counts[2][g];
+        ++counts[3][b];
     }
     values_.assign(4, std::vector<double>(256, 0.0));
     for (size_t channel = 0; channel < 4; ++channel)
-        std::copy(totals.begin() + static_cast<ptrdiff_t>(channel * 256),
-                  totals.begin() + static_cast<ptrdiff_t>(channel * 256 + 256), values_[channel].begin());
+        for (size_t level = 0; level < 256; ++level)
+            values_[channel][level] = static_cast<double>(counts[channel][level]);
 }
 
 const std::vector<double>* TGimpHistogram32::Channel(int channel) const {
