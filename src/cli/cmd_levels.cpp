@@ -3,6 +3,7 @@
 // what the levels dialog does to the shown picture IN.
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -19,12 +20,11 @@ namespace {
 const char* const kChannelOptions[LevelsDialogModel::kChannels] = {"--value", "--red", "--green", "--blue"};
 const char* const kChannelKeys[LevelsDialogModel::kChannels] = {"value", "red", "green", "blue"};
 
-// The gamma the dialog can reach: the up-down's and the marker's range.
-constexpr double kMinGamma = 0.1;
-constexpr double kMaxGamma = 10.0;
-
 double ParseGamma(const std::string& text, const std::string& option) {
-    const std::string message = option + ": gamma " + text + " is not a number from 0.1 to 10";
+    constexpr double kMinGamma = LevelsDialogModel::kMinGamma, kMaxGamma = LevelsDialogModel::kMaxGamma;
+    char range[64];
+    std::snprintf(range, sizeof range, "%g to %g", kMinGamma, kMaxGamma);
+    const std::string message = option + ": gamma " + text + " is not a number from " + range;
     if (text.empty() || text.find_first_not_of("0123456789.+-eE") != std::string::npos) throw UsageError(message);
     char* end = nullptr;
     errno = 0;
@@ -50,11 +50,11 @@ ChannelLevels ParseChannelLevels(const std::string& text, const std::string& opt
                          ": five values are needed: low input, gamma, high input, low output, high output "
                          "(e.g. 10,1.0,245,0,255)");
     ChannelLevels levels;
-    levels.lowInput = ParseInt(parts[0], option + " low input", 0, 255);
+    levels.lowInput = ParseInt(parts[0], option + " low input", 0, LevelsDialogModel::kMaxLevel);
     levels.gamma = ParseGamma(parts[1], option);
-    levels.highInput = ParseInt(parts[2], option + " high input", 0, 255);
-    levels.lowOutput = ParseInt(parts[3], option + " low output", 0, 255);
-    levels.highOutput = ParseInt(parts[4], option + " high output", 0, 255);
+    levels.highInput = ParseInt(parts[2], option + " high input", 0, LevelsDialogModel::kMaxLevel);
+    levels.lowOutput = ParseInt(parts[3], option + " low output", 0, LevelsDialogModel::kMaxLevel);
+    levels.highOutput = ParseInt(parts[4], option + " high output", 0, LevelsDialogModel::kMaxLevel);
     return levels;
 }
 

@@ -71,7 +71,7 @@ void LevelsDialogModel::Refresh(int flags) {
         ~GuardUp() { guard = true; }
     } guardUp{guard_};
 
-    auto upDown = [](int value) { return std::clamp(value, 0, 255); };
+    auto upDown = [](int value) { return std::clamp(value, 0, kMaxLevel); };
     if (flags & kRefreshLowInput) controls_.lowInput = upDown(tool.GetLowInput());
     if (flags & kRefreshGamma) {
         controls_.gammaPosition = UpDownFromGamma(tool.GetGamma());
@@ -237,13 +237,13 @@ void LevelsDialogModel::OutputBarMouseUp() {
 
 void LevelsDialogModel::LowInputUpDownChanged(int position) {
     if (!guard_) return;
-    MutableTool().SetLowInput(std::clamp(position, 0, 255));
+    MutableTool().SetLowInput(std::clamp(position, 0, kMaxLevel));
     Refresh(kRefreshInputBar);
 }
 
 void LevelsDialogModel::HighInputUpDownChanged(int position) {
     if (!guard_) return;
-    MutableTool().SetHighInput(std::clamp(position, 0, 255));
+    MutableTool().SetHighInput(std::clamp(position, 0, kMaxLevel));
     Refresh(kRefreshInputBar);
 }
 
@@ -257,13 +257,13 @@ void LevelsDialogModel::GammaUpDownChanged(int position) {
 
 void LevelsDialogModel::LowOutputUpDownChanged(int position) {
     if (!guard_) return;
-    MutableTool().SetLowOutput(std::clamp(position, 0, 255));
+    MutableTool().SetLowOutput(std::clamp(position, 0, kMaxLevel));
     Refresh(kRefreshOutputMarkers);
 }
 
 void LevelsDialogModel::HighOutputUpDownChanged(int position) {
     if (!guard_) return;
-    MutableTool().SetHighOutput(std::clamp(position, 0, 255));
+    MutableTool().SetHighOutput(std::clamp(position, 0, kMaxLevel));
     Refresh(kRefreshOutputMarkers);
 }
 

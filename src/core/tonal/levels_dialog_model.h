@@ -73,6 +73,11 @@ public:
     static constexpr int kGammaUpDownMin = 1;
     static constexpr int kGammaUpDownMax = 100;
     static constexpr int kGammaUpDownNeutral = 10;
+    // The values the controls can reach: levels on the up-downs, gamma from the up-down
+    // (position 1 and 100) and the marker (on the high and on the low marker).
+    static constexpr int kMaxLevel = 255;
+    static constexpr double kMinGamma = 0.1;
+    static constexpr double kMaxGamma = 10.0;
     // The colour the bars are cleared to around the gradients and markers.
     static constexpr TColor32 kButtonFace = Color32(240, 240, 240);
     // The histogram columns of the dialog.
