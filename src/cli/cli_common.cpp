@@ -216,6 +216,12 @@ JsonLine& JsonLine::Add(const std::string& key, const std::vector<int>& values) 
     return *this;
 }
 
+JsonLine& JsonLine::AddObject(const std::string& key, const JsonLine& object) {
+    Key(key);
+    body_ += object.Text();
+    return *this;
+}
+
 void JsonLine::Print() const {
     std::fputs((Text() + "\n").c_str(), stdout);
     std::fflush(stdout);

@@ -72,6 +72,8 @@ public:
     JsonLine& AddReals(const std::string& key, const std::vector<double>& values);
     // 32-bit floats in the shortest form that reads back as the same float ("91.4").
     JsonLine& AddFloats(const std::string& key, const std::vector<float>& values);
+    // A nested object.
+    JsonLine& AddObject(const std::string& key, const JsonLine& object);
     std::string Text() const { return "{" + body_ + "}"; }
     // Prints the object and a newline on standard output.
     void Print() const;
