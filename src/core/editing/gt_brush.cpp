@@ -7,7 +7,7 @@
 
 namespace lixora {
 
-TGTBrush::TGTBrush() = default;
+TGTBrush::TGTBrush() : combineContext_(this) {}
 
 void TGTBrush::SetTipMask(const TBitmap32& mask) {
     tipMask_ = mask;

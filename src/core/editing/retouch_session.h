@@ -40,6 +40,8 @@ inline constexpr int kRedEyeSaturationAmount = -240;
 
 // The tip preview "Вид кисти": the tip mask centred on a white square of this side.
 inline constexpr int kTipPreviewSide = 200;
+// The tip is rebuilt this long after a brush button, a gauge release or the opening.
+inline constexpr int kTipRebuildDelayMs = 50;
 
 // The view's zoom: ×1.2 in, ÷1.2 out, limited to 0.1..10.
 inline constexpr double kMinRetouchZoom = 0.1;
