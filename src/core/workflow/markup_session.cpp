@@ -47,7 +47,11 @@ MarkupSession::Click MarkupSession::Clicked(int x, int y) {
             return Click::Taken;
         case MarkupStage::SecondEye: {
             if (!SecondEyeClickTaken(x, firstEyeX_)) return Click::Ignored;
-            const std::optional<Levelling> level = LevelEyes(preview_, eye_, chin_);
+            // The two pupils are a pair whatever the order of the clicks: the one on the
+            // left of the picture is the first eye, so either order levels the eyes.
+            const bool rightToLeft = chin_.left < eye_.left;
+            const std::optional<Levelling> level =
+                rightToLeft ? LevelEyes(preview_, chin_, eye_) : LevelEyes(preview_, eye_, chin_);
             if (!level) return Click::Ignored;
             secondEyeY_ = y;
             eyeAngle_ = level->eyeAngle;

@@ -41,7 +41,8 @@ public:
     // The active marker follows the pointer (in the stages where it does).
     void PointerMoved(int x, int y);
     // A click at (x, y); the pointer is there too. Clicks too close to the previous
-    // one, and a second eye straight above the first, are ignored.
+    // one, and a second eye straight above the first, are ignored. The two eye clicks
+    // may come in either order: the eye on the left of the picture levels as the first.
     Click Clicked(int x, int y);
 
     const FloatRect& EyeLayer() const { return eye_; }

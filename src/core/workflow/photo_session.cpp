@@ -26,6 +26,7 @@ int PhotoSession::OpenPhoto(const std::string& path, int kind, ViewArea area) {
                                            : ReadPhotoForWork(path, folder_);
     markup_ = MarkupSession();
     markupShown_ = false;
+    cropSource_.reset();
     photoPath_ = path;
     const int page = flow_.PhotoLoaded(kind);
     workBitmap_ = photo;
@@ -123,7 +124,16 @@ void PhotoSession::RenderCrop(const std::function<void(int)>& progress) {
     workBitmap_ = result;
     cropBackup_ = result;
     cropBackupPhoto_ = photoPath_;
+    cropSource_ = CropSource{photoPath_, savedMarkup_, savedManAng_, format_};
     Show(std::move(result));
+}
+
+bool PhotoSession::CropIsCurrent() const {
+    if (!cropSource_ || workBitmap_.Empty()) return false;
+    const SavedMarkup now = markup_.Saved();
+    const SavedMarkup& then = cropSource_->markup;
+    return cropSource_->photo == photoPath_ && then.eye == now.eye && then.chin == now.chin && then.top == now.top &&
+           cropSource_->manAng == markup_.ManAng() && cropSource_->format == format_;
 }
 
 void PhotoSession::RestartReadyPhoto() {

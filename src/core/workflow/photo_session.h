@@ -8,6 +8,7 @@
 // Every operation that can fail reads and computes first and changes nothing when it
 // throws lixora::Error (or std::bad_alloc).
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/imaging/bitmap32.h"
@@ -131,6 +132,10 @@ public:
     // The crop of "Обработка" from the photo's file (see PrepareCrop): shown, WorkBitmap
     // and CropBackup. `progress` is told the stages 1..6.
     void RenderCrop(const std::function<void(int)>& progress = {});
+    // Whether WorkBitmap holds the crop of the current photo, markup and format, as made
+    // the last time (with whatever the editors did to it since): coming back from printing
+    // unchanged, it stays instead of a fresh crop that would lose that work.
+    bool CropIsCurrent() const;
     // A ready photo has no markup: processing starts again from the photo as opened.
     void RestartReadyPhoto();
     // The shown result recomputed from WorkBitmap with `settings`.
@@ -163,6 +168,14 @@ private:
     SheetChoice sheet_;
     TBitmap32 sourcePreview_, markedPreview_, workBitmap_, cropBackup_, printPhoto_, shown_;
     std::string cropBackupPhoto_;  // the photo whose crop CropBackup holds
+    // What the last crop was made from.
+    struct CropSource {
+        std::string photo;
+        SavedMarkup markup;
+        float manAng = 0;
+        DocFormat format;
+    };
+    std::optional<CropSource> cropSource_;
     MarkupSession markup_;
     SavedMarkup savedMarkup_;
     float savedManAng_ = 0;
