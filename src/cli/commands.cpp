@@ -9,6 +9,8 @@ const std::vector<Command>& AllCommands() {
         SheetCommand(),
         PrintCommand(),
         AdjustCommand(),
+        CostumeCommand(),
+        ImportCostumesCommand(),
     };
     return commands;
 }

@@ -22,6 +22,8 @@ Command RenderCommand();
 Command SheetCommand();
 Command PrintCommand();
 Command AdjustCommand();
+Command CostumeCommand();
+Command ImportCostumesCommand();
 
 // Every command, in the order the tool's help lists them.
 const std::vector<Command>& AllCommands();
