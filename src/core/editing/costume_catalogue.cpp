@@ -7,6 +7,7 @@
 #include "core/codecs/image_io.h"
 #include "core/error.h"
 #include "core/imaging/resample.h"
+#include "core/imaging/rounding.h"
 #include "core/storage/file_search.h"
 #include "core/storage/text_encoding.h"
 
@@ -64,6 +65,15 @@ std::vector<std::string> ListCostumePictures(const ProgramFolder& program, const
     return ListCostumePicturesIn(selected.empty() ? root : JoinPath(root, selected));
 }
 
+TBitmap32 CostumeThumbnail(const std::string& picturePath, int width) {
+    if (width < 1) throw Error("Неверная ширина эскиза: " + std::to_string(width));
+    ReadOptions options;
+    options.minWidth = width;
+    TBitmap32 picture = ReadImage(picturePath, options);
+    const int height = std::max(1, RoundToInt(static_cast<double>(width) * picture.Height() / picture.Width()));
+    return Stretch(picture, width, height, Resampler::Draft);
+}
+
 std::string CostumeMaskPath(const std::string& picturePath) {
     const std::string exact = picturePath + std::string(kCostumeMaskSuffix);
     std::error_code ec;
@@ -90,11 +100,11 @@ TBitmap32 CombineCostumeWithMask(TBitmap32 picture, const TBitmap32& mask) {
 }
 
 TBitmap32 LoadCostume(const std::string& picturePath) {
+    TBitmap32 picture = ReadImage(picturePath);
     const std::string maskPath = CostumeMaskPath(picturePath);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(maskPath, ec))
         throw Error("У костюма нет маски прозрачности: не найден файл " + maskPath);
-    TBitmap32 picture = ReadImage(picturePath);
     const TBitmap32 mask = ReadImage(maskPath);
     return CombineCostumeWithMask(std::move(picture), mask);
 }

@@ -19,6 +19,8 @@ namespace lixora {
 constexpr size_t kMinCostumeNameLength = 3;
 // The catalogue selected when the list is made afresh: the fourth.
 constexpr int kDefaultCatalogueIndex = 3;
+// The thumbnail list shows costumes this many pixels wide.
+constexpr int kCostumeThumbnailWidth = 120;
 // The mask of a costume picture is the picture's path followed by this.
 constexpr std::string_view kCostumeMaskSuffix = ".jpeg";
 
@@ -44,6 +46,10 @@ CostumeCatalogueList ListCostumeCatalogues(const ProgramFolder& program, std::st
 std::vector<std::string> ListCostumePictures(const ProgramFolder& program, const CostumeCatalogueList& list);
 // The same for one folder.
 std::vector<std::string> ListCostumePicturesIn(const std::string& folder);
+
+// The thumbnail of a costume picture: `width` pixels wide, proportions kept (a JPEG is
+// decoded reduced where that suffices). An unreadable file is a lixora::Error.
+TBitmap32 CostumeThumbnail(const std::string& picturePath, int width = kCostumeThumbnailWidth);
 
 // The mask file of a costume picture: the picture's path followed by ".jpeg" (an
 // existing file differing only in the case of that suffix is taken too).

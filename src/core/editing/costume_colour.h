@@ -18,5 +18,7 @@ void ConvertToGray(TBitmap32& layer);
 // Y is kept, and green is recomputed from it: G = (Y − 0.30·R − 0.11·B) / 0.59.
 // Each channel is rounded (halves to even) and clamped to 0..255. Greys stay as they are.
 void AdjustTint(TBitmap32& layer, int degrees);
+// The same from `source` into `target` (resized to match; they may be the same bitmap).
+void AdjustTint(const TBitmap32& source, TBitmap32& target, int degrees);
 
 }  // namespace lixora

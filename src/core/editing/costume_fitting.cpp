@@ -119,13 +119,13 @@ CostumeFitting::CostumeFitting(const TBitmap32& photo, bool colourFormat) : phot
 
 void CostumeFitting::ChooseCostumeFile(const std::string& picturePath) { ChooseCostume(LoadCostume(picturePath)); }
 
-void CostumeFitting::ChooseCostume(const TBitmap32& costume) {
+void CostumeFitting::ChooseCostume(TBitmap32 costume) {
     if (costume.Empty()) throw Error("Пустое изображение костюма");
     // The previous costume goes; the new one is shown without hue change.
     drag_ = LayerDrag();
-    layerPicture_ = costume;
-    undoSnapshot_.reset();
     layer_ = PlaceCostume(photo_.Width(), photo_.Height(), costume.Width(), costume.Height());
+    layerPicture_ = std::move(costume);
+    undoSnapshot_.reset();
     frameShown_ = true;
     Process([](TBitmap32& picture) { AdjustSaturation(picture, kCostumeSaturation); });
     if (!colourFormat_) Process([](TBitmap32& picture) { ConvertToGray(picture); });
@@ -135,10 +135,6 @@ template <class Operation>
 void CostumeFitting::Process(Operation operation) {
     undoSnapshot_ = layerPicture_;
     operation(layerPicture_);
-}
-
-void CostumeFitting::Undo() {
-    if (undoSnapshot_) layerPicture_ = *undoSnapshot_;
 }
 
 void CostumeFitting::SetLayer(const LayerRect& layer) {
@@ -174,8 +170,10 @@ void CostumeFitting::SetTint(int position) {
         throw Error("Оттенок " + std::to_string(position) + " вне пределов " + std::to_string(kMinTint) + ".." +
                     std::to_string(kMaxTint));
     if (!colourFormat_ || !HasCostume()) return;
-    Undo();
-    Process([position](TBitmap32& picture) { AdjustTint(picture, position); });
+    // Undo, then the turn with its own snapshot: after the undo the layer equals the
+    // snapshot, so the turn is written from the snapshot straight into the layer.
+    if (!undoSnapshot_) undoSnapshot_ = layerPicture_;
+    AdjustTint(*undoSnapshot_, layerPicture_, position);
 }
 
 void CostumeFitting::FlattenInto(TBitmap32& target) const {

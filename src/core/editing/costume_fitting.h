@@ -44,7 +44,7 @@ public:
     // lixora::Error is thrown and the costume shown before stays.
     void ChooseCostumeFile(const std::string& picturePath);
     // The same with a costume already loaded (the picture with the mask as alpha).
-    void ChooseCostume(const TBitmap32& costume);
+    void ChooseCostume(TBitmap32 costume);
 
     bool HasCostume() const { return !layerPicture_.Empty(); }
     // "Далее..." is enabled once a costume has been chosen.
@@ -90,7 +90,6 @@ private:
     // A processing operation on the layer: the layer is kept as the undo snapshot first.
     template <class Operation>
     void Process(Operation operation);
-    void Undo();
 
     TBitmap32 photo_;
     bool colourFormat_;

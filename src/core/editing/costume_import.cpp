@@ -127,7 +127,8 @@ CostumeImportStep CostumeImport::ImportNext() {
 
     std::error_code ec;
     fs::create_directories(catalogue_, ec);
-    if (!fs::is_directory(catalogue_)) throw Error("Не удалось создать папку " + catalogue_ + (ec ? ": " + ec.message() : ""));
+    std::error_code kindError;
+    if (!fs::is_directory(catalogue_, kindError)) throw Error("Не удалось создать папку " + catalogue_ + (ec ? ": " + ec.message() : ""));
 
     const std::string name = CostumeOutputName(step.source, step.index, settings_.numbered);
     const ImportedPictures out = MakeCostumePictures(step.picture, UpperExtension(step.source) == ".PNG");

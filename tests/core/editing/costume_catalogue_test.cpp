@@ -69,6 +69,12 @@ TEST(CostumeCatalogue, PicturesAreJpgFilesMasksAreNot) {
     test::TempFolder dir;
     for (const char* name : {"b.jpg", "a.jpg", "a.jpg.jpeg", "C.JPG", "d.png", "e.jpeg"}) test::WriteBytes(dir / name, "x");
     EXPECT_EQ(Names(ListCostumePicturesIn(dir.Path())), (std::vector<std::string>{"a.jpg", "b.jpg", "C.JPG"}));
+    // Thumbnails are 120 pixels wide and keep the proportions; a broken file is an error.
+    WriteImage(TBitmap32(600, 640, Color32(10, 20, 30)), dir / "big.jpg");
+    const TBitmap32 thumbnail = CostumeThumbnail(dir / "big.jpg");
+    EXPECT_EQ(thumbnail.Width(), 120);
+    EXPECT_EQ(thumbnail.Height(), 128);
+    EXPECT_THROW(CostumeThumbnail(dir / "a.jpg"), Error);
 }
 
 TEST(CostumeCatalogue, MaskRedIsAlphaStretchedWhenOfAnotherSizeAndRequired) {

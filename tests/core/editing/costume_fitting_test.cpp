@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "core/editing/costume_colour.h"
@@ -166,6 +168,33 @@ TEST(CostumeTint, TurnsTheColourDifferencesAndKeepsLumaGreyAndAlpha) {
         TBitmap32 b(1, 1, c.in);
         AdjustTint(b, c.degrees);
         EXPECT_EQ(b.Pixel(0, 0), c.expected) << std::hex << c.in << " by " << std::dec << c.degrees;
+    }
+}
+
+TEST(CostumeTint, EveryAngleMatchesTheFormulaOnNoise) {
+    TBitmap32 noise(64, 64);
+    uint32_t seed = 99;
+    for (size_t i = 0; i < noise.PixelCount(); ++i) noise.Bits()[i] = (seed = seed * 1664525u + 1013904223u);
+    for (int degrees = kMinTint; degrees <= kMaxTint; ++degrees) {
+        TBitmap32 turned = noise;
+        AdjustTint(turned, degrees);
+        const double a = degrees * 3.14159265358979323846 / 180.0;
+        for (size_t i = 0; i < noise.PixelCount(); ++i) {
+            const TColor32 p = noise.Bits()[i];
+            const double r = RedOf(p), g = GreenOf(p), b = BlueOf(p);
+            const double y = 0.30 * r + 0.59 * g + 0.11 * b;
+            const double red = y + (r - y) * std::cos(a) - (b - y) * std::sin(a);
+            const double blue = y + (r - y) * std::sin(a) + (b - y) * std::cos(a);
+            const double green = (y - 0.30 * red - 0.11 * blue) / 0.59;
+            const double want[] = {red, green, blue};
+            const uint32_t got[] = {RedOf(turned.Bits()[i]), GreenOf(turned.Bits()[i]), BlueOf(turned.Bits()[i])};
+            for (int c = 0; c < 3; ++c) {
+                const double v = std::clamp(want[c], 0.0, 255.0);
+                const bool nearHalf = std::fabs(v - std::floor(v) - 0.5) < 1e-9;
+                if (!nearHalf) ASSERT_EQ(got[c], uint32_t(std::nearbyint(v))) << degrees << "° pixel " << i << " channel " << c;
+            }
+            ASSERT_EQ(AlphaOf(turned.Bits()[i]), AlphaOf(p));
+        }
     }
 }
 
