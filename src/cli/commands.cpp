@@ -11,6 +11,8 @@ const std::vector<Command>& AllCommands() {
         AdjustCommand(),
         LevelsCommand(),
         RetouchCommand(),
+        CostumeCommand(),
+        ImportCostumesCommand(),
     };
     return commands;
 }

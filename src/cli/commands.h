@@ -24,6 +24,8 @@ Command PrintCommand();
 Command AdjustCommand();
 Command LevelsCommand();
 Command RetouchCommand();
+Command CostumeCommand();
+Command ImportCostumesCommand();
 
 // Every command, in the order the tool's help lists them.
 const std::vector<Command>& AllCommands();

@@ -1,0 +1,64 @@
+// import-costumes FOLDER --group NAME [--quality Q] [--numbered]: "Импорт шаблонов" on
+// every PSD and PNG of a folder.
+#include <cstdio>
+
+#include "cli/commands.h"
+#include "core/editing/costume_import.h"
+#include "core/error.h"
+#include "core/storage/program_dir.h"
+
+namespace lixora::cli {
+
+namespace {
+
+std::string JsonStrings(const std::vector<std::string>& values) {
+    std::string out = "[";
+    for (size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + JsonString(values[i]);
+    return out + "]";
+}
+
+int RunImportCostumes(const CommandContext& context, const std::vector<std::string>& args) {
+    const ParsedArgs parsed = ParseArgs(args, {{"--group", true}, {"--quality", true}, {"--numbered", false}});
+    parsed.ExpectPositional(1, "source folder FOLDER");
+    CostumeImportSettings settings;
+    settings.group = parsed.Required("--group");
+    try {
+        CheckCostumeGroupName(settings.group);
+    } catch (const Error& e) {
+        throw UsageError("--group: " + std::string(e.what()));
+    }
+    settings.quality = parsed.GetInt("--quality", kMinImportQuality, kMaxImportQuality, kDefaultImportQuality);
+    settings.numbered = parsed.Has("--numbered");
+
+    const CostumeImport import = ImportCostumes(ProgramFolder(context.programDir), parsed.positional[0], settings);
+    std::printf("{\"group\":%s,\"imported\":%s,\"skipped\":%s}\n", JsonString(settings.group).c_str(),
+                JsonStrings(import.Imported()).c_str(), JsonStrings(import.Skipped()).c_str());
+    return kExitOk;
+}
+
+}  // namespace
+
+Command ImportCostumesCommand() {
+    return {"import-costumes", "turn a folder of PSD and PNG costumes into a costume catalogue",
+            "Usage: lixora-cli import-costumes FOLDER --group NAME [--quality Q] [--numbered]\n"
+            "\n"
+            "Imports every *.psd and *.png of FOLDER (sorted by name) into the costume catalogue\n"
+            "Docs/Styles/NAME of the program folder as \"Импорт шаблонов\" does: for each file N.jpg,\n"
+            "the picture (PNG composed over white) at quality Q, and N.jpg.jpeg, its alpha channel\n"
+            "as a grey mask at quality 70 (white for a picture without alpha). Files of the same\n"
+            "names are overwritten. A file that cannot be read is skipped and named at the end.\n"
+            "\n"
+            "Options:\n"
+            "  --group NAME       \"Название группы шаблонов\": the catalogue's name; empty, or holding\n"
+            "                     '/', '\\' or \"..\", is refused (exit 2) and nothing is written\n"
+            "  --quality Q        \"Качество сжатия файла\" 20..100 (default 80)\n"
+            "  --numbered         \"Создавать последовательность\": names Template0, Template1, ... by\n"
+            "                     list position instead of the source names\n"
+            "  --program-dir DIR  the program folder (default: the folder of the executable)\n"
+            "  --help             this text\n"
+            "\n"
+            "Prints {\"group\":NAME,\"imported\":[\"N.jpg\",...],\"skipped\":[\"file\",...]}.\n",
+            RunImportCostumes};
+}
+
+}  // namespace lixora::cli
