@@ -28,7 +28,7 @@ void PrintToolHelp() {
         "Commands:\n";
     for (const Command& c : AllCommands()) {
         std::string name = "  " + c.name;
-        name.resize(std::max<size_t>(name.size() + 1, 12), ' ');
+        name.resize(std::max<size_t>(name.size() + 1, 18), ' ');
         text += name + c.summary + "\n";
     }
     text +=
