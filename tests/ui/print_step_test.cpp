@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 
 #include "core/codecs/image_io.h"
 #include "core/output/journal.h"
@@ -217,6 +218,35 @@ TEST(PrintStep, SaveOnThePrintStepWritesTheSheetAsALayout) {
         EXPECT_EQ(record.number, "6");
         EXPECT_EQ(record.format, form->Formats()->TypeDoc->currentText().toStdString());
     }
+}
+
+TEST(PrintStep, TypedExtensionDecidesTheSavedTypeAndThePhotosNameIsSuggested) {
+    TempProgramFolder dir;
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
+    const std::string photo = dir.Str() + "/Иванов.png";
+    WriteImage(TBitmap32(300, 400, Color32(40, 90, 160)), photo);
+    ASSERT_TRUE(form->LoadPhoto(photo, kReadyPhoto));  // shown on "Обработка"
+
+    // TIFF once through the quick-save item: the dialog suggests the photo's own name.
+    QString suggested;
+    AnswerNext<QFileDialog>([&](QFileDialog* dialog) {
+        suggested = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+        dialog->reject();
+    });
+    form->Saver()->QuickSave(3);
+    EXPECT_EQ(suggested, QString::fromUtf8("Иванов.tif"));
+
+    // Later a name typed with ".jpg" under the remembered TIFF filter: a JPEG it is.
+    const std::string single = dir.Str() + "/single.jpg";
+    SaveAs(single);
+    form->Saver()->SaveMenClick();
+    ASSERT_TRUE(std::filesystem::exists(single));
+    std::ifstream in(single, std::ios::binary);
+    char magic[2] = {};
+    in.read(magic, 2);
+    EXPECT_EQ(static_cast<unsigned char>(magic[0]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(magic[1]), 0xD8);
+    EXPECT_EQ(form->Saver()->FilterIndex(), 1);  // the filter follows the typed type
 }
 
 TEST(PrintStep, PrintToPdfAtTrueSizeCentredAndJournalled) {

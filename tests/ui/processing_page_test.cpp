@@ -270,3 +270,39 @@ TEST(ProcessingPage, AfterARealCropSlidersAndUndoAll) {
     EXPECT_EQ(form->Session().WorkBitmap(), crop);
     EXPECT_EQ(ImgView(*form)->Bitmap(), ApplyAdjustments(crop, {}));
 }
+
+TEST(ProcessingPage, BackFromPrintingKeepsTheEditorsWorkAndShowsWhatTheControlsSay) {
+    TempProgramFolder dir;
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
+    form->Formats()->TypeDoc->setCurrentIndex(form->Formats()->TypeDoc->findText(QString::fromUtf8("Паспорт РФ")));
+    const std::string photoPath = dir.Str() + "/portrait.png";
+    WriteImage(Crop(512, 512, 0), photoPath);
+    ASSERT_TRUE(form->LoadPhoto(photoPath, kSourcePhoto));
+    form->NextButClick();
+    for (QPoint p : {QPoint(203, 101), QPoint(247, 103), QPoint(224, 182), QPoint(224, 45)}) {
+        QTest::mouseMove(ImgView(*form), p);
+        QTest::mouseClick(ImgView(*form), Qt::LeftButton, Qt::NoModifier, p);
+        QCoreApplication::processEvents();
+    }
+    form->NextButClick();
+    ASSERT_EQ(PhotoTab(*form)->currentIndex(), kProcessingPage);
+    PhotoSession& session = form->Session();
+    TBitmap32 edited = session.WorkBitmap();
+    edited.FillRect({0, 0, 60, 60}, clWhite32);  // an editor's work
+    session.AcceptEditedPhoto(edited);
+    ProcessingController* p = form->Processing();
+    p->MyBrig->SetProgress(80);
+    p->ApplyAdjustments();
+    const TBitmap32 adjusted = ApplyAdjustments(edited, p->Settings());
+    ASSERT_EQ(session.Shown(), adjusted);
+
+    form->NextButClick();  // "Печать"
+    ASSERT_EQ(PhotoTab(*form)->currentIndex(), kPrintPage);
+    EXPECT_EQ(session.PrintPhoto(), adjusted);
+    PhotoTab(*form)->setCurrentIndex(kProcessingPage);  // the tab clicked
+    EXPECT_EQ(session.WorkBitmap(), edited);
+    EXPECT_EQ(p->MyBrig->Progress(), 80);
+    EXPECT_EQ(session.Shown(), adjusted);
+    PhotoTab(*form)->setCurrentIndex(kPrintPage);
+    EXPECT_EQ(session.PrintPhoto(), adjusted);
+}

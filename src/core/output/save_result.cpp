@@ -26,6 +26,22 @@ std::string SaveFilterExtension(int filterIndex) {
     }
 }
 
+int SaveFilterForPath(const std::string& path, int filterIndex) {
+    switch (FormatFromExtension(path)) {
+        case ImageFormat::Jpeg: return 1;
+        case ImageFormat::Bmp: return 2;
+        case ImageFormat::Tiff: return 3;
+        default: return filterIndex;
+    }
+}
+
+std::string SuggestedSaveName(const std::string& photoPath, int page, int filterIndex) {
+    std::string stem = std::filesystem::path(photoPath).stem().string();
+    if (stem.empty()) stem = "фото";
+    if (ResultListForStep(page) == ResultList::Maket) stem += "_макет";
+    return stem + SaveFilterExtension(filterIndex);
+}
+
 std::string SavePathWithExtension(const std::string& path, int filterIndex) {
     if (path.empty() || std::filesystem::path(path).has_extension()) return path;
     return path + SaveFilterExtension(filterIndex);

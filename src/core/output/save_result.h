@@ -18,6 +18,14 @@ ImageFormat SaveFilterFormat(int filterIndex);
 // ".jpg", ".bmp", ".tif".
 std::string SaveFilterExtension(int filterIndex);
 
+// The type a name typed into the save dialog asks for: its extension when it is one of the
+// three saved types (.jpg/.jpeg, .bmp, .tif/.tiff, any case), the dialog's filter otherwise.
+int SaveFilterForPath(const std::string& path, int filterIndex);
+
+// The name the save dialog suggests: the current photo's own name with the type's
+// extension, "_макет" added for a sheet of the print step; "фото" before any photo.
+std::string SuggestedSaveName(const std::string& photoPath, int page, int filterIndex);
+
 // The path as the save dialog gives it; a name without an extension gets the one of the
 // chosen type.
 std::string SavePathWithExtension(const std::string& path, int filterIndex);

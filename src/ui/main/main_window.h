@@ -107,7 +107,7 @@ private:
     void N6Click();  // "Открыть фото": the open dialog
     void StartMarkupStep();
     void EnterProcessingStep();
-    void RenderCropStep();
+    void RenderCropStep(bool applyControls);
     void ShowFrameState();
     void SaveResultCommand();
 

@@ -14,6 +14,7 @@
 #include "ui/widgets/centre_panel.h"
 #include "ui/widgets/layered_view.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/processing/processing_controller.h"
 #include "ui/workflow/markup_controller.h"
 
 namespace lixora {
@@ -99,14 +100,24 @@ void TForm1::EnterProcessingStep() {
         BigPan->FitToPanel();
         return;
     }
+    const bool backFromPrinting = entry == StepFlow::ProcessingEntry::RestoreMarkup;
+    if (backFromPrinting && session_.CropIsCurrent()) {
+        // Back from printing with the photo, markup and format unchanged: the crop keeps
+        // what the editors did to it, and shows what the controls say.
+        view->setCursor(Qt::ArrowCursor);
+        markup_->RemoveMarkup();
+        processing_->ApplyAdjustments();
+        BigPan->FitToPanel();
+        return;
+    }
     // Back from printing: the markers again, so the frame is current.
-    if (entry == StepFlow::ProcessingEntry::RestoreMarkup) markup_->ShowRestoredMarkup();
+    if (backFromPrinting) markup_->ShowRestoredMarkup();
     view->setCursor(Qt::ArrowCursor);
     markup_->RemoveMarkup();
-    RenderCropStep();
+    RenderCropStep(backFromPrinting);
 }
 
-void TForm1::RenderCropStep() {
+void TForm1::RenderCropStep(bool applyControls) {
     Waita->setMaximum(7);
     Waita->setValue(0);
     Waita->show();
@@ -116,6 +127,7 @@ void TForm1::RenderCropStep() {
     };
     try {
         session_.RenderCrop(stage);
+        if (applyControls) processing_->ApplyAdjustments();
         BigPan->FitToPanel();
         stage(7);
         Waita->hide();

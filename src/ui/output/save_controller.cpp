@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QToolButton>
@@ -61,11 +62,23 @@ TBitmap32 SaveController::RenderMainView() const { return view_->RenderAtOneToOn
 
 bool SaveController::SaveMenClick() {
     const TBitmap32 picture = RenderMainView();
+    if (picture.Empty()) {
+        // Said before the dialog: there is nothing to name a file for.
+        QMessageBox::information(window_, Q("Ликсора"), Q("Нет фотографии для сохранения."));
+        return false;
+    }
     bool written = false;
+    // The photo's own name in the folder last saved to (the photo's folder the first time).
+    if (!savedOnce_ && !session_.PhotoPath().empty())
+        SaveMC->setDirectory(QFileInfo(Q(session_.PhotoPath())).absolutePath());
+    SaveMC->selectFile(Q(SuggestedSaveName(session_.PhotoPath(), session_.Flow().ActivePage(), FilterIndex())));
     if (SaveMC->exec() == QDialog::Accepted && !SaveMC->selectedFiles().isEmpty() &&
         !SaveMC->selectedFiles().first().isEmpty()) {
-        const int filterIndex = FilterIndex();
-        const std::string path = SavePathWithExtension(S(SaveMC->selectedFiles().first()), filterIndex);
+        // A typed extension of a saved type decides the type, and the filter follows it.
+        const std::string typed = S(SaveMC->selectedFiles().first());
+        const int filterIndex = SaveFilterForPath(typed, FilterIndex());
+        SetFilterIndex(filterIndex);
+        const std::string path = SavePathWithExtension(typed, filterIndex);
         try {
             WriteSavedResult(picture, path, filterIndex);
         } catch (const Error& e) {
@@ -75,6 +88,8 @@ bool SaveController::SaveMenClick() {
         PathList& list =
             ResultListForStep(session_.Flow().ActivePage()) == ResultList::Maket ? lists_.maket : lists_.ready;
         AddToRecentList(path, list.entries);
+        SaveMC->setDirectory(QFileInfo(Q(path)).absolutePath());
+        savedOnce_ = true;
         written = true;
     }
     // Every use of the command is counted, a cancelled one too.

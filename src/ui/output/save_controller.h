@@ -47,6 +47,7 @@ private:
     LayeredView* view_;
     RecentLists& lists_;
     QWidget* window_;
+    bool savedOnce_ = false;
 };
 
 }  // namespace lixora

@@ -1,0 +1,120 @@
+// The photo session: the document's operations as the windows and lixora-cli use them.
+#include <gtest/gtest.h>
+
+#include "core/storage/storage_test_util.h"
+#include "core/codecs/image_io.h"
+#include "core/error.h"
+#include "core/output/save_result.h"
+#include "core/workflow/markup_session.h"
+#include "core/workflow/photo_session.h"
+
+namespace lixora {
+namespace {
+
+TBitmap32 Portrait(int size) {
+    TBitmap32 b(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) b.Pixel(x, y) = Color32(x * 255 / size, y * 255 / size, (x + y) % 256);
+    return b;
+}
+
+const DocFormat kPassport{35, 45, 5, 12, true, 0, 0, ""};
+
+// A source photo opened, marked with four clicks and cropped, as entering "Обработка" does.
+struct Cropped {
+    test::TempFolder dir;
+    std::string photo = dir.Path() + "/portrait.png";
+    PhotoSession session{ProgramFolder(dir.Path())};
+    Cropped() {
+        WriteImage(Portrait(512), photo);
+        session.SetFormat("passport", kPassport);
+        session.OpenPhoto(photo, kSourcePhoto, {2000, 2000});
+        session.EnterMarkup(kMagnifierWidth, kMagnifierHeight);
+        for (auto [x, y] : {std::pair{203, 101}, {247, 103}, {224, 182}, {224, 45}}) session.MarkupClicked(x, y);
+        session.EnterProcessing();
+        session.RenderCrop();
+    }
+};
+
+TEST(PhotoSession, EyesClickedInEitherOrderLevelTheSame) {
+    const TBitmap32 preview = Portrait(512);
+    MarkupSession leftFirst, rightFirst;
+    leftFirst.Start(preview);
+    rightFirst.Start(preview);
+    for (auto [x, y] : {std::pair{203, 101}, {247, 103}, {224, 182}, {224, 45}}) leftFirst.Clicked(x, y);
+    for (auto [x, y] : {std::pair{247, 103}, {203, 101}, {224, 182}, {224, 45}}) rightFirst.Clicked(x, y);
+    EXPECT_FLOAT_EQ(leftFirst.ManAng(), -2.60f);  // the first (left) eye is higher: turned back
+    EXPECT_FLOAT_EQ(rightFirst.ManAng(), leftFirst.ManAng());
+    EXPECT_EQ(rightFirst.EyeLayer(), leftFirst.EyeLayer());
+    EXPECT_TRUE(rightFirst.Preview() == leftFirst.Preview());
+    EXPECT_EQ(rightFirst.FrameFor(kPassport).rect, leftFirst.FrameFor(kPassport).rect);
+}
+
+TEST(PhotoSession, AFileThatCannotBeReadChangesNothing) {
+    Cropped c;
+    const TBitmap32 shown = c.session.Shown(), work = c.session.WorkBitmap();
+    EXPECT_THROW(c.session.OpenPhoto(c.dir.Path() + "/missing.jpg", kSourcePhoto, {800, 600}), Error);
+    EXPECT_EQ(c.session.PhotoPath(), c.photo);
+    EXPECT_TRUE(c.session.Shown() == shown);
+    EXPECT_TRUE(c.session.WorkBitmap() == work);
+    EXPECT_EQ(c.session.Flow().ActivePage(), kProcessingPage);
+}
+
+TEST(PhotoSession, TheCropStaysCurrentUntilPhotoMarkupOrFormatChange) {
+    Cropped c;
+    ASSERT_EQ(c.session.WorkBitmap().Width(), 414);
+    EXPECT_TRUE(c.session.CropIsCurrent());
+    // An editor's work on the crop does not make it stale.
+    TBitmap32 edited = c.session.WorkBitmap();
+    edited.FillRect({0, 0, 20, 20}, clWhite32);
+    c.session.AcceptEditedPhoto(edited);
+    EXPECT_TRUE(c.session.CropIsCurrent());
+    // Printing, then back: the markup restored, the crop still current.
+    c.session.EnterPrint();
+    c.session.HideMarkup();
+    EXPECT_EQ(c.session.EnterProcessing(), StepFlow::ProcessingEntry::RestoreMarkup);
+    EXPECT_TRUE(c.session.CropIsCurrent());
+    // Other format values make it stale.
+    DocFormat taller = kPassport;
+    taller.top = 6;
+    c.session.SetFormatValues(taller);
+    EXPECT_FALSE(c.session.CropIsCurrent());
+    c.session.SetFormatValues(kPassport);
+    EXPECT_TRUE(c.session.CropIsCurrent());
+    // So does another photo.
+    c.session.OpenPhoto(c.photo, kReadyPhoto, {});
+    EXPECT_FALSE(c.session.CropIsCurrent());
+}
+
+TEST(PhotoSession, UndoAllOnlyWithTheCropOfThisPhoto) {
+    Cropped c;
+    const TBitmap32 crop = c.session.CropBackup();
+    TBitmap32 edited = crop;
+    edited.FillRect({0, 0, 20, 20}, clWhite32);
+    c.session.AcceptEditedPhoto(edited);
+    EXPECT_TRUE(c.session.RestoreCropBackup());
+    EXPECT_TRUE(c.session.WorkBitmap() == crop);
+
+    const std::string other = c.dir.Path() + "/ready.png";
+    WriteImage(Portrait(64), other);
+    c.session.OpenPhoto(other, kReadyPhoto, {});
+    const TBitmap32 ready = c.session.WorkBitmap();
+    EXPECT_FALSE(c.session.RestoreCropBackup());
+    EXPECT_TRUE(c.session.WorkBitmap() == ready);
+}
+
+TEST(SaveResult, TypedExtensionDecidesTheTypeAndTheNameSuggested) {
+    struct Case {
+        const char* typed;
+        int filter, expected;
+    };
+    const Case cases[] = {{"/a/single.jpg", 3, 1}, {"/a/single.JPEG", 2, 1}, {"/a/s.bmp", 1, 2}, {"/a/s.TIFF", 1, 3},
+                          {"/a/s.tif", 2, 3},       {"/a/single", 3, 3},       {"/a/s.png", 2, 2}, {"/a/s.v1", 1, 1}};
+    for (const Case& c : cases) EXPECT_EQ(SaveFilterForPath(c.typed, c.filter), c.expected) << c.typed;
+    EXPECT_EQ(SuggestedSaveName("/photos/Иванов.JPG", kProcessingPage, 3), "Иванов.tif");
+    EXPECT_EQ(SuggestedSaveName("/photos/Иванов.JPG", kPrintPage, 1), "Иванов_макет.jpg");
+    EXPECT_EQ(SuggestedSaveName("", kProcessingPage, 2), "фото.bmp");
+}
+
+}  // namespace
+}  // namespace lixora
