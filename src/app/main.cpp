@@ -1,12 +1,21 @@
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStringList>
 #include <QTimer>
+#include <QTranslator>
 
 #include "core/storage/program_dir.h"
 #include "ui/main/main_window.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The program speaks Russian whatever the system's language: Qt's own dialogs too
+    // (open, save, print, the standard buttons), and numbers in the Russian format.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Russian), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
     lixora::TForm1 form(lixora::ProgramFolder::Current());
     form.CreateWindows();
     form.show();

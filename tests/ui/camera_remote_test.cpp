@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QSettings>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -140,11 +141,16 @@ TEST(CameraRemote, DialogAndProgramStartWithoutWatching) {
                                               "позволяет делать снимки и передавать их сразу\n"
                                               "в программу, не затрачивая лишнего времени."));
 
-    // No camera program: nothing starts and the watch stays off.
+    // No camera program: nothing starts, the watch stays off, and the message says what is missing.
     SetCameraFolder(dir, dir.Path());
-    PressInPult("sBitBtn1");
+    QString missing;
+    lixora::testing::AnswerNextModal([&](QWidget* dialog) {
+        lixora::testing::AnswerNextMessageBox(QMessageBox::Ok, &missing);
+        qobject_cast<TPultDu*>(dialog)->sBitBtn1->click();
+    });
     canon->trigger();
     EXPECT_FALSE(remote->PhotoWa->isActive());
+    EXPECT_TRUE(missing.contains("Remote/CamPult")) << missing.toStdString();
 
     // With the program (here under its Windows name): "Запустить" starts it, still no watch.
     const fs::path marker = dir.Path() / "started";

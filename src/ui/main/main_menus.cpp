@@ -63,7 +63,9 @@ QAction* AddLaterItem(QMenu* menu, const char* caption, const char* name, const 
 
 void TForm1::OpenWebPage(const char* topic) {
     for (const WebPage& page : kWebPages)
-        if (std::string_view(page.topic) == topic) QDesktopServices::openUrl(QUrl(page.address));
+        if (std::string_view(page.topic) == topic && !QDesktopServices::openUrl(QUrl(page.address)))
+            QMessageBox::warning(this, Q("Ликсора"),
+                                 Q("Не удалось открыть страницу ") + page.address + Q("\nНа компьютере не найден браузер."));
 }
 
 void TForm1::OpenHelp() {
@@ -73,7 +75,9 @@ void TForm1::OpenHelp() {
         QMessageBox::warning(this, Q("Справка"), Q("Файл справки не найден: " + help));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(Q(help)));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(Q(help))))
+        QMessageBox::warning(this, Q("Справка"),
+                             Q("Не удалось открыть справку: " + help + "\nНа компьютере не найден браузер."));
 }
 
 void TForm1::BuildMenus() {

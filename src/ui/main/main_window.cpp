@@ -73,7 +73,8 @@ TForm1::TForm1(ProgramFolder folder, QWidget* parent)
     : QMainWindow(parent), folder_(std::move(folder)), session_(folder_) {
     setObjectName("Form1");
     setWindowTitle(Q("Ликсора Профи"));
-    QApplication::setApplicationDisplayName(Q("Ликсора"));
+    // The application's title; not a display name, which Qt would add to every window's title.
+    QApplication::setApplicationName(Q("Ликсора"));
     ApplySkin(kStartSkin);
 
     BuildLayout();

@@ -57,7 +57,10 @@ TPultDu::TPultDu(QWidget* parent) : QDialog(parent) {
     connect(sBitBtn1, &QPushButton::clicked, this, [this]() { done(kStartAndWatch); });
     connect(sBitBtn2, &QPushButton::clicked, this, [this]() {
         emit lessonRequested();
-        QDesktopServices::openUrl(QUrl(kCameraLessonAddress));
+        if (!QDesktopServices::openUrl(QUrl(kCameraLessonAddress)))
+            QMessageBox::warning(this, Q("Ликсора"),
+                                 Q("Не удалось открыть страницу ") + kCameraLessonAddress +
+                                     Q("\nНа компьютере не найден браузер."));
     });
     connect(sBitBtn3, &QPushButton::clicked, this, &QDialog::reject);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -115,7 +118,12 @@ void CameraRemote::Canon1Click() {
     const int result = Dialog()->exec();
     if (result != QDialog::Accepted && result != TPultDu::kStartAndWatch) return;
     const std::string program = CamPultPath();
-    if (program.empty()) return;  // no camera program: nothing is started, the watch stays as it was
+    if (program.empty()) {
+        // No camera program: nothing is started, the watch stays as it was.
+        QMessageBox::warning(window_, Q("Ликсора"),
+                             Q("Пульт управления фотокамерой не найден: " + folder_.File("Remote/CamPult")));
+        return;
+    }
     if (result == QDialog::Accepted) {
         StartCamPult(program);
         return;

@@ -41,18 +41,16 @@ public:
         p.setRenderHint(QPainter::Antialiasing);
         p.setBrush(QColor(255, 210, 0));
         p.setPen(QPen(Qt::black, 1));
-        const bool vertical = MarkupHandles::KindOf(index) == HandleKind::Centre;
-        QPolygonF arrow;
-        if (vertical)
-            arrow << QPointF(12, 2) << QPointF(20, 12) << QPointF(12, 22) << QPointF(4, 12);
-        else
-            arrow << QPointF(12, 2) << QPointF(22, 12) << QPointF(12, 22) << QPointF(2, 12);
-        p.drawPolygon(arrow);
-        p.setPen(QPen(Qt::black, 2));
-        if (vertical)
-            p.drawLine(4, 12, 20, 12);
-        else
-            p.drawLine(12, 4, 12, 20);
+        // Arrows the way the handle moves its line: the centre line sideways, the others
+        // up and down.
+        const bool sideways = MarkupHandles::KindOf(index) == HandleKind::Centre;
+        if (sideways) {
+            p.drawPolygon(QPolygonF({QPointF(1, 12), QPointF(10, 4), QPointF(10, 20)}));
+            p.drawPolygon(QPolygonF({QPointF(23, 12), QPointF(14, 4), QPointF(14, 20)}));
+        } else {
+            p.drawPolygon(QPolygonF({QPointF(12, 1), QPointF(20, 10), QPointF(4, 10)}));
+            p.drawPolygon(QPolygonF({QPointF(12, 23), QPointF(20, 14), QPointF(4, 14)}));
+        }
         setPixmap(picture);
         hide();
     }

@@ -152,7 +152,11 @@ PhotoBrowser::PhotoBrowser(QWidget* panel)
     item("Удалить фотографию", "N30", &PhotoBrowser::N30Click);
     PopupMenu1->addSeparator();
     item("Обновить папку", "N31", &PhotoBrowser::N31Click);
+#ifdef Q_OS_WIN
     item("Открыть папку в Windows", "Windows1", &PhotoBrowser::Windows1Click);
+#else
+    item("Открыть папку в файловом менеджере", "Windows1", &PhotoBrowser::Windows1Click);
+#endif
     connect(PopupMenu1, &QMenu::aboutToShow, this, &PhotoBrowser::UpdateActions);
     connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& at) {
         PopupMenu1->popup(list->viewport()->mapToGlobal(at));
@@ -326,7 +330,11 @@ void PhotoBrowser::N30Click() {
 }
 
 void PhotoBrowser::Windows1Click() {
-    if (!folder_.isEmpty()) QDesktopServices::openUrl(QUrl::fromLocalFile(folder_));
+    if (folder_.isEmpty()) return;
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder_)))
+        QMessageBox::warning(panel_->window(), Q("Ликсора"),
+                             Q("Не удалось открыть папку: ") + QDir::toNativeSeparators(folder_) +
+                                 Q("\nНа компьютере не найдена программа для просмотра папок."));
 }
 
 }  // namespace lixora
