@@ -111,6 +111,8 @@ TEST(MainWindow, FormatListFollowsTheCatalogue) {
     const int before = form->Formats()->TypeDoc->count();
     form->Formats()->TypeDoc->setCurrentIndex(1);
     lixora::testing::AnswerNextModal([&](QWidget* catalogueWindow) {
+        // It opens on the format in use, not on the first.
+        EXPECT_EQ(catalogueWindow->findChild<QListWidget*>("DocLista")->currentRow(), 1);
         // "Новый" asks for the name in its own dialog, then "Сохранить" and "Закрыть".
         lixora::testing::AnswerNextModal([&](QWidget*) {
             NewNameDialog(*form)->setText(QString::fromUtf8("Новый пропуск"));

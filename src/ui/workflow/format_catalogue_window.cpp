@@ -1,5 +1,7 @@
 #include "ui/workflow/format_catalogue_window.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -160,6 +162,10 @@ void TFormos::showEvent(QShowEvent* event) {
 
 void TFormos::FormActivate() {
     catalogue_.Activate();
+    const std::vector<std::string>& names = catalogue_.Names();
+    const auto inUse = std::find(names.begin(), names.end(), openAt_);
+    if (!openAt_.empty() && inUse != names.end()) catalogue_.Select(static_cast<int>(inUse - names.begin()));
+    openAt_.clear();
     ShowState();
 }
 

@@ -28,6 +28,10 @@ public:
     void setNames(const std::vector<std::string>& names);
     std::vector<std::string> names() const;
 
+    // The next opening shows format `name` (the one in use on the format page) instead of
+    // the list's first; an unknown or empty name leaves the usual choice.
+    void OpenAt(const std::string& name) { openAt_ = name; }
+
     // Shows the window modally; "Закрыть" ends it with Accepted, Escape or the window's
     // close box with Rejected. Unsaved changes are asked about first either way.
     int exec() override;
@@ -53,6 +57,7 @@ private:
     void DeButClick();            // "Удалить": the chosen format deleted after a question
     bool SaveShowingErrors();
     void ShowState();
+    std::string openAt_;
 
     FormatCatalogue catalogue_;
     TForm3* ownForm3_;

@@ -162,6 +162,7 @@ void FormatPage::N10Click() {
     if (!formos_) return;
     // Saves and deletions are on disk however the catalogue was closed, so its list is
     // taken back every time.
+    formos_->OpenAt(SelectedFormatName());  // the catalogue opens on the format in use
     formos_->exec();
     std::vector<std::string> current;
     for (int i = 0; i < TypeDoc->count(); ++i) current.push_back(S(TypeDoc->itemText(i)));
