@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrintDialog>
@@ -101,6 +102,8 @@ TEST(PrintStep, EveryControlRebuildsTheSheet) {
     EXPECT_TRUE(print.Fot[4]->isChecked());
     EXPECT_TRUE(print.Fot[4]->isHidden());
     EXPECT_FALSE(print.Fot[3]->isHidden());
+    EXPECT_FALSE(print.PlacedLabel->isHidden());  // the count laid out is said
+    EXPECT_EQ(print.PlacedLabel->text(), QString::fromUtf8("На листе помещается: 4"));
 
     // 10 × 15 cm: six copies, "6" visible, "8" hidden.
     print.BumList->setCurrentRow(1);
@@ -109,6 +112,7 @@ TEST(PrintStep, EveryControlRebuildsTheSheet) {
     EXPECT_EQ(print.LastLayout().Placed(), 6);
     EXPECT_FALSE(print.Fot[4]->isHidden());
     EXPECT_TRUE(print.Fot[5]->isHidden());
+    EXPECT_TRUE(print.PlacedLabel->isHidden());
     EXPECT_EQ(ImgView(*form)->Bitmap().Pixel(138, 59), Color32(40, 90, 160));
     // The sheet is higher than the panel: shown at client height ÷ sheet height, centred.
     const QSize client = BigPan(*form)->contentsRect().size();

@@ -94,6 +94,10 @@ void PrintController::BuildPage() {
         connect(Fot[i], &QRadioButton::clicked, this, [this]() { PrewosClick(); });
     }
     Fot[4]->setChecked(true);  // "6"
+    PlacedLabel = new QLabel(count);
+    PlacedLabel->setObjectName("PlacedLabel");
+    PlacedLabel->hide();
+    countGrid->addWidget(PlacedLabel, 2, 0, 1, 3);
     layout->addWidget(count);
 
     ObrLine = new QCheckBox(Q("Линии обрезки"), page_);
@@ -184,6 +188,10 @@ bool PrintController::PrewosClick() {
 void PrintController::ShowCountChoices() {
     for (size_t i = 0; i < kPhotoCountChoices.size(); ++i)
         Fot[i]->setVisible(PhotoCountChoiceVisible(kPhotoCountChoices[i], layout_.capacity));
+    // The choice stays for larger paper; when fewer fit, the count laid out is said.
+    const bool fewer = layout_.Placed() != PhotoCount();
+    PlacedLabel->setText(Q("На листе помещается: ") + QString::number(layout_.Placed()));
+    PlacedLabel->setVisible(fewer);
 }
 
 void PrintController::FitSheetView() { panel_->FitSheet(); }

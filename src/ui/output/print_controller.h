@@ -41,6 +41,7 @@ public:
     QRadioButton* Kna = nullptr;      // "Книжная"
     QRadioButton* Alba = nullptr;     // "Альбомная"
     std::array<QRadioButton*, 6> Fot{};  // "1", "2", "3", "4", "6", "8"
+    QLabel* PlacedLabel = nullptr;    // the count laid out, when fewer than chosen fit
     QCheckBox* ObrLine = nullptr;     // "Линии обрезки"
     QCheckBox* Rotos = nullptr;       // "Повернуть фото"
     QPushButton* PrintButa = nullptr;
