@@ -353,3 +353,24 @@ TEST(CloseQuestion, ThreeAnswersOnThePrintStep) {
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(Today(*form).size(), 1u);
 }
+
+TEST(PrintStep, OpeningAnotherPhotoOffersToSaveThePreparedOne) {
+    TempProgramFolder dir;
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
+    EnterPrintWith(*form);
+    const std::string prepared = form->Session().PhotoPath();
+    const std::string other = dir.Str() + "/other.png";
+    WriteImage(TBitmap32(300, 300, Color32(200, 100, 50)), other);
+
+    QString asked;
+    AnswerNextMessageBox(QMessageBox::Cancel, &asked);
+    EXPECT_FALSE(form->OpenPhotoFile(other));
+    EXPECT_EQ(asked, QString::fromUtf8("Сохранить подготовленную фотографию?"));
+    EXPECT_EQ(form->Session().PhotoPath(), prepared);  // nothing changed
+    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kPrintPage);
+
+    AnswerNextMessageBox(QMessageBox::No);
+    EXPECT_TRUE(form->OpenPhotoFile(other));
+    EXPECT_EQ(form->Session().PhotoPath(), other);
+    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kFormatPage);
+}

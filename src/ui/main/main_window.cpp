@@ -299,7 +299,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-bool TForm1::FormCloseQuery() {
+bool TForm1::FormCloseQuery() { return AskSaveResult(); }
+
+bool TForm1::AskSaveResult() {
     const int page = PhotoTab->currentIndex();
     if (page != kProcessingPage && page != kPrintPage) return true;
     const auto answer = QMessageBox::question(this, Q("Ликсора"), Q("Сохранить подготовленную фотографию?"),

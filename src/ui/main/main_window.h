@@ -95,6 +95,9 @@ private:
     void RestoreWindowGeometry();
     void FormClose();
     bool FormCloseQuery();
+    // On "Обработка" or "Печать": "Сохранить подготовленную фотографию?" Yes saves, No
+    // goes on, Cancel (false) stops the command that asked.
+    bool AskSaveResult();
     void StyleItemClicked(int item, bool fromToolBarMenu);
     void SetLeftPanelWidth(int width);
     void OpenWebPage(const char* topic);

@@ -73,6 +73,7 @@ void TForm1::N6Click() {
 }
 
 bool TForm1::OpenPhotoFile(const std::string& path) {
+    if (!AskSaveResult()) return false;  // the prepared photo would be lost without a word
     if (!LoadPhoto(path, kSourcePhoto)) return false;
     AddToRecentList(path, lists_.photos.entries);
     return true;
