@@ -73,11 +73,13 @@ TUpDown::TUpDown(int min, int max, int position, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // The skins pad tool buttons for the toolbar's icons; an arrow this small needs none.
+    setStyleSheet("QToolButton { padding: 0px; margin: 0px; }");
     auto arrow = [&](Qt::ArrowType type, int delta) {
         auto* button = new QToolButton(this);
         button->setArrowType(type);
         button->setAutoRepeat(true);
-        button->setFixedSize(16, 11);
+        button->setFixedSize(18, 12);
         connect(button, &QToolButton::clicked, this, [this, delta]() { Step(delta); });
         connect(button, &QToolButton::released, this, &TUpDown::released);
         column->addWidget(button);
