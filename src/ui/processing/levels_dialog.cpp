@@ -80,13 +80,24 @@ TUpDown::TUpDown(int min, int max, int position, QWidget* parent)
         button->setArrowType(type);
         button->setAutoRepeat(true);
         button->setFixedSize(18, 12);
-        connect(button, &QToolButton::clicked, this, [this, delta]() { Step(delta); });
-        connect(button, &QToolButton::released, this, &TUpDown::released);
+        button->setFocusPolicy(Qt::NoFocus);
+        // A step on the press and on each repeat while held, as an up-down steps; the
+        // button's own released signal also comes with every repeat, so the mouse
+        // release itself is watched.
+        connect(button, &QToolButton::pressed, this, [this, delta]() { Step(delta); });
+        button->installEventFilter(this);
         column->addWidget(button);
         return button;
     };
     up_ = arrow(Qt::UpArrow, +1);
     down_ = arrow(Qt::DownArrow, -1);
+}
+
+bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && (watched == up_ || watched == down_) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        emit released();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TUpDown::SetPosition(int position) { position_ = std::clamp(position, min_, max_); }

@@ -49,8 +49,9 @@ private:
 };
 
 // An up-down beside a read-only field: two arrow buttons stepping a position within
-// Min..Max. The operator's steps report `changed`, the mouse leaving an arrow
-// `released`; SetPosition (the dialog writing its controls) reports nothing.
+// Min..Max on the press and while held. The operator's steps report `changed`, the
+// mouse button let go over an arrow `released`; SetPosition (the dialog writing its
+// controls) reports nothing.
 class TUpDown : public QWidget {
     Q_OBJECT
 public:
@@ -65,6 +66,9 @@ public:
 signals:
     void changed(int position);
     void released();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Step(int delta);
