@@ -141,6 +141,8 @@ void PhotoSession::RestartReadyPhoto() {
     Show(sourcePreview_);
 }
 
+void PhotoSession::ShowPreview(const TBitmap32& picture) { Show(picture); }
+
 void PhotoSession::ApplyAdjustments(const AdjustmentSettings& settings) {
     Show(lixora::ApplyAdjustments(workBitmap_, settings));
 }

@@ -146,6 +146,9 @@ public:
     bool RestoreCropBackup();
     // An editor's accepted result: shown and WorkBitmap.
     void AcceptEditedPhoto(const TBitmap32& picture);
+    // A preview over the shown result, such as the levels dialog's: replaces the shown
+    // picture only. WorkBitmap stays, so the next ApplyAdjustments replaces the preview.
+    void ShowPreview(const TBitmap32& picture);
 
     // --- Printing ------------------------------------------------------------------
     // Entering "Печать": the shown picture becomes the print photo.

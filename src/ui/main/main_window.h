@@ -35,6 +35,7 @@ class SaveController;
 class TAbouto;
 class TForm2;
 class TForm3;
+class TLevelsMod;
 class TFormos;
 
 class TForm1 : public QMainWindow {
@@ -148,6 +149,7 @@ private:
 
     // The other windows.
     TFormos* Formos = nullptr;
+    TLevelsMod* LevelsMod = nullptr;
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
     TAbouto* Abouto = nullptr;

@@ -6,6 +6,8 @@
 #include "ui/main/about_dialog.h"
 #include "ui/main/main_window.h"
 #include "ui/main/shooting_rules_dialog.h"
+#include "ui/processing/levels_dialog.h"
+#include "ui/processing/processing_controller.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/workflow/camera_remote.h"
 #include "ui/workflow/format_catalogue_window.h"
@@ -28,7 +30,8 @@ QDialog* LaterWindow(QWidget* owner, const char* objectName, const char* caption
 }  // namespace
 
 void TForm1::CreateWindows() {
-    LaterWindows.push_back(LaterWindow(this, "LevelsMod", "Уровни"));
+    LevelsMod = new TLevelsMod(session_, this);
+    connect(processing_, &ProcessingController::levelsRequested, LevelsMod, &TLevelsMod::Execute);
     Form2 = new TForm2(this);
     LaterWindows.push_back(LaterWindow(this, "ImaBest", "Автоматическая коррекция"));
     LaterWindows.push_back(LaterWindow(this, "Recents", "Недавние файлы"));

@@ -54,7 +54,7 @@ public:
     QPushButton* sSpeedButton13 = nullptr;  // " Ретушь фотографии"
     QPushButton* sSpeedButton8 = nullptr;   // "Замена фона на фото"
     QPushButton* sSpeedButton20 = nullptr;  // " Замена одежды"
-    QPushButton* sSpeedButton19 = nullptr;  // " Настройка уровней"
+    QPushButton* sSpeedButton19 = nullptr;  // " Настройка уровней" (levelsRequested)
     QPushButton* sSpeedButton23 = nullptr;  // "Сравнение фото"
     TSavePres* SavePres = nullptr;
     TLoadSetos* LoadSetos = nullptr;
@@ -83,6 +83,8 @@ public:
 signals:
     // The view shows a new result.
     void adjusted();
+    // " Настройка уровней": the levels dialog is wanted over the shown result.
+    void levelsRequested();
 
 private:
     void BuildPage();

@@ -1,0 +1,342 @@
+#include "ui/processing/levels_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+#include <tuple>
+
+#include "core/workflow/photo_session.h"
+#include "ui/widgets/layered_view.h"
+#include "ui/widgets/qt_text.h"
+
+namespace lixora {
+
+// --- TLevelsImage ------------------------------------------------------------------
+
+TLevelsImage::TLevelsImage(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+void TLevelsImage::ShowPicture(const TBitmap32* picture) {
+    picture_ = picture;
+    update();
+}
+
+void TLevelsImage::SetMouse(PressHandler down, PressHandler move, ReleaseHandler up) {
+    down_ = std::move(down);
+    move_ = std::move(move);
+    up_ = std::move(up);
+}
+
+void TLevelsImage::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    if (!picture_ || picture_->Empty()) return;
+    // Stretched, nearest pixel: no smoothing of the histogram's columns.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(rect(), WrapBitmap(*picture_));
+}
+
+void TLevelsImage::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !down_) return;
+    held_ = true;
+    down_(qRound(event->position().x()));
+}
+
+void TLevelsImage::mouseMoveEvent(QMouseEvent* event) {
+    if (held_ && move_) move_(qRound(event->position().x()));
+}
+
+void TLevelsImage::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !held_) return;
+    held_ = false;
+    if (up_) up_();
+}
+
+// --- TUpDown -------------------------------------------------------------------------
+
+TUpDown::TUpDown(int min, int max, int position, QWidget* parent)
+    : QWidget(parent), min_(min), max_(max), position_(std::clamp(position, min, max)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // The skins pad tool buttons for the toolbar's icons; an arrow this small needs none.
+    setStyleSheet("QToolButton { padding: 0px; margin: 0px; }");
+    auto arrow = [&](Qt::ArrowType type, int delta) {
+        auto* button = new QToolButton(this);
+        button->setArrowType(type);
+        button->setAutoRepeat(true);
+        button->setFixedSize(18, 12);
+        button->setFocusPolicy(Qt::NoFocus);
+        // A step on the press and on each repeat while held, as an up-down steps; the
+        // button's own released signal also comes with every repeat, so the mouse
+        // release itself is watched.
+        connect(button, &QToolButton::pressed, this, [this, delta]() { Step(delta); });
+        button->installEventFilter(this);
+        column->addWidget(button);
+        return button;
+    };
+    up_ = arrow(Qt::UpArrow, +1);
+    down_ = arrow(Qt::DownArrow, -1);
+}
+
+bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && (watched == up_ || watched == down_) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        emit released();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TUpDown::SetPosition(int position) { position_ = std::clamp(position, min_, max_); }
+
+void TUpDown::Step(int delta) {
+    const int next = std::clamp(position_ + delta, min_, max_);
+    if (next == position_) return;
+    position_ = next;
+    emit changed(position_);
+}
+
+// --- TLevelsMod ------------------------------------------------------------------------
+
+namespace {
+
+QFrame* SunkenPanel(QWidget* parent, int width, int height) {
+    auto* panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setFixedSize(width, height);
+    return panel;
+}
+
+QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
+    auto* button = new QPushButton(Q(caption), parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+char SystemDecimalSeparator() {
+    const QString point = QLocale().decimalPoint();
+    return point.size() == 1 && point[0].unicode() < 128 ? static_cast<char>(point[0].unicode()) : ',';
+}
+
+}  // namespace
+
+TLevelsMod::TLevelsMod(PhotoSession& session, QWidget* parent) : QDialog(parent), session_(session) {
+    setObjectName("LevelsMod");
+    setWindowTitle(Q("Уровни"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    auto* row = new QHBoxLayout(this);
+    row->setSizeConstraint(QLayout::SetFixedSize);
+    auto* left = new QVBoxLayout();
+    row->addLayout(left);
+
+    auto* channelRow = new QHBoxLayout();
+    channelRow->addWidget(new QLabel(Q("Канал"), this));
+    cmbbxChannel = new QComboBox(this);
+    cmbbxChannel->setObjectName("cmbbxChannel");
+    for (const char* channel : {"Яркость", "Красный", "Зелёный", "Синий"}) cmbbxChannel->addItem(Q(channel));
+    channelRow->addWidget(cmbbxChannel);
+    channelRow->addStretch(1);
+    btnResetChannel = Button("btnResetChannel", "Сбросить канал", this);
+    channelRow->addWidget(btnResetChannel);
+    left->addLayout(channelRow);
+
+    pnlHistogram = SunkenPanel(this, kHistogramPanelWidth, kHistogramPanelHeight);
+    pnlHistogram->setObjectName("pnlHistogram");
+    imgHistogram = new TLevelsImage(pnlHistogram);
+    imgHistogram->setObjectName("imgHistogram");
+    left->addWidget(pnlHistogram);
+
+    // A bar in its panel (the image plus 2 pixels each side) and the fields below it.
+    auto bar = [&](const char* name, const char* caption) {
+        left->addWidget(new QLabel(Q(caption), this));
+        auto* panel = SunkenPanel(this, LevelsDialogModel::kBarWidth + 4, LevelsDialogModel::kBarHeight + 4);
+        auto* image = new TLevelsImage(panel);
+        image->setObjectName(name);
+        image->setGeometry(2, 2, LevelsDialogModel::kBarWidth, LevelsDialogModel::kBarHeight);
+        left->addWidget(panel);
+        return image;
+    };
+    auto field = [&](QHBoxLayout* fields, const char* editName, const char* upDownName, int min, int max,
+                     int position) -> std::pair<QLineEdit*, TUpDown*> {
+        auto* edit = new QLineEdit(QString::number(position), this);
+        edit->setObjectName(editName);
+        edit->setReadOnly(true);
+        edit->setFixedWidth(44);
+        auto* upDown = new TUpDown(min, max, position, this);
+        upDown->setObjectName(upDownName);
+        auto* pair = new QHBoxLayout();
+        pair->setSpacing(0);
+        pair->addWidget(edit);
+        pair->addWidget(upDown);
+        fields->addLayout(pair);
+        return {edit, upDown};
+    };
+
+    imgInputBar = bar("imgInputBar", "Уровни на входе");
+    auto* inputFields = new QHBoxLayout();
+    std::tie(edtLevelsLowInput, updwnLevelsLowInput) =
+        field(inputFields, "edtLevelsLowInput", "updwnLevelsLowInput", 0, 255, 0);
+    inputFields->addStretch(1);
+    std::tie(edtLevelsGamma, updwnLevelsGamma) =
+        field(inputFields, "edtLevelsGamma", "updwnLevelsGamma", LevelsDialogModel::kGammaUpDownMin,
+              LevelsDialogModel::kGammaUpDownMax, LevelsDialogModel::kGammaUpDownNeutral);
+    edtLevelsGamma->setText("1");
+    inputFields->addStretch(1);
+    std::tie(edtLevelsHighInput, updwnLevelsHighInput) =
+        field(inputFields, "edtLevelsHighInput", "updwnLevelsHighInput", 0, 255, 255);
+    left->addLayout(inputFields);
+
+    imgOutputBar = bar("imgOutputBar", "Уровни на выходе");
+    auto* outputFields = new QHBoxLayout();
+    std::tie(edtLevelsLowOutput, updwnLevelsLowOutput) =
+        field(outputFields, "edtLevelsLowOutput", "updwnLevelsLowOutput", 0, 255, 0);
+    outputFields->addStretch(1);
+    std::tie(edtLevelsHighOutput, updwnLevelsHighOutput) =
+        field(outputFields, "edtLevelsHighOutput", "updwnLevelsHighOutput", 0, 255, 255);
+    left->addLayout(outputFields);
+
+    auto* buttons = new QVBoxLayout();
+    row->addLayout(buttons);
+    btbtnOK = Button("btbtnOK", "OK", this);
+    btbtnOK->setDefault(true);
+    btbtnCancel = Button("btbtnCancel", "Отмена", this);
+    btnResetLevelsTool = Button("btnResetLevelsTool", "Сброс уровней", this);
+    btnAutoAdjustment = Button("btnAutoAdjustment", "Авто уровни", this);
+    btnAutoAdjustment->setToolTip("Adjust levels automatically");
+    chckbxPreview = new QCheckBox(Q("Просмотр"), this);
+    chckbxPreview->setObjectName("chckbxPreview");
+    chckbxPreview->setChecked(true);
+    chckbxPreview->setVisible(false);
+    for (QPushButton* button : {btbtnOK, btbtnCancel, btnResetLevelsTool, btnAutoAdjustment}) buttons->addWidget(button);
+    buttons->addStretch(1);
+
+    // The model's bitmaps live as long as the dialog; the widgets read them on paint.
+    imgHistogram->ShowPicture(&model_.HistogramPicture());
+    imgInputBar->ShowPicture(&model_.InputBar());
+    imgOutputBar->ShowPicture(&model_.OutputBar());
+    imgInputBar->SetMouse([this](int x) { Run([&] { model_.InputBarMouseDown(x); }); },
+                          [this](int x) { Run([&] { model_.InputBarMouseMove(x); }); },
+                          [this]() { Run([&] { model_.InputBarMouseUp(); }); });
+    imgOutputBar->SetMouse([this](int x) { Run([&] { model_.OutputBarMouseDown(x); }); },
+                           [this](int x) { Run([&] { model_.OutputBarMouseMove(x); }); },
+                           [this]() { Run([&] { model_.OutputBarMouseUp(); }); });
+
+    // An up-down's associated field follows its position, then the model takes it.
+    auto upDown = [&](TUpDown* control, QLineEdit* edit, void (LevelsDialogModel::*handler)(int)) {
+        connect(control, &TUpDown::changed, this, [this, edit, handler](int position) {
+            if (edit) edit->setText(QString::number(position));
+            Run([&] { (model_.*handler)(position); });
+        });
+        connect(control, &TUpDown::released, this, [this]() { Run([&] { model_.UpDownReleased(); }); });
+    };
+    upDown(updwnLevelsLowInput, edtLevelsLowInput, &LevelsDialogModel::LowInputUpDownChanged);
+    upDown(updwnLevelsGamma, nullptr, &LevelsDialogModel::GammaUpDownChanged);
+    upDown(updwnLevelsHighInput, edtLevelsHighInput, &LevelsDialogModel::HighInputUpDownChanged);
+    upDown(updwnLevelsLowOutput, edtLevelsLowOutput, &LevelsDialogModel::LowOutputUpDownChanged);
+    upDown(updwnLevelsHighOutput, edtLevelsHighOutput, &LevelsDialogModel::HighOutputUpDownChanged);
+
+    connect(cmbbxChannel, &QComboBox::currentIndexChanged, this, [this](int channel) {
+        if (channel >= 0 && model_.IsOpen()) Run([&] { model_.SelectChannel(channel); });
+    });
+    connect(btnResetChannel, &QPushButton::clicked, this, [this]() { Run([&] { model_.ResetChannel(); }); });
+    connect(btnResetLevelsTool, &QPushButton::clicked, this, [this]() { Run([&] { model_.ResetAllChannels(); }); });
+    connect(btnAutoAdjustment, &QPushButton::clicked, this, [this]() { Run([&] { model_.AutoLevels(); }); });
+    connect(btbtnOK, &QPushButton::clicked, this, &TLevelsMod::accept);
+    connect(btbtnCancel, &QPushButton::clicked, this, &TLevelsMod::reject);
+
+    model_.SetControlWriter([this](const LevelsControls& controls, int flags) { WriteControls(controls, flags); });
+    model_.SetResultSink([this](const TBitmap32& result) { ShowResult(result); });
+}
+
+int TLevelsMod::Execute() { return exec(); }
+
+void TLevelsMod::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;  // shown again after being minimised: still open
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    FormShow();
+}
+
+void TLevelsMod::FormShow() {
+    opened_ = session_.Shown();
+    applied_ = false;
+    imgHistogram->setGeometry(5, 4, pnlHistogram->width() - 10, pnlHistogram->height() - 8);
+    {
+        const QSignalBlocker blocker(cmbbxChannel);
+        cmbbxChannel->setCurrentIndex(0);
+    }
+    model_.SetDecimalSeparator(SystemDecimalSeparator());
+    Run([&] { model_.Open(opened_, imgInputBar->width(), imgInputBar->height()); });
+}
+
+void TLevelsMod::WriteControls(const LevelsControls& controls, int flags) {
+    auto level = [](int bit, int flags, TUpDown* upDown, QLineEdit* edit, int value) {
+        if (!(flags & bit)) return;
+        upDown->SetPosition(value);
+        edit->setText(QString::number(value));
+    };
+    level(kRefreshLowInput, flags, updwnLevelsLowInput, edtLevelsLowInput, controls.lowInput);
+    level(kRefreshHighInput, flags, updwnLevelsHighInput, edtLevelsHighInput, controls.highInput);
+    level(kRefreshLowOutput, flags, updwnLevelsLowOutput, edtLevelsLowOutput, controls.lowOutput);
+    level(kRefreshHighOutput, flags, updwnLevelsHighOutput, edtLevelsHighOutput, controls.highOutput);
+    if (flags & kRefreshGamma) {
+        updwnLevelsGamma->SetPosition(controls.gammaPosition);
+        edtLevelsGamma->setText(Q(controls.gammaText));
+    }
+    if (flags & (kRefreshInputGradient | kRefreshInputMarkers)) imgInputBar->update();
+    if (flags & (kRefreshOutputGradient | kRefreshOutputMarkers)) imgOutputBar->update();
+    if (flags & kHistogramRendered) imgHistogram->update();
+}
+
+void TLevelsMod::ShowResult(const TBitmap32& result) {
+    applied_ = true;
+    session_.ShowPreview(result);
+}
+
+void TLevelsMod::Run(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const std::exception& e) {
+        QMessageBox::warning(this, windowTitle(), QString::fromUtf8(e.what()));
+    }
+}
+
+void TLevelsMod::Finish() {
+    model_.Close();
+    opened_ = TBitmap32();
+    applied_ = false;
+}
+
+void TLevelsMod::accept() {
+    Finish();
+    QDialog::accept();
+}
+
+void TLevelsMod::reject() {
+    // What the view showed at opening is the processing sliders' result over WorkBitmap;
+    // WorkBitmap itself would drop those adjustments from the view while the sliders
+    // still show them, and saving would write the photo without them.
+    if (applied_) session_.ShowPreview(opened_);
+    Finish();
+    QDialog::reject();
+}
+
+}  // namespace lixora
