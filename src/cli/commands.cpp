@@ -9,6 +9,7 @@ const std::vector<Command>& AllCommands() {
         SheetCommand(),
         PrintCommand(),
         AdjustCommand(),
+        DetectCommand(),
     };
     return commands;
 }

@@ -22,6 +22,7 @@ Command RenderCommand();
 Command SheetCommand();
 Command PrintCommand();
 Command AdjustCommand();
+Command DetectCommand();
 
 // Every command, in the order the tool's help lists them.
 const std::vector<Command>& AllCommands();
