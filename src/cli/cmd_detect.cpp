@@ -1,5 +1,6 @@
 // detect PHOTO: the automatic markup's four points on a photo.
 #include <cmath>
+#include <cstdlib>
 #include <new>
 
 #include "cli/commands.h"
@@ -21,7 +22,9 @@ int RunDetect(const CommandContext&, const std::vector<std::string>& args) {
 
     std::optional<FaceMarkup> markup;
     try {
-        markup = FindFaceInFile(photo);
+        FaceFinderOptions options;
+        if (const char* model = std::getenv("LIXORA_FACE_MODEL"); model && *model) options.modelPath = model;
+        markup = FindFaceInFile(photo, options);
     } catch (const std::bad_alloc&) {
         throw Error("Не удалось обработать изображение " + photo + ": недостаточно памяти");
     }
@@ -50,8 +53,9 @@ Command DetectCommand() {
             "of the chin on the face's centre line, top the top of the head, hair included.\n"
             "With several faces the largest one is taken; faces says how many were seen.\n"
             "When the head runs out of the photo at its top edge, top is null.\n"
-            "A photo with no face found, or a machine without the face model\n"
-            "(" + std::string(kFaceModelPath) + ", package libdlib-data), is exit 1.\n"
+            "A photo with no face found, or a machine without the face model, is exit 1.\n"
+            "The model is " + std::string(kFaceModelPath) + " (package libdlib-data),\n"
+            "or the file the environment variable LIXORA_FACE_MODEL names.\n"
             "\n"
             "Options:\n"
             "  --program-dir DIR  the program folder (default: the folder of the executable)\n"

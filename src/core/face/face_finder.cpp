@@ -406,10 +406,10 @@ HeadTop FindHeadTop(const PhotoAccess& photo, const Levelled& level, double uc, 
             if (std::fabs(du) < 0.5 * halfWidth && v > brow - 0.15 * d && v < 0.85 * d) {
                 m = face::kForeground;
             } else if (v < brow) {
-                const double a = du / (1.05 * halfWidth), b = (v - brow) / (0.95 * d);
+                const double a = du / (1.2 * halfWidth), b = (v - brow) / (1.1 * d);
                 if (a * a + b * b < 1) m = face::kProbablyForeground;
                 if (std::fabs(du) > 1.55 * d || v < -2.25 * d) m = face::kBackground;
-            } else if (v < chin && std::fabs(du) < halfWidth) {
+            } else if (v < chin && std::fabs(du) < 1.3 * halfWidth) {
                 m = face::kProbablyForeground;
             }
         }
@@ -440,7 +440,7 @@ HeadTop FindHeadTop(const PhotoAccess& photo, const Levelled& level, double uc, 
         }
     }
     // The highest head pixel of each column near the centre line; the top is taken
-    // a little below the very highest of them, which a stray wisp may set.
+    // their median, which stray wisps do not move.
     const int band = std::max(2, static_cast<int>(0.25 * d / step));
     std::vector<int> tops;
     for (int i = si - band; i <= si + band; ++i) {
@@ -453,7 +453,7 @@ HeadTop FindHeadTop(const PhotoAccess& photo, const Levelled& level, double uc, 
     }
     if (tops.empty()) return {};
     std::sort(tops.begin(), tops.end());
-    const int top = tops[tops.size() / 5];
+    const int top = tops[tops.size() / 2];
     HeadTop result;
     result.found = true;
     result.v = v0 + top * step;
