@@ -39,6 +39,9 @@ void LoadLandmarkModel(const std::string& modelPath);
 // LoadLandmarkModel must have succeeded.
 std::vector<DetectedFace> DetectFaces(const GreyImage& image);
 
+// The 68 landmarks of the face in the box (left, top, right, bottom) of `image`.
+std::array<PointD, 68> FitLandmarks(const GreyImage& image, double left, double top, double right, double bottom);
+
 // Labels of the segmentation's starting mask, and its result.
 enum SegmentLabel : uint8_t { kBackground = 0, kForeground = 1, kProbablyBackground = 2, kProbablyForeground = 3 };
 

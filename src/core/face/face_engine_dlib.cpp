@@ -1,6 +1,7 @@
 // The face engines on dlib (HOG frontal face detector, 68-point shape predictor) and
 // OpenCV's grabCut. The heavy headers stay in this file.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
 
@@ -49,13 +50,40 @@ void LoadLandmarkModel(const std::string& modelPath) {
     engine.loadedPath = modelPath;
 }
 
+namespace {
+
+dlib::array2d<unsigned char> ToDlib(const GreyImage& image) {
+    dlib::array2d<unsigned char> grey(image.height, image.width);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) grey[y][x] = image.At(x, y);
+    return grey;
+}
+
+std::shared_ptr<const dlib::shape_predictor> LoadedPredictor() {
+    Engine& engine = TheEngine();
+    std::lock_guard<std::mutex> lock(engine.mutex);
+    if (!engine.predictor) throw Error("Модель лица не загружена");
+    return engine.predictor;
+}
+
+}  // namespace
+
+std::array<PointD, 68> FitLandmarks(const GreyImage& image, double left, double top, double right, double bottom) {
+    const auto predictor = LoadedPredictor();
+    const dlib::array2d<unsigned char> grey = ToDlib(image);
+    const dlib::rectangle box(std::lround(left), std::lround(top), std::lround(right) - 1, std::lround(bottom) - 1);
+    const dlib::full_object_detection shape = (*predictor)(grey, box);
+    std::array<PointD, 68> points{};
+    for (unsigned long i = 0; i < 68 && i < shape.num_parts(); ++i)
+        points[i] = {static_cast<double>(shape.part(i).x()), static_cast<double>(shape.part(i).y())};
+    return points;
+}
+
 std::vector<DetectedFace> DetectFaces(const GreyImage& image) {
     Engine& engine = TheEngine();
     std::vector<DetectedFace> faces;
     if (image.width < 20 || image.height < 20) return faces;
-    dlib::array2d<unsigned char> grey(image.height, image.width);
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) grey[y][x] = image.At(x, y);
+    const dlib::array2d<unsigned char> grey = ToDlib(image);
 
     std::vector<dlib::rect_detection> found;
     dlib::frontal_face_detector detector;

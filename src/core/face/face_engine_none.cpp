@@ -14,6 +14,7 @@ namespace {
 bool FaceEngineBuiltIn() { return false; }
 void LoadLandmarkModel(const std::string&) { NotBuilt(); }
 std::vector<DetectedFace> DetectFaces(const GreyImage&) { NotBuilt(); }
+std::array<PointD, 68> FitLandmarks(const GreyImage&, double, double, double, double) { NotBuilt(); }
 void SegmentForeground(const std::vector<uint8_t>&, int, int, std::vector<uint8_t>&, int) { NotBuilt(); }
 
 }  // namespace lixora::face

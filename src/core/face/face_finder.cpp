@@ -25,6 +25,12 @@ using face::PointD;
 constexpr int kWorkSide = 1800;
 constexpr int kDetectSide = 720;
 constexpr double kLandmarkFace = 260.0;
+// The detector's score from which a face is clearly one (its own threshold is 0).
+constexpr double kClearFaceScore = 0.25;
+// Below this score the face may lean too far for the detector: the search is repeated on
+// copies turned by kLeaning degrees both ways.
+constexpr double kSureFaceScore = 0.8;
+constexpr double kLeaning = 15.0;
 
 // Continuous picture coordinates: pixel (i, j) covers [i, i + 1) × [j, j + 1), so its
 // centre is (i + 0.5, j + 0.5). Results are given as pixel centres (minus 0.5).
@@ -71,13 +77,20 @@ Rgb SampleRgb(const TBitmap32& b, double x, double y) {
 
 double Luma(const Rgb& c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
 
-// Area-averaged grey copy of `b` scaled by `scale` (< 1 shrinks), `width` × `height`.
+// Grey copy of `b` scaled by `scale`: area-averaged when shrinking, interpolated when enlarging.
 GreyImage ShrinkToGrey(const TBitmap32& b, double scale) {
     GreyImage out;
     out.width = std::max(1, static_cast<int>(std::lround(b.Width() * scale)));
     out.height = std::max(1, static_cast<int>(std::lround(b.Height() * scale)));
     out.pixels.resize(static_cast<size_t>(out.width) * out.height);
     const double fx = static_cast<double>(b.Width()) / out.width, fy = static_cast<double>(b.Height()) / out.height;
+    if (fx < 1 || fy < 1) {  // enlarging: linear interpolation
+        for (int y = 0; y < out.height; ++y)
+            for (int x = 0; x < out.width; ++x)
+                out.pixels[static_cast<size_t>(y) * out.width + x] =
+                    static_cast<uint8_t>(std::lround(Luma(SampleRgb(b, (x + 0.5) * fx, (y + 0.5) * fy))));
+        return out;
+    }
     std::vector<int> x0(out.width + 1);
     for (int x = 0; x <= out.width; ++x) x0[x] = std::min(b.Width(), static_cast<int>(std::lround(x * fx)));
     for (int y = 0; y < out.height; ++y) {
@@ -166,27 +179,102 @@ struct FoundFace {
     int faces = 0;
 };
 
+// `image` turned about (cx, cy) so that a face leaning by `degrees` (clockwise on the
+// screen) stands upright: the result's point p shows the source's point c + R(p - c).
+GreyImage Upright(const GreyImage& image, double cx, double cy, double degrees) {
+    const double r = degrees * M_PI / 180, c = std::cos(r), s = std::sin(r);
+    GreyImage out = image;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            double sx = cx + c * dx - s * dy - 0.5, sy = cy + s * dx + c * dy - 0.5;
+            sx = std::clamp(sx, 0.0, image.width - 1.0);
+            sy = std::clamp(sy, 0.0, image.height - 1.0);
+            const int x0 = static_cast<int>(sx), y0 = static_cast<int>(sy);
+            const int x1 = std::min(x0 + 1, image.width - 1), y1 = std::min(y0 + 1, image.height - 1);
+            const double fx = sx - x0, fy = sy - y0;
+            const double v = (image.At(x0, y0) * (1 - fx) + image.At(x1, y0) * fx) * (1 - fy) +
+                             (image.At(x0, y1) * (1 - fx) + image.At(x1, y1) * fx) * fy;
+            out.pixels[static_cast<size_t>(y) * out.width + x] = static_cast<uint8_t>(std::lround(v));
+        }
+    return out;
+}
+
+// A point of Upright(image, cx, cy, degrees) (pixel coordinates) back on `image`
+// (continuous coordinates).
+PointD FromUpright(PointD p, double cx, double cy, double degrees) {
+    const double r = degrees * M_PI / 180, c = std::cos(r), s = std::sin(r);
+    const double dx = p.x + 0.5 - cx, dy = p.y + 0.5 - cy;
+    return {cx + c * dx - s * dy, cy + s * dx + c * dy};
+}
+
+// A face the detector found, in continuous coordinates of the picture searched.
+struct Candidate {
+    PointD centre;
+    double size = 0;
+    double score = 0;
+    double degrees = 0;  // how far the face leans
+};
+
+// Every face on `image`. Faces leaning too far for the detector are looked for on copies
+// turned both ways when the upright search finds no clear face.
+std::vector<Candidate> SearchAllLeanings(const GreyImage& image) {
+    std::vector<Candidate> all;
+    const double cx = image.width / 2.0, cy = image.height / 2.0;
+    double best = -1;
+    for (double degrees : {0.0, kLeaning, -kLeaning}) {
+        if (degrees != 0 && best >= kSureFaceScore) break;
+        const std::vector<face::DetectedFace> found =
+            face::DetectFaces(degrees == 0 ? image : Upright(image, cx, cy, degrees));
+        for (const face::DetectedFace& f : found) {
+            Candidate c;
+            c.centre = FromUpright({(f.left + f.right) / 2 - 0.5, (f.top + f.bottom) / 2 - 0.5}, cx, cy, degrees);
+            c.size = f.right - f.left;
+            c.score = f.score;
+            c.degrees = degrees;
+            all.push_back(c);
+            best = std::max(best, f.score);
+        }
+    }
+    // The same face found on several copies counts once, with its best score.
+    std::sort(all.begin(), all.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    std::vector<Candidate> faces;
+    for (const Candidate& c : all) {
+        const bool seen = std::any_of(faces.begin(), faces.end(), [&](const Candidate& k) {
+            return Distance(k.centre, c.centre) < 0.5 * std::max(k.size, c.size);
+        });
+        if (!seen) faces.push_back(c);
+    }
+    return faces;
+}
+
 std::optional<FoundFace> SearchFace(const PhotoAccess& photo) {
     const TBitmap32& work = *photo.work;
     const int longSide = std::max(work.Width(), work.Height());
-    std::vector<face::DetectedFace> faces;
+    std::vector<Candidate> faces;
     double detectScale = 1;
-    for (int side : {kDetectSide, 2 * kDetectSide}) {
-        detectScale = std::min(1.0, static_cast<double>(side) / longSide);
-        faces = face::DetectFaces(ShrinkToGrey(work, detectScale));
-        if (!faces.empty() || detectScale >= 1.0) break;
+    // A small picture is searched again enlarged: the detector sees faces from 80 pixels up.
+    for (int pass = 0; pass < 2 && faces.empty(); ++pass) {
+        const double scale = std::min(pass == 0 ? 1.0 : 2.0, static_cast<double>((pass + 1) * kDetectSide) / longSide);
+        if (pass == 1 && scale <= detectScale) break;
+        detectScale = scale;
+        faces = SearchAllLeanings(ShrinkToGrey(work, detectScale));
     }
     if (faces.empty()) return std::nullopt;
-    const auto largest = std::max_element(faces.begin(), faces.end(), [](const auto& a, const auto& b) {
-        return (a.right - a.left) * (a.bottom - a.top) < (b.right - b.left) * (b.bottom - b.top);
-    });
+    // Weak answers beside a clear face (below 40 % of its score) are patterns that look a
+    // little like one (a badge, a drawing): they are not counted. Without a clear face
+    // the best weak one is taken.
+    const double best = faces.front().score;
+    const double threshold = best < kClearFaceScore ? best : std::max(kClearFaceScore, 0.4 * best);
+    std::erase_if(faces, [threshold](const Candidate& f) { return f.score < threshold; });
+    const Candidate& largest =
+        *std::max_element(faces.begin(), faces.end(), [](const auto& a, const auto& b) { return a.size < b.size; });
 
-    // Fit the landmarks again on a crop where the face has a fixed size: the detector's
-    // copy may hold the face at only 80 pixels.
-    const double boxW = (largest->right - largest->left) / detectScale;  // work pixels
+    // The landmarks are fitted on a copy where the face stands upright at a fixed size:
+    // the detector's copy may hold it at only 80 pixels.
+    const double boxW = largest.size / detectScale;  // work pixels
     const double fitScale = std::min(1.0, kLandmarkFace / boxW);
-    const double cx = (largest->left + largest->right) / 2 / detectScale;
-    const double cy = (largest->top + largest->bottom) / 2 / detectScale;
+    const double cx = largest.centre.x / detectScale, cy = largest.centre.y / detectScale;
     IntRect crop{static_cast<int>(cx - boxW * 1.2), static_cast<int>(cy - boxW * 1.2),
                  static_cast<int>(cx + boxW * 1.2), static_cast<int>(cy + boxW * 1.2)};
     crop.left = std::max(0, crop.left);
@@ -196,33 +284,31 @@ std::optional<FoundFace> SearchFace(const PhotoAccess& photo) {
     TBitmap32 part(crop.Width(), crop.Height());
     for (int y = 0; y < part.Height(); ++y)
         std::copy_n(work.Row(crop.top + y) + crop.left, part.Width(), part.Row(y));
-    const GreyImage fit = ShrinkToGrey(part, fitScale);
+    GreyImage fit = ShrinkToGrey(part, fitScale);
     const double sx = static_cast<double>(fit.width) / part.Width(), sy = static_cast<double>(fit.height) / part.Height();
     const double boxInFit = boxW * sx;
     const double fcx = (cx - crop.left) * sx, fcy = (cy - crop.top) * sy;
-    std::vector<face::DetectedFace> refit = face::DetectFaces(fit);
-    // The detector's own box for this face on the fitting copy, whose landmarks are the finer ones.
-    const face::DetectedFace* chosen = nullptr;
-    for (const auto& f : refit) {
-        const double fx = (f.left + f.right) / 2, fy = (f.top + f.bottom) / 2;
-        if (std::hypot(fx - fcx, fy - fcy) < boxInFit * 0.3) {
-            chosen = &f;
+    if (largest.degrees != 0) fit = Upright(fit, fcx, fcy, largest.degrees);
+    // The detector's own box for this face on the fitting copy when it finds it there,
+    // else the box from the search.
+    double left = fcx - boxInFit / 2, top = fcy - boxInFit / 2, right = fcx + boxInFit / 2, bottom = fcy + boxInFit / 2;
+    for (const face::DetectedFace& f : face::DetectFaces(fit)) {
+        if (std::hypot((f.left + f.right) / 2 - fcx, (f.top + f.bottom) / 2 - fcy) < boxInFit * 0.3) {
+            left = f.left;
+            top = f.top;
+            right = f.right;
+            bottom = f.bottom;
             break;
         }
     }
+    const std::array<PointD, 68> marks = face::FitLandmarks(fit, left, top, right, bottom);
     FoundFace result;
     result.faces = static_cast<int>(faces.size());
-    result.score = largest->score;
-    const std::array<PointD, 68>& marks = chosen ? chosen->landmarks : largest->landmarks;
+    result.score = largest.score;
     for (int i = 0; i < 68; ++i) {
-        if (chosen) {
-            // fit copy → work → photo
-            const double wx = (marks[i].x + 0.5) / sx + crop.left, wy = (marks[i].y + 0.5) / sy + crop.top;
-            result.landmarks[i] = {wx / photo.workScaleX, wy / photo.workScaleY};
-        } else {
-            const double wx = (marks[i].x + 0.5) / detectScale, wy = (marks[i].y + 0.5) / detectScale;
-            result.landmarks[i] = {wx / photo.workScaleX, wy / photo.workScaleY};
-        }
+        const PointD f = FromUpright(marks[i], fcx, fcy, largest.degrees);  // on the fitting copy
+        const double wx = f.x / sx + crop.left, wy = f.y / sy + crop.top;      // on the work copy
+        result.landmarks[i] = {wx / photo.workScaleX, wy / photo.workScaleY};
     }
     return result;
 }
@@ -581,9 +667,9 @@ std::optional<FaceMarkup> FindFace(const TBitmap32& photo, const FaceFinderOptio
 }
 
 std::optional<FaceMarkup> FindFaceInFile(const std::string& path, const FaceFinderOptions& options) {
-    face::LoadLandmarkModel(options.modelPath);
     const std::string bytes = ReadImageFileBytes(path);
     const ImageInfo info = DecodeImageInfo(bytes, path);
+    face::LoadLandmarkModel(options.modelPath);
     if (info.format != ImageFormat::Jpeg) return FindFace(DecodeImage(bytes, path), options);
     try {
         ReadOptions reduced;
