@@ -463,7 +463,11 @@ HeadTop FindHeadTop(const PhotoAccess& photo, const Levelled& level, double uc, 
             const PointD p = level.FromLevel({uc, v});
             return p.x >= 0 && p.y >= 0 && p.x <= photo.width && p.y <= photo.height;
         };
-        if (!insidePhoto(hi)) return {};
+        if (!insidePhoto(hi)) {  // the photo starts below the brows
+            HeadTop cut;
+            cut.inside = false;
+            return cut;
+        }
         if (!insidePhoto(lo)) {
             for (int k = 0; k < 40; ++k) {
                 const double mid = (lo + hi) / 2;
@@ -569,10 +573,10 @@ std::optional<FaceMarkup> Find(const PhotoAccess& photo, const FaceFinderOptions
                  static_cast<int>(std::floor(std::min(left.y, right.y) - eyeWidth)),
                  static_cast<int>(std::ceil(std::max(lm[36].x, lm[45].x) + eyeWidth)),
                  static_cast<int>(std::ceil(std::max(left.y, right.y) + eyeWidth))};
-    eyes.left = std::max(0, eyes.left);
-    eyes.top = std::max(0, eyes.top);
-    eyes.right = std::min(photo.width, std::max(eyes.left + 1, eyes.right));
-    eyes.bottom = std::min(photo.height, std::max(eyes.top + 1, eyes.bottom));
+    eyes.left = std::clamp(eyes.left, 0, photo.width - 1);
+    eyes.top = std::clamp(eyes.top, 0, photo.height - 1);
+    eyes.right = std::clamp(eyes.right, eyes.left + 1, photo.width);
+    eyes.bottom = std::clamp(eyes.bottom, eyes.top + 1, photo.height);
     FullPixels window;
     photo.fullWindow(eyes, window);
     std::array<PointD, 6> leftEye, rightEye;
@@ -604,16 +608,17 @@ std::optional<FaceMarkup> Find(const PhotoAccess& photo, const FaceFinderOptions
     markup.faces = found->faces;
     double confidence = 1 - std::exp(-1.5 * std::max(0.0, found->score + 0.3));
     const HeadTop top = FindHeadTop(photo, level, uc, brow, vChin, halfWidth);
+    // Without a segmentation to go by, the head top of an average head.
     double vTop = top.found ? top.v : brow - 0.9 * vChin;
     if (!top.found) confidence *= 0.5;
     markup.topInside = top.inside;
     if (!top.inside) {
         // Only where the centre line leaves the photo.
-        double lo = vTop - vChin, hi = vTop;
+        double lo = brow - 3 * vChin, hi = vChin;
         for (int k = 0; k < 40; ++k) {
             const double mid = (lo + hi) / 2;
             const PointD p = level.FromLevel({uc, mid});
-            (p.y >= 0 ? hi : lo) = mid;
+            (p.y >= 0.5 ? hi : lo) = mid;  // on the first row
         }
         vTop = hi;
     }
