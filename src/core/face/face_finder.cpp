@@ -370,12 +370,13 @@ PointD PupilCentre(const TBitmap32& source, double left, double top, double scal
     const Patch patch =
         SamplePatch(source, left, top, scale, level, centre.x - w / 2.0 * step, centre.y - h / 2.0 * step, step, w, h);
 
-    // The eye's opening, a little taller than the landmarks (they sit on the lids).
+    // The eye's opening, a little lower than the landmarks give it: they sit on the lash
+    // lines, and lashes (and make-up) are as dark as the iris or darker.
     std::vector<PointD> poly;
     const PointD pc = patch.ToPatch(centre);
     for (const PointD& p : q) {
         PointD t = patch.ToPatch(p);
-        t.y = pc.y + (t.y - pc.y) * 1.3;
+        t.y = pc.y + (t.y - pc.y) * 0.8;
         poly.push_back(t);
     }
     std::vector<uint8_t> inside(static_cast<size_t>(w) * h, 0);
@@ -393,11 +394,14 @@ PointD PupilCentre(const TBitmap32& source, double left, double top, double scal
     // The darkest disc of the iris' size inside the opening; bright catch-lights are
     // clipped to the opening's median so that they do not push it away.
     const int r = static_cast<int>(std::lround(kEyeWidth * 0.2));
+    // The iris' centre lies within 30 % of the eye's width of the eye's centre, however
+    // the eye looks; the dark corners of the lids lie beyond.
+    constexpr double kCentreRange = 0.3;
     double best = 1e9;
     int bi = static_cast<int>(pc.x), bj = static_cast<int>(pc.y);
     for (int j = 0; j < h; ++j)
         for (int i = 0; i < w; ++i) {
-            if (!inside[static_cast<size_t>(j) * w + i]) continue;
+            if (!inside[static_cast<size_t>(j) * w + i] || std::fabs(i - pc.x) > kCentreRange * kEyeWidth) continue;
             double sum = 0;
             int n = 0, all = 0;
             for (int dj = -r; dj <= r; ++dj)
