@@ -205,6 +205,12 @@ JsonLine& JsonLine::AddReals(const std::string& key, const std::vector<double>& 
     return *this;
 }
 
+JsonLine& JsonLine::AddNull(const std::string& key) {
+    Key(key);
+    body_ += "null";
+    return *this;
+}
+
 JsonLine& JsonLine::Add(const std::string& key, const std::vector<int>& values) {
     Key(key);
     body_ += '[';

@@ -13,6 +13,7 @@ const std::vector<Command>& AllCommands() {
         RetouchCommand(),
         CostumeCommand(),
         ImportCostumesCommand(),
+        DetectCommand(),
     };
     return commands;
 }

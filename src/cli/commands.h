@@ -26,6 +26,7 @@ Command LevelsCommand();
 Command RetouchCommand();
 Command CostumeCommand();
 Command ImportCostumesCommand();
+Command DetectCommand();
 
 // Every command, in the order the tool's help lists them.
 const std::vector<Command>& AllCommands();

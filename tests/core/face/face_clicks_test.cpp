@@ -1,0 +1,65 @@
+// The clicks that place a found face on the markup's preview: fed to the markup as the
+// operator's clicks, they level the eyes and put the chin, centre and head-top lines
+// through the face's points on a preview smaller than the photo.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+
+#include "core/face/face_clicks.h"
+#include "core/workflow/markup_session.h"
+
+using namespace lixora;
+
+namespace {
+
+struct ClicksCase {
+    const char* name;
+    FaceMarkup face;
+};
+
+TEST(FaceClicks, MarkupFedWithTheClicksHasItsLinesThroughTheFacePoints) {
+    constexpr int kPhotoW = 1600, kPhotoH = 1200, kPreviewW = 600, kPreviewH = 450;  // preview at 3/8
+    constexpr double kScale = 600.0 / 1600.0;
+    const ClicksCase cases[] = {
+        {"upright", {{700, 500}, {900, 500}, {800, 800}, {800, 150}}},
+        {"leaning right (first eye lower)", {{700, 540}, {890, 480}, {860, 830}, {770, 190}}},
+        {"leaning left (first eye higher)", {{690, 470}, {880, 530}, {760, 800}, {830, 160}}},
+    };
+    for (const ClicksCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<MarkupClicks> clicks = ClicksForFace(c.face, kPhotoW, kPhotoH, kPreviewW, kPreviewH);
+        ASSERT_TRUE(clicks.has_value());
+        MarkupSession session;
+        session.Start(TBitmap32(kPreviewW, kPreviewH, clWhite32));
+        for (const ClickPoint& p : {clicks->eye1, clicks->eye2, clicks->chin, clicks->top})
+            ASSERT_EQ(session.Clicked(p.x, p.y), MarkupSession::Click::Taken) << p.x << "," << p.y;
+        EXPECT_FLOAT_EQ(session.EyeAngle(), clicks->eyeAngle);
+
+        // The levelling turns the preview about its centre by the eye angle (clockwise for
+        // positive angles): the face's points must land where the chin and top lines are.
+        const double a = clicks->eyeAngle * M_PI / 180, cs = std::cos(a), sn = std::sin(a);
+        const double cx = kPreviewW / 2.0, cy = kPreviewH / 2.0;
+        auto levelled = [&](FacePoint p) {
+            const double x = (p.x + 0.5) * kScale - 0.5 - cx, y = (p.y + 0.5) * kScale - 0.5 - cy;
+            return FacePoint{cx + cs * x - sn * y, cy + sn * x + cs * y};
+        };
+        EXPECT_NEAR(levelled(c.face.eye1).y, levelled(c.face.eye2).y, 1.0);
+        EXPECT_NEAR(session.ChinLayer().left + 25, levelled(c.face.chin).x, 1.5);
+        EXPECT_NEAR(session.ChinLayer().top + 25, levelled(c.face.chin).y, 1.5);
+        EXPECT_NEAR(session.TopLayer().top + 25, levelled(c.face.top).y, 1.5);
+    }
+}
+
+TEST(FaceClicks, NoClicksWithoutAHeadTopOrWithEyesOnOnePreviewPixel) {
+    FaceMarkup face{{700, 500}, {900, 500}, {800, 800}, {800, 0}};
+    face.topInside = false;
+    EXPECT_FALSE(ClicksForFace(face, 1600, 1200, 600, 450).has_value());
+    face.topInside = true;
+    EXPECT_TRUE(ClicksForFace(face, 1600, 1200, 600, 450).has_value());
+    face.eye2 = {700, 530};  // straight below the first eye
+    EXPECT_FALSE(ClicksForFace(face, 1600, 1200, 600, 450).has_value());
+    EXPECT_FALSE(ClicksForFace(FaceMarkup{}, 0, 0, 600, 450).has_value());
+}
+
+}  // namespace
