@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "cli/commands.h"
 #include "core/codecs/image_io.h"
 #include "core/error.h"
 #include "core/storage/program_dir.h"
+#include "core/face/face_clicks.h"
 #include "core/workflow/photo_session.h"
 
 namespace lixora::cli {
@@ -28,6 +30,20 @@ void ClickAt(PhotoSession& session, const ParsedArgs& parsed, const char* option
                          ": the markup ignores this click (" + tooClose + ")");
 }
 
+// The face found in the photo, clicked on the session's preview as the operator would.
+void ClickAutomatically(PhotoSession& session, const std::string& photoPath) {
+    const std::optional<FaceMarkup> face = FindFaceInFile(photoPath);
+    if (!face) throw Error("На фото не найдено лицо: " + photoPath);
+    const ImageInfo photo = ReadImageInfo(photoPath);
+    const TBitmap32& preview = session.Shown();
+    const std::optional<MarkupClicks> clicks =
+        ClicksForFace(*face, photo.width, photo.height, preview.Width(), preview.Height());
+    if (!clicks) throw Error("Верх головы на фото не виден: " + photoPath);
+    for (const ClickPoint& p : {clicks->eye1, clicks->eye2, clicks->chin, clicks->top})
+        if (session.MarkupClicked(p.x, p.y) == MarkupSession::Click::Ignored)
+            throw Error("Лицо на фото слишком мало для разметки: " + photoPath);
+}
+
 int RunRender(const CommandContext& context, const std::vector<std::string>& args) {
     const ParsedArgs parsed = ParseArgs(args, {{"-o", true},
                                                {"--format", true},
@@ -35,14 +51,19 @@ int RunRender(const CommandContext& context, const std::vector<std::string>& arg
                                                {"--eye2", true},
                                                {"--chin", true},
                                                {"--top", true},
-                                               {"--view", true}});
+                                               {"--view", true},
+                                               {"--auto", false}});
     parsed.ExpectPositional(1, "photo PHOTO");
     const std::string& photoPath = parsed.positional[0];
     const std::string& output = parsed.Required("-o");
     if (FormatFromExtension(output) == ImageFormat::Unknown)
         throw UsageError("-o " + output + ": the output type follows the extension: .jpg, .jpeg, .bmp, .tif, .tiff or .png");
     const std::string& formatName = parsed.Required("--format");
-    for (const char* option : {"--eye1", "--eye2", "--chin", "--top"}) parsed.Required(option);
+    const bool automatic = parsed.Has("--auto");
+    for (const char* option : {"--eye1", "--eye2", "--chin", "--top"}) {
+        if (automatic && parsed.Has(option)) throw UsageError(std::string(option) + " and --auto exclude each other");
+        if (!automatic) parsed.Required(option);
+    }
     const ProgramFolder folder(context.programDir);
     const std::string formatFile = folder.FormatFile(formatName);
     if (!std::filesystem::is_regular_file(formatFile))
@@ -57,12 +78,16 @@ int RunRender(const CommandContext& context, const std::vector<std::string>& arg
     session.SetFormat(formatName, format);
     session.OpenPhoto(photoPath, kSourcePhoto, view);
 
-    // The four clicks.
+    // The four clicks: the operator's, or where the automatic markup puts them.
     session.EnterMarkup(kMagnifierWidth, kMagnifierHeight);
-    ClickAt(session, parsed, "--eye1", "");
-    ClickAt(session, parsed, "--eye2", "less than 5 pixels to the side of --eye1");
-    ClickAt(session, parsed, "--chin", "less than 5 pixels above or below --eye2");
-    ClickAt(session, parsed, "--top", "less than 53 pixels above or below --chin");
+    if (automatic) {
+        ClickAutomatically(session, photoPath);
+    } else {
+        ClickAt(session, parsed, "--eye1", "");
+        ClickAt(session, parsed, "--eye2", "less than 5 pixels to the side of --eye1");
+        ClickAt(session, parsed, "--chin", "less than 5 pixels above or below --eye2");
+        ClickAt(session, parsed, "--top", "less than 53 pixels above or below --chin");
+    }
 
     const Frame frame = session.Markup().FrameFor(format);
     const FrameCheck check = session.UpdateFrame();
@@ -95,6 +120,7 @@ Command RenderCommand() {
     return {"render", "mark a portrait with four clicks and render the normalised document photo",
             "Usage: lixora-cli render PHOTO -o OUT --format NAME --eye1 X,Y --eye2 X,Y --chin X,Y --top X,Y\n"
             "                         [--view WxH]\n"
+            "       lixora-cli render PHOTO -o OUT --format NAME --auto [--view WxH]\n"
             "\n"
             "Opens PHOTO as a source photo, fits it into a view whose client area is WxH (default: the\n"
             "photo's own size, so nothing is shrunk), clicks the two pupils on the unlevelled preview\n"
@@ -111,6 +137,8 @@ Command RenderCommand() {
             "  --chin X,Y         chin and face centre line, on the levelled preview\n"
             "  --top X,Y          top of the head, on the levelled preview\n"
             "  --view WxH         client area of the view the photo is fitted into\n"
+            "  --auto             find the face and click where the automatic markup does, instead\n"
+            "                     of the four clicks (no face found: exit 1)\n"
             "  --program-dir DIR  the program folder (default: the folder of the executable)\n"
             "\n"
             "Prints {\"angle\":A,\"k\":K,\"preview\":[w,h],\"frame\":[L,T,R,B],\"width\":W,\"height\":H}.\n"
