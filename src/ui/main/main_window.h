@@ -36,6 +36,7 @@ class TAbouto;
 class TForm2;
 class TForm3;
 class TFormos;
+class TSmEdita;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -148,6 +149,7 @@ private:
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
     TAbouto* Abouto = nullptr;
+    TSmEdita* SmEdita = nullptr;
     std::vector<QDialog*> LaterWindows;  // windows whose work comes with later steps
 };
 
