@@ -1,7 +1,9 @@
 // The retouch editor's work for each pointer move with the left button held, as the
 // window does it: the mouse event, the dabs along the way, and the repaint of the changed
-// rectangle and of the outline, on the offscreen platform. Reported per move ("move"),
-// with the slowest single move ("worst_ms"); a hand at 60 events per second leaves 16 ms.
+// rectangle and of the outline, on the offscreen platform. Reported per move: the mean
+// ("move", wall clock), the median and 99th percentile of single moves ("p50_ms",
+// "p99_ms") and the view pixels repainted ("painted_px"); a hand at 60 events per second
+// leaves 16 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,6 +14,8 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
+#include <QPaintEvent>
 
 #include "core/workflow/photo_session.h"
 #include "ui/editing/retouch_editor.h"
@@ -27,6 +31,16 @@ void Send(QWidget* view, QEvent::Type type, QPoint at, Qt::MouseButton button, Q
     QMouseEvent event(type, QPointF(at), QPointF(view->mapToGlobal(at)), button, held, Qt::NoModifier);
     QApplication::sendEvent(view, &event);
 }
+
+// Counts the view pixels repainted.
+struct PaintCount : QObject {
+    double pixels = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) pixels += double(r.width()) * r.height();
+        return false;
+    }
+};
 
 // Arguments: brush (0 paint, 1 blur, 2 red eye), tip size, zoom × 10.
 void BM_PointerMove(benchmark::State& state) {
@@ -54,7 +68,9 @@ void BM_PointerMove(benchmark::State& state) {
     const int step = std::max(1, static_cast<int>(10 * zoom));  // 10 photo pixels a move
     constexpr int kMoves = 60;
     const int y = static_cast<int>(300 * zoom) % std::max(1, editor.ImagaArea->viewport()->height() - 100) + 50;
-    double worst = 0;
+    std::vector<double> times;
+    PaintCount painted;
+    view->installEventFilter(&painted);
     for (auto _ : state) {
         const QPoint start(20, y);
         Send(view, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
@@ -64,18 +80,23 @@ void BM_PointerMove(benchmark::State& state) {
             Send(view, QEvent::MouseMove, QPoint(20 + step * i, y), Qt::NoButton, Qt::LeftButton);
             QApplication::processEvents();  // the repaint
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-            worst = std::max(worst, ms);
+            times.push_back(ms);
         }
         Send(view, QEvent::MouseButtonRelease, QPoint(20 + step * kMoves, y), Qt::LeftButton, Qt::NoButton);
         QApplication::processEvents();
     }
-    state.counters["worst_ms"] = worst;
+    view->removeEventFilter(&painted);
+    std::sort(times.begin(), times.end());
+    state.counters["p50_ms"] = times[times.size() / 2];
+    state.counters["p99_ms"] = times[times.size() * 99 / 100];
+    state.counters["painted_px"] = painted.pixels / static_cast<double>(times.size());
     state.counters["move"] = benchmark::Counter(static_cast<double>(state.iterations()) * kMoves,
                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     editor.Conclude(QDialog::Rejected);
 }
 BENCHMARK(BM_PointerMove)
     ->ArgsProduct({{0, 1, 2}, {50, 180}, {10, 30}})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
