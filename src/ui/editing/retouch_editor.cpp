@@ -81,6 +81,13 @@ QIcon DrawToolIcon(ToolIcon kind) {
     picture.fill(Qt::transparent);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
+    // A light plate under a dark glyph reads on light and dark styles alike.
+    if (kind != ToolIcon::Video) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(235, 235, 235));
+        p.drawRoundedRect(QRectF(1, 1, 38, 38), 7, 7);
+        p.setBrush(Qt::NoBrush);
+    }
     p.setPen(QPen(QColor(45, 45, 45), 3, Qt::SolidLine, Qt::RoundCap));
     switch (kind) {
         case ToolIcon::ZoomIn:
@@ -301,10 +308,10 @@ void TSmEdita::BuildWindow() {
     ImagaArea->setAlignment(Qt::AlignCenter);
     ImagaArea->setWidgetResizable(false);
     ImagaArea->setFrameShape(QFrame::NoFrame);
-    QPalette grey = ImagaArea->palette();
-    grey.setColor(QPalette::Dark, ToQColor(kViewBackground));
-    ImagaArea->setPalette(grey);
-    ImagaArea->setBackgroundRole(QPalette::Dark);
+    // Grey around the photo, whatever the style.
+    ImagaArea->viewport()->setObjectName("ImagaBack");
+    ImagaArea->viewport()->setAttribute(Qt::WA_StyledBackground);
+    ImagaArea->viewport()->setStyleSheet("QWidget#ImagaBack { background-color: rgb(128, 128, 128); }");
     Imaga = new RetouchView();
     Imaga->setObjectName("Imaga");
     Imaga->ShowPicture(&retouch_.Photo());
