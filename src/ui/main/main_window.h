@@ -37,6 +37,7 @@ class TForm2;
 class TForm3;
 class TLevelsMod;
 class TFormos;
+class TSmEdita;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -153,6 +154,7 @@ private:
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
     TAbouto* Abouto = nullptr;
+    TSmEdita* SmEdita = nullptr;
     std::vector<QDialog*> LaterWindows;  // windows whose work comes with later steps
 };
 

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "ui/editing/retouch_editor.h"
 #include "ui/main/about_dialog.h"
 #include "ui/main/main_window.h"
 #include "ui/main/shooting_rules_dialog.h"
@@ -41,7 +42,10 @@ void TForm1::CreateWindows() {
     Formos = new TFormos(folder_.DocsFolder(), this);
     formats_->SetCatalogueWindow(Formos);
     LaterWindows.push_back(LaterWindow(this, "Kostums", "Редактор фотографий"));
-    LaterWindows.push_back(LaterWindow(this, "SmEdita", "Редактор фотографий"));
+    SmEdita = new TSmEdita(session_, this);
+    connect(processing_, &ProcessingController::retouchRequested, SmEdita,
+            [this](RetouchBrush brush) { SmEdita->Edit(brush); });
+    connect(SmEdita, &TSmEdita::videoLessonRequested, this, [this]() { OpenWebPage("course-background"); });
     LaterWindows.push_back(LaterWindow(this, "Compa", "Сравнение фото"));
     LaterWindows.push_back(LaterWindow(this, "Full", "Полноэкранный просмотр"));
     LaterWindows.push_back(LaterWindow(this, "ImportNew", "Импорт шаблонов"));

@@ -94,9 +94,10 @@ void ProcessingController::BuildPage() {
     sSpeedButton20 = Button("sSpeedButton20", " Замена одежды", "Замена одежды на фотографии", inner);
     sSpeedButton19 = Button("sSpeedButton19", " Настройка уровней", "Уровни", inner);
     sSpeedButton23 = Button("sSpeedButton23", "Сравнение фото", "Сравнение фото", inner);
-    for (QPushButton* later : {sSpeedButton13, sSpeedButton8, sSpeedButton20, sSpeedButton23})
-        later->setEnabled(false);
+    for (QPushButton* later : {sSpeedButton20, sSpeedButton23}) later->setEnabled(false);
     connect(sSpeedButton19, &QPushButton::clicked, this, &ProcessingController::levelsRequested);
+    for (QPushButton* editor : {sSpeedButton13, sSpeedButton8})
+        connect(editor, &QPushButton::clicked, this, [this, editor]() { sSpeedButton13Click(editor); });
     sSpeedButton22 = Button("sSpeedButton22", " Отменить", "Отменить всё редактирование", inner);
     connect(sSpeedButton22, &QPushButton::clicked, this, &ProcessingController::sSpeedButton22Click);
 
@@ -276,6 +277,10 @@ void ProcessingController::sSpeedButton11Click() {
 void ProcessingController::sSpeedButton7Click() {
     if (LoadSetos->exec() != QDialog::Accepted) return;
     LoadPresetFile(LoadSetos->SelectedName());
+}
+
+void ProcessingController::sSpeedButton13Click(QObject* sender) {
+    emit retouchRequested(sender == sSpeedButton8 ? RetouchBrush::Paint : RetouchBrush::Blur);
 }
 
 void ProcessingController::LoadPresetFile(const std::string& name) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "core/editing/retouch_session.h"
 #include "core/tonal/adjustment_pipeline.h"
 
 class QComboBox;
@@ -50,9 +51,9 @@ public:
     QPushButton* sSpeedButton12 = nullptr;  // "Отмена"
     QPushButton* sSpeedButton21 = nullptr;  // "Основные параметры"
     QPushButton* sSpeedButton22 = nullptr;  // " Отменить" (undo all)
-    // The editors' buttons, wired when their windows arrive.
-    QPushButton* sSpeedButton13 = nullptr;  // " Ретушь фотографии"
-    QPushButton* sSpeedButton8 = nullptr;   // "Замена фона на фото"
+    QPushButton* sSpeedButton13 = nullptr;  // " Ретушь фотографии": the editor with the blur brush
+    QPushButton* sSpeedButton8 = nullptr;   // "Замена фона на фото": the editor with the paint brush
+    // The other editors' buttons, wired when their windows arrive.
     QPushButton* sSpeedButton20 = nullptr;  // " Замена одежды"
     QPushButton* sSpeedButton19 = nullptr;  // " Настройка уровней" (levelsRequested)
     QPushButton* sSpeedButton23 = nullptr;  // "Сравнение фото"
@@ -77,6 +78,8 @@ public:
     void sSpeedButton22Click();  // " Отменить": undo all editing
     void sSpeedButton11Click();  // save the controls as a preset
     void sSpeedButton7Click();   // load a preset
+    // " Ретушь фотографии" and "Замена фона на фото" (the button pressed is `sender`).
+    void sSpeedButton13Click(QObject* sender);
     // Loads the preset of that name into the controls and recomputes once.
     void LoadPresetFile(const std::string& name);
 
@@ -85,6 +88,8 @@ signals:
     void adjusted();
     // " Настройка уровней": the levels dialog is wanted over the shown result.
     void levelsRequested();
+    // The retouch editor is asked for, with that brush pressed.
+    void retouchRequested(lixora::RetouchBrush brush);
 
 private:
     void BuildPage();

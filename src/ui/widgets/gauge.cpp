@@ -5,6 +5,7 @@
 #include <QStyleOption>
 #include <algorithm>
 
+#include "core/editing/retouch_session.h"
 #include "core/tonal/slider_position.h"
 
 namespace lixora {
@@ -17,9 +18,16 @@ TsGauge::TsGauge(QWidget* parent) : QWidget(parent) {
 }
 
 void TsGauge::SetProgress(int progress) {
-    progress = std::clamp(progress, kMinimum, kMaximum);
+    progress = std::clamp(progress, min_, max_);
     if (progress == progress_) return;
     progress_ = progress;
+    update();
+}
+
+void TsGauge::SetRange(int minimum, int maximum) {
+    min_ = minimum;
+    max_ = std::max(minimum, maximum);
+    progress_ = std::clamp(progress_, min_, max_);
     update();
 }
 
@@ -28,7 +36,8 @@ int TsGauge::PositionAt(int x, int width) {
 }
 
 void TsGauge::SetFromPointer(int x) {
-    const int position = PositionAt(x, width());
+    const int position = min_ == kMinimum && max_ == kMaximum ? PositionAt(x, width())
+                                                               : GaugePositionAt(x, width(), {min_, max_, min_});
     if (position == progress_) return;
     progress_ = position;
     update();
@@ -61,7 +70,7 @@ void TsGauge::paintEvent(QPaintEvent*) {
     p.setPen(pal.color(QPalette::Mid));
     p.setBrush(pal.color(QPalette::Base));
     p.drawRect(bar);
-    const int filled = (bar.width() - 1) * progress_ / kMaximum;
+    const int filled = max_ > 0 ? (bar.width() - 1) * progress_ / max_ : 0;
     if (filled > 0) {
         p.setPen(Qt::NoPen);
         p.setBrush(isEnabled() ? pal.color(QPalette::Highlight) : pal.color(QPalette::Mid));

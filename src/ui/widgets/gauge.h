@@ -1,8 +1,8 @@
 #pragma once
-// TsGauge: the program's slider. A bar from 0 to 100 without text; pressing sets the
-// position from the pointer, so does moving with the left button held, and releasing
-// tells the owner once (the picture is recomputed on release, not while dragging).
-// Setting the position from code signals nothing.
+// TsGauge: the program's slider. A bar from 0 to 100 (or another range) without text;
+// pressing sets the position from the pointer, so does moving with the left button held,
+// and releasing tells the owner once (the picture is recomputed on release, not while
+// dragging). Setting the position from code signals nothing.
 #include <QWidget>
 
 namespace lixora {
@@ -15,8 +15,14 @@ public:
     explicit TsGauge(QWidget* parent = nullptr);
 
     int Progress() const { return progress_; }
-    // Limited to 0..100; repaints, no signal.
+    // Limited to the range; repaints, no signal.
     void SetProgress(int progress);
+
+    // Another range than 0..100; the position is kept inside it. The pointer at x still
+    // sets round(x / width · maximum), halves to even, then limited to the range.
+    void SetRange(int minimum, int maximum);
+    int Minimum() const { return min_; }
+    int Maximum() const { return max_; }
 
     // The position for a pointer at `x` on a bar `width` pixels wide: round(x / width · 100),
     // halves to even, limited to 0..100.
@@ -41,6 +47,7 @@ private:
     void SetFromPointer(int x);
 
     int progress_ = 50;
+    int min_ = kMinimum, max_ = kMaximum;
     bool pressed_ = false;
 };
 
