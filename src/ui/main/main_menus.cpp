@@ -123,7 +123,7 @@ void TForm1::BuildMenus() {
     connect(catalogueItem, &QAction::triggered, formats_, &FormatPage::N10Click);
     AddLaterItem(settings, "Очистить окно сравнения", "ClearCompareItem", QKeySequence("Ctrl+E"));
     AddLaterItem(settings, "Указать внешний редактор", "SetExtEditorItem");
-    AddLaterItem(settings, "Калибровка монитора", "CalibrationItem");
+    connect(AddItem(settings, "Калибровка монитора", "CalibrationItem"), &QAction::triggered, this, &TForm1::N28Click);
     AddLaterItem(settings, "Полноэкранный просмотр", "FullScreenItem");
     AddLaterItem(settings, "Импорт костюмов из Photoshop", "CostumeImportItem");
     QMenu* panels = settings->addMenu(Q("Показывать панели"));

@@ -33,6 +33,7 @@ class PrintController;
 class ProcessingController;
 class SaveController;
 class TAbouto;
+class TCalibra;
 class TForm2;
 class TForm3;
 class TFormos;
@@ -111,6 +112,9 @@ private:
     void ShowFrameState();
     void SaveResultCommand();
 
+    // "Калибровка монитора" (window_set.cpp).
+    void N28Click();
+
     ProgramFolder folder_;
     PhotoSession session_;
     ProgramSettings settings_;
@@ -148,6 +152,7 @@ private:
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
     TAbouto* Abouto = nullptr;
+    TCalibra* Calibra = nullptr;
     std::vector<QDialog*> LaterWindows;  // windows whose work comes with later steps
 };
 

@@ -17,10 +17,15 @@ TsGauge::TsGauge(QWidget* parent) : QWidget(parent) {
 }
 
 void TsGauge::SetProgress(int progress) {
-    progress = std::clamp(progress, kMinimum, kMaximum);
+    progress = std::clamp(progress, minimum_, kMaximum);
     if (progress == progress_) return;
     progress_ = progress;
     update();
+}
+
+void TsGauge::SetMinimum(int minimum) {
+    minimum_ = std::clamp(minimum, kMinimum, kMaximum);
+    SetProgress(progress_);
 }
 
 int TsGauge::PositionAt(int x, int width) {
@@ -28,7 +33,7 @@ int TsGauge::PositionAt(int x, int width) {
 }
 
 void TsGauge::SetFromPointer(int x) {
-    const int position = PositionAt(x, width());
+    const int position = std::max(PositionAt(x, width()), minimum_);
     if (position == progress_) return;
     progress_ = position;
     update();

@@ -15,8 +15,11 @@ public:
     explicit TsGauge(QWidget* parent = nullptr);
 
     int Progress() const { return progress_; }
-    // Limited to 0..100; repaints, no signal.
+    // Limited to Minimum()..100; repaints, no signal.
     void SetProgress(int progress);
+    // The lowest position (0 unless set; the calibration's gamma slider starts at 1).
+    int Minimum() const { return minimum_; }
+    void SetMinimum(int minimum);
 
     // The position for a pointer at `x` on a bar `width` pixels wide: round(x / width · 100),
     // halves to even, limited to 0..100.
@@ -41,6 +44,7 @@ private:
     void SetFromPointer(int x);
 
     int progress_ = 50;
+    int minimum_ = kMinimum;
     bool pressed_ = false;
 };
 
