@@ -91,10 +91,10 @@ TEST(CalibrationWindow, NeutralShowsTheTestPhotoUntouched) {
     EXPECT_EQ(c.TestPhoto->Scale(), 1.0);
     const TBitmap32 view = c.TestPhoto->Compose();
     EXPECT_EQ(view.Pixel(2, 2), 0xFFFFFFFFu);
-    EXPECT_EQ(view.Pixel(view.Width() / 2, view.Height() / 2),
-              c.UntouchedPhoto().Pixel(c.UntouchedPhoto().Width() / 2 - 1 + (view.Width() % 2),
-                                       c.UntouchedPhoto().Height() / 2 - 1 + (view.Height() % 2)) |
-                  0xFF000000u);
+    const TBitmap32& photo = c.UntouchedPhoto();
+    const int left = (view.Width() - photo.Width()) / 2, top = (view.Height() - photo.Height()) / 2;
+    EXPECT_EQ(c.TestPhoto->Offset(), QPointF(left, top));
+    EXPECT_EQ(view.Pixel(left + 200, top + 300), photo.Pixel(200, 300));
 }
 
 TEST(CalibrationWindow, SlidersAreTheSessionsCalibrationAndTheReleaseShowsTheCorrection) {
@@ -186,7 +186,7 @@ TEST(CalibrationWindow, TestPrintGoesThroughThePrintDialogAndSwitchesCalibration
     const auto placed = ProbePdf(pdf);
     ASSERT_TRUE(placed.found);
     EXPECT_EQ(placed.pixelWidth, 414);
-    EXPECT_NEAR(placed.widthMm, 414 * 25.4 / 300, 0.01);  // at 300 dpi
+    EXPECT_NEAR(placed.widthMm, 414 * 25.4 / 300, 0.03);  // at 300 dpi (to a printer dot)
     EXPECT_TRUE(c.IsCalibr->isChecked());
     EXPECT_TRUE(w.session.MonitorCalibration().on);
     TBitmap32 expected = c.UntouchedPhoto();

@@ -124,7 +124,7 @@ void TForm1::BuildMenus() {
     AddLaterItem(settings, "Очистить окно сравнения", "ClearCompareItem", QKeySequence("Ctrl+E"));
     AddLaterItem(settings, "Указать внешний редактор", "SetExtEditorItem");
     connect(AddItem(settings, "Калибровка монитора", "CalibrationItem"), &QAction::triggered, this, &TForm1::N28Click);
-    AddLaterItem(settings, "Полноэкранный просмотр", "FullScreenItem");
+    connect(AddItem(settings, "Полноэкранный просмотр", "FullScreenItem"), &QAction::triggered, this, &TForm1::N23Click);
     AddLaterItem(settings, "Импорт костюмов из Photoshop", "CostumeImportItem");
     QMenu* panels = settings->addMenu(Q("Показывать панели"));
     QAction* toolBarItem = AddItem(panels, "Панель инструментов", "ToolBarItem");

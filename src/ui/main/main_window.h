@@ -34,6 +34,7 @@ class ProcessingController;
 class SaveController;
 class TAbouto;
 class TCalibra;
+class TFull;
 class TForm2;
 class TForm3;
 class TFormos;
@@ -112,8 +113,9 @@ private:
     void ShowFrameState();
     void SaveResultCommand();
 
-    // "Калибровка монитора" (window_set.cpp).
+    // "Калибровка монитора" and "Полноэкранный просмотр" (window_set.cpp).
     void N28Click();
+    void N23Click();
 
     ProgramFolder folder_;
     PhotoSession session_;
@@ -153,6 +155,7 @@ private:
     TForm3* Form3 = nullptr;
     TAbouto* Abouto = nullptr;
     TCalibra* Calibra = nullptr;
+    TFull* Full = nullptr;
     std::vector<QDialog*> LaterWindows;  // windows whose work comes with later steps
 };
 

@@ -7,8 +7,11 @@
 #include "ui/main/about_dialog.h"
 #include "ui/main/main_window.h"
 #include "ui/main/shooting_rules_dialog.h"
+#include "ui/output/full_view.h"
 #include "ui/output/print_controller.h"
 #include "ui/tonal/calibration_window.h"
+#include "ui/widgets/centre_panel.h"
+#include "ui/widgets/layered_view.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/workflow/camera_remote.h"
 #include "ui/workflow/format_catalogue_window.h"
@@ -43,7 +46,7 @@ void TForm1::CreateWindows() {
     LaterWindows.push_back(LaterWindow(this, "Kostums", "Редактор фотографий"));
     LaterWindows.push_back(LaterWindow(this, "SmEdita", "Редактор фотографий"));
     LaterWindows.push_back(LaterWindow(this, "Compa", "Сравнение фото"));
-    LaterWindows.push_back(LaterWindow(this, "Full", "Полноэкранный просмотр"));
+    Full = new TFull(this);
     LaterWindows.push_back(LaterWindow(this, "ImportNew", "Импорт шаблонов"));
     Calibra = new TCalibra(session_, print_->Printer(), this);
     Form3 = new TForm3(this);
@@ -64,6 +67,12 @@ void TForm1::N28Click() {
     } else {
         ShowStatus(3, Q("Калибровка монитора отключена"));
     }
+}
+
+void TForm1::N23Click() {
+    if (!Full) return;
+    Full->ShowPicture(session_.Shown());
+    BigPan->View()->BitmapChanged();
 }
 
 }  // namespace lixora
