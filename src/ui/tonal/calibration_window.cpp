@@ -47,7 +47,9 @@ QLabel* Swatch(const char* colour, QWidget* parent) {
 }  // namespace
 
 TCalibra::TCalibra(PhotoSession& session, QPrinter* printer, QWidget* parent)
-    : QDialog(parent), session_(session), printer_(printer) {
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      session_(session),
+      printer_(printer) {
     setObjectName("Calibra");
     setWindowTitle(Q("Калибровка монитора"));
     BuildWindow();
