@@ -60,7 +60,7 @@ void BM_BareDecode(benchmark::State& state) {
 // 2600 × 3350 photo pixels, scale to 414 pixels wide.
 void BM_RenderCrop(benchmark::State& state) {
     const std::string& path = PhotoPath();
-    const ProgramFolder folder("/tmp");
+    const Calibration off;
     CropInput input;
     input.manAng = 5.71f;
     input.previewWidth = 1200;  // 6000 / 1200: 5 photo pixels per preview pixel
@@ -69,7 +69,7 @@ void BM_RenderCrop(benchmark::State& state) {
     input.format.height = 45;
     input.format.color = true;
     for (auto _ : state) {
-        TBitmap32 result = RenderPhotoCrop(path, folder, input);
+        TBitmap32 result = RenderPhotoCrop(path, off, input);
         benchmark::DoNotOptimize(result.Bits());
     }
     ReportPeak(state);
@@ -78,9 +78,9 @@ void BM_RenderCrop(benchmark::State& state) {
 // Opening the photo as a source photo into a 1200 × 900 view.
 void BM_OpenSourcePreview(benchmark::State& state) {
     const std::string& path = PhotoPath();
-    const ProgramFolder folder("/tmp");
+    const Calibration off;
     for (auto _ : state) {
-        TBitmap32 preview = ReadSourcePreview(path, folder, 1200, 900);
+        TBitmap32 preview = ReadSourcePreview(path, off, 1200, 900);
         benchmark::DoNotOptimize(preview.Bits());
     }
     ReportPeak(state);

@@ -14,6 +14,7 @@ const std::vector<Command>& AllCommands() {
         CostumeCommand(),
         ImportCostumesCommand(),
         DetectCommand(),
+        CalibrateCommand(),
     };
     return commands;
 }

@@ -27,6 +27,7 @@ Command RetouchCommand();
 Command CostumeCommand();
 Command ImportCostumesCommand();
 Command DetectCommand();
+Command CalibrateCommand();
 
 // Every command, in the order the tool's help lists them.
 const std::vector<Command>& AllCommands();

@@ -11,6 +11,8 @@ namespace lixora {
 // The switch and the positions of the calibration sliders (0..100, 50 neutral; the gamma
 // slider starts at 1, a stored 0 is kept and means gamma 0).
 struct Calibration {
+    static constexpr int kSliderMin = 0, kSliderMax = 100, kNeutral = 50;
+    static constexpr int kGammaMin = 1;  // the gamma slider cannot reach 0
     bool on = false;
     int brightness = 50, contrast = 50, gamma = 50, red = 50, green = 50, blue = 50;
 };

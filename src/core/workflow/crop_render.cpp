@@ -74,13 +74,13 @@ TBitmap32 RenderCrop(TBitmap32 fullSource, const CropInput& input, const std::fu
     return Finish(std::move(result), input, cut.plan);
 }
 
-TBitmap32 RenderPhotoCrop(const std::string& path, const ProgramFolder& folder, const CropInput& input,
+TBitmap32 RenderPhotoCrop(const std::string& path, const Calibration& calibration, const CropInput& input,
                           const std::function<void(int)>& progress) {
     auto stage = [&](int n) {
         if (progress) progress(n);
     };
     // Only the rows and columns the frame needs are decoded.
-    ImageWindow part = ReadPhotoWindowForWork(path, folder, [&](int w, int h) {
+    ImageWindow part = ReadPhotoWindowForWork(path, calibration, [&](int w, int h) {
         const CanvasCut cut = CutFor(w, h, input);
         return RotateRegionSource(w, h, input.manAng, cut.region, cut.keep);
     });
@@ -94,8 +94,8 @@ TBitmap32 RenderPhotoCrop(const std::string& path, const ProgramFolder& folder, 
     return Finish(std::move(result), input, cut.plan);
 }
 
-TBitmap32 PrepareCrop(const std::string& path, const ProgramFolder& folder, CropInput input,
-                      const std::function<void(int)>& progress) {
+TBitmap32 PrepareCrop(const std::string& path, const ProgramFolder& folder, const Calibration& calibration,
+                      CropInput input, const std::function<void(int)>& progress) {
     input.format.corner = CornerTypeIndex(input.format.corner) + 1;
     input.cornerMask = nullptr;
     TBitmap32 mask;
@@ -109,7 +109,7 @@ TBitmap32 PrepareCrop(const std::string& path, const ProgramFolder& folder, Crop
         input.cornerMask = &mask;
     }
     if (progress) progress(1);
-    return RenderPhotoCrop(path, folder, input, progress);
+    return RenderPhotoCrop(path, calibration, input, progress);
 }
 
 }  // namespace lixora

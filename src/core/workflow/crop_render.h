@@ -8,6 +8,7 @@
 #include "core/imaging/bitmap32.h"
 #include "core/imaging/units.h"
 #include "core/storage/program_dir.h"
+#include "core/tonal/calibration.h"
 #include "core/workflow/doc_format.h"
 #include "core/workflow/markup_geometry.h"
 
@@ -34,17 +35,18 @@ struct CropInput {
 // consumed. `progress` is told the stages 3..6 as they finish.
 TBitmap32 RenderCrop(TBitmap32 fullSource, const CropInput& input, const std::function<void(int)>& progress = {});
 
-// The render of "Обработка" from the photo file: read as ReadPhotoForWork reads it, but
-// only the part the frame needs; the same result as RenderCrop on the whole photo.
-// `progress` is told the stages 2..6.
-TBitmap32 RenderPhotoCrop(const std::string& path, const ProgramFolder& folder, const CropInput& input,
+// The render of "Обработка" from the photo file: read as ReadPhotoForWork reads it (with
+// `calibration` while it is on), but only the part the frame needs; the same result as
+// RenderCrop on the whole photo. `progress` is told the stages 2..6.
+TBitmap32 RenderPhotoCrop(const std::string& path, const Calibration& calibration, const CropInput& input,
                           const std::function<void(int)>& progress = {});
 
 // The crop of "Обработка" as the window and lixora-cli both prepare it: the format's corner
-// mask read from the program folder, then RenderPhotoCrop. A "Corner" value that selects
-// no corner type lays none; a corner picture that is missing or unreadable is a
-// lixora::Error naming it, and nothing is rendered. `input.cornerMask` is not used.
-TBitmap32 PrepareCrop(const std::string& path, const ProgramFolder& folder, CropInput input,
-                      const std::function<void(int)>& progress = {});
+// mask read from the program folder, then RenderPhotoCrop with `calibration`. A "Corner"
+// value that selects no corner type lays none; a corner picture that is missing or
+// unreadable is a lixora::Error naming it, and nothing is rendered. `input.cornerMask` is
+// not used.
+TBitmap32 PrepareCrop(const std::string& path, const ProgramFolder& folder, const Calibration& calibration,
+                      CropInput input, const std::function<void(int)>& progress = {});
 
 }  // namespace lixora

@@ -2,29 +2,25 @@
 
 #include "core/codecs/image_io.h"
 #include "core/imaging/resample.h"
-#include "core/tonal/calibration.h"
 #include "core/workflow/photo_fit.h"
 
 namespace lixora {
 
-TBitmap32 ReadPhotoForWork(const std::string& path, const ProgramFolder& folder) {
-    const Calibration calibration = LoadCalibration(folder);
+TBitmap32 ReadPhotoForWork(const std::string& path, const Calibration& calibration) {
     TBitmap32 photo = ReadImage(path);
     CalibrateIfOn(photo, calibration);
     return photo;
 }
 
-ImageWindow ReadPhotoWindowForWork(const std::string& path, const ProgramFolder& folder,
+ImageWindow ReadPhotoWindowForWork(const std::string& path, const Calibration& calibration,
                                    const std::function<IntRect(int width, int height)>& wanted) {
-    const Calibration calibration = LoadCalibration(folder);
     ImageWindow window = ReadImageWindow(path, wanted);
     CalibrateIfOn(window.pixels, calibration);  // pixel by pixel: the part as in the whole
     return window;
 }
 
-TBitmap32 ReadSourcePreview(const std::string& path, const ProgramFolder& folder, int clientWidth,
+TBitmap32 ReadSourcePreview(const std::string& path, const Calibration& calibration, int clientWidth,
                             int clientHeight) {
-    const Calibration calibration = LoadCalibration(folder);
     const std::string bytes = ReadImageFileBytes(path);
     const ImageInfo info = DecodeImageInfo(bytes, path);
     const std::optional<PreviewSize> fit = FitPreviewSize(info.width, info.height, clientWidth, clientHeight);

@@ -5,24 +5,25 @@
 
 #include "core/codecs/image_io.h"
 #include "core/imaging/bitmap32.h"
-#include "core/storage/program_dir.h"
+#include "core/tonal/calibration.h"
 
 namespace lixora {
 
 // Reads a photo file as the program works on it: upright by its EXIF orientation and,
-// when the program folder's settings turn the monitor calibration on, calibrated.
-TBitmap32 ReadPhotoForWork(const std::string& path, const ProgramFolder& folder);
+// while `calibration` is on, calibrated (the session's live calibration in the program,
+// Confyg.ini's or the command line's in lixora-cli).
+TBitmap32 ReadPhotoForWork(const std::string& path, const Calibration& calibration);
 
 // The part of a photo that `wanted` asks for, read as ReadPhotoForWork reads the whole
 // (see ReadImageWindow).
-ImageWindow ReadPhotoWindowForWork(const std::string& path, const ProgramFolder& folder,
+ImageWindow ReadPhotoWindowForWork(const std::string& path, const Calibration& calibration,
                                    const std::function<IntRect(int width, int height)>& wanted);
 
 // A source photo as the markup works on it: read as ReadPhotoForWork does and shrunk
 // to fit a clientWidth × clientHeight view as FitPreview does (the same size). Large
 // JPEG photos are decoded at a reduced scale that still covers that size, so opening
 // costs less than a full decode.
-TBitmap32 ReadSourcePreview(const std::string& path, const ProgramFolder& folder, int clientWidth,
+TBitmap32 ReadSourcePreview(const std::string& path, const Calibration& calibration, int clientWidth,
                             int clientHeight);
 
 // Shrinks a photo larger than the view's client area in place with nearest-neighbour

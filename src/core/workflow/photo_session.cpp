@@ -7,7 +7,8 @@
 
 namespace lixora {
 
-PhotoSession::PhotoSession(ProgramFolder folder) : folder_(std::move(folder)) {}
+PhotoSession::PhotoSession(ProgramFolder folder)
+    : folder_(std::move(folder)), calibration_(LoadCalibration(folder_)) {}
 
 void PhotoSession::Show(TBitmap32 picture) {
     shown_ = std::move(picture);
@@ -22,8 +23,8 @@ void PhotoSession::SetFormat(const std::string& name, const DocFormat& format) {
 
 int PhotoSession::OpenPhoto(const std::string& path, int kind, ViewArea area) {
     // Read first: a file that cannot be read changes nothing.
-    TBitmap32 photo = kind == kSourcePhoto ? ReadSourcePreview(path, folder_, area.width, area.height)
-                                           : ReadPhotoForWork(path, folder_);
+    TBitmap32 photo = kind == kSourcePhoto ? ReadSourcePreview(path, calibration_, area.width, area.height)
+                                           : ReadPhotoForWork(path, calibration_);
     markup_ = MarkupSession();
     markupShown_ = false;
     cropSource_.reset();
@@ -120,7 +121,7 @@ void PhotoSession::RenderCrop(const std::function<void(int)>& progress) {
     input.cropRect = cropRect_;
     input.previewWidth = markedPreview_.Width();
     input.format = format_;
-    TBitmap32 result = PrepareCrop(photoPath_, folder_, input, progress);
+    TBitmap32 result = PrepareCrop(photoPath_, folder_, calibration_, input, progress);
     workBitmap_ = result;
     cropBackup_ = result;
     cropBackupPhoto_ = photoPath_;

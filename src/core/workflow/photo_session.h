@@ -58,8 +58,12 @@ public:
     void SetFormat(const std::string& name, const DocFormat& format);
     void SetFormatValues(const DocFormat& format) { format_ = format; }
 
-    // The print compensation's calibration (the switch and the six sliders).
-    const Calibration& PrintCalibration() const { return calibration_; }
+    // The monitor calibration (the switch and the six sliders of "Калибровка монитора"):
+    // the one live state that every photo read from a file (opening, the crop) and the
+    // print compensation of the sheet use. The session starts with what the program
+    // folder's Confyg.ini stores; a change applies from the next read, the photo already
+    // open is not recalibrated.
+    const Calibration& MonitorCalibration() const { return calibration_; }
     void SetCalibration(const Calibration& calibration) { calibration_ = calibration; }
 
     // The print page's choices; the journal records the number of photos.
@@ -81,8 +85,8 @@ public:
     // --- Opening -------------------------------------------------------------------
     // Opens `path` as `kind`: a source photo as its preview fitted to `area` (the
     // reduced-scale decode), a ready photo or a saved sheet whole; calibrated while the
-    // program folder turns calibration on. The markup is dropped. Returns the page the
-    // window stands on now.
+    // monitor calibration is on. The markup is dropped. Returns the page the window
+    // stands on now.
     int OpenPhoto(const std::string& path, int kind, ViewArea area);
 
     // --- Moving between the steps -------------------------------------------------------

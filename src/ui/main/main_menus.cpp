@@ -127,8 +127,8 @@ void TForm1::BuildMenus() {
     connect(catalogueItem, &QAction::triggered, formats_, &FormatPage::N10Click);
     AddLaterItem(settings, "Очистить окно сравнения", "ClearCompareItem", QKeySequence("Ctrl+E"));
     AddLaterItem(settings, "Указать внешний редактор", "SetExtEditorItem");
-    AddLaterItem(settings, "Калибровка монитора", "CalibrationItem");
-    AddLaterItem(settings, "Полноэкранный просмотр", "FullScreenItem");
+    connect(AddItem(settings, "Калибровка монитора", "CalibrationItem"), &QAction::triggered, this, &TForm1::N28Click);
+    connect(AddItem(settings, "Полноэкранный просмотр", "FullScreenItem"), &QAction::triggered, this, &TForm1::N23Click);
     AddLaterItem(settings, "Импорт костюмов из Photoshop", "CostumeImportItem");
     QMenu* panels = settings->addMenu(Q("Показывать панели"));
     QAction* toolBarItem = AddItem(panels, "Панель инструментов", "ToolBarItem");

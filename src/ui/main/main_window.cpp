@@ -330,6 +330,11 @@ void TForm1::FormClose() {
     settings_.panaWidth = LeftPan->width();
     settings_.root = S(browser_->DSDA->currentText());
     if (const QString chosen = browser_->ChosenFolder(); !chosen.isEmpty()) settings_.path = S(chosen);
+    // The calibration window's state; the slider keys are written only while it is on.
+    const Calibration& calibration = session_.MonitorCalibration();
+    settings_.calibration = calibration.on;
+    settings_.calibrationValues = {calibration.brightness, calibration.contrast, calibration.gamma,
+                                   calibration.red,        calibration.green,    calibration.blue};
     // Each file on its own: settings that cannot be written do not cost the lists.
     std::string failures;
     auto write = [&failures](const std::function<void()>& save) {

@@ -33,6 +33,8 @@ class PrintController;
 class ProcessingController;
 class SaveController;
 class TAbouto;
+class TCalibra;
+class TFull;
 class TForm2;
 class TForm3;
 class TLevelsMod;
@@ -116,6 +118,10 @@ private:
     void ShowFrameState();
     void SaveResultCommand();
 
+    // "Калибровка монитора" and "Полноэкранный просмотр" (window_set.cpp).
+    void N28Click();
+    void N23Click();
+
     ProgramFolder folder_;
     PhotoSession session_;
     ProgramSettings settings_;
@@ -155,6 +161,8 @@ private:
     TForm3* Form3 = nullptr;
     TAbouto* Abouto = nullptr;
     TSmEdita* SmEdita = nullptr;
+    TCalibra* Calibra = nullptr;
+    TFull* Full = nullptr;
     std::vector<QDialog*> LaterWindows;  // windows whose work comes with later steps
 };
 

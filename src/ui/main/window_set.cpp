@@ -1,14 +1,20 @@
 // The program's windows, created once at start in a fixed order and kept to the end.
 #include <QDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 #include "ui/editing/retouch_editor.h"
 #include "ui/main/about_dialog.h"
 #include "ui/main/main_window.h"
 #include "ui/main/shooting_rules_dialog.h"
+#include "ui/output/full_view.h"
+#include "ui/output/print_controller.h"
 #include "ui/processing/levels_dialog.h"
 #include "ui/processing/processing_controller.h"
+#include "ui/tonal/calibration_window.h"
+#include "ui/widgets/centre_panel.h"
+#include "ui/widgets/layered_view.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/workflow/camera_remote.h"
 #include "ui/workflow/format_catalogue_window.h"
@@ -47,14 +53,33 @@ void TForm1::CreateWindows() {
             [this](RetouchBrush brush) { SmEdita->Edit(brush); });
     connect(SmEdita, &TSmEdita::videoLessonRequested, this, [this]() { OpenWebPage("course-background"); });
     LaterWindows.push_back(LaterWindow(this, "Compa", "Сравнение фото"));
-    LaterWindows.push_back(LaterWindow(this, "Full", "Полноэкранный просмотр"));
+    Full = new TFull(this);
     LaterWindows.push_back(LaterWindow(this, "ImportNew", "Импорт шаблонов"));
-    LaterWindows.push_back(LaterWindow(this, "Calibra", "Калибровка монитора"));
+    Calibra = new TCalibra(session_, print_->Printer(), this);
     Form3 = new TForm3(this);
     Formos->SetNewNameDialog(Form3);
     LaterWindows.push_back(LaterWindow(this, "OrderForm", "Контроль заказов"));
     LaterWindows.push_back(new TPultDu(this));
     LaterWindows.push_back(LaterWindow(this, "Exta", "Внешний редактор"));
+}
+
+void TForm1::N28Click() {
+    if (!Calibra) return;
+    Calibra->exec();
+    // The window's switch and sliders are the session's calibration now; it applies from
+    // the next photo read, the open one stays as it is.
+    if (session_.MonitorCalibration().on) {
+        ShowStatus(3, Q("Калибровка монитора включена"));
+        QMessageBox::information(this, Q("Ликсора"), Q("Настройки калибровки вступят в силу после загрузки новой фотографии."));
+    } else {
+        ShowStatus(3, Q("Калибровка монитора отключена"));
+    }
+}
+
+void TForm1::N23Click() {
+    if (!Full) return;
+    Full->ShowPicture(session_.Shown());
+    BigPan->View()->BitmapChanged();
 }
 
 }  // namespace lixora

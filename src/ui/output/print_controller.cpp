@@ -144,7 +144,7 @@ LayoutOptions PrintController::CurrentLayoutOptions() const {
     options.count = PhotoCount();
     options.cutLines = ObrLine->isChecked();
     options.rotate = Rotos->isChecked();
-    options.calibration = session_.PrintCalibration();
+    options.calibration = session_.MonitorCalibration();
     return options;
 }
 

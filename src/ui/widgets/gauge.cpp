@@ -31,6 +31,10 @@ void TsGauge::SetRange(int minimum, int maximum) {
     update();
 }
 
+void TsGauge::SetMinimum(int minimum) {
+    SetRange(std::clamp(minimum, kMinimum, max_), max_);
+}
+
 int TsGauge::PositionAt(int x, int width) {
     return std::clamp(SliderPositionAt(x, width), kMinimum, kMaximum);
 }

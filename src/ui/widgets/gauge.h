@@ -17,6 +17,8 @@ public:
     int Progress() const { return progress_; }
     // Limited to the range; repaints, no signal.
     void SetProgress(int progress);
+    // The lowest position (0 unless set; the calibration's gamma slider starts at 1).
+    void SetMinimum(int minimum);
 
     // Another range than 0..100; the position is kept inside it. The pointer at x still
     // sets round(x / width · maximum), halves to even, then limited to the range.

@@ -8,6 +8,8 @@
 #include "core/tonal/adjustments.h"
 #include "core/workflow/crop_render.h"
 #include "core/workflow/photo_intake.h"
+#include "core/workflow/photo_session.h"
+#include "core/workflow/program_settings.h"
 
 namespace lixora {
 namespace {
@@ -71,21 +73,16 @@ TEST(Calibration, StoredPositionsAreKeptWithinTheirSliders) {
 
 TEST(Calibration, PhotosReadForWorkAreCalibratedWhileItIsOn) {
     test::TempFolder dir;
-    const ProgramFolder folder(dir.Path());
     const std::string photoPath = dir / "photo.jpg";
     WriteImage(Noise(320, 240), photoPath, 90);
     const TBitmap32 asRead = ReadImage(photoPath);
-    EXPECT_TRUE(ReadPhotoForWork(photoPath, folder) == asRead);  // no Confyg.ini: off
+    Calibration c = CalibrationFromStored(false, {60, 45, 75, 40, 50, 55});
+    EXPECT_TRUE(ReadPhotoForWork(photoPath, c) == asRead);  // moved but off: as read
 
-    test::WriteBytes(folder.ConfigFile(),
-                     "[Calibrate]\r\nMode=1\r\nBrig=60\r\nCont=45\r\nSat=75\r\nRed=40\r\nGreen=50\r\nBlue=55\r\n");
-    const Calibration c = LoadCalibration(folder);
-    ASSERT_TRUE(c.on);
-    EXPECT_EQ(c.gamma, 75);
+    c.on = true;
     TBitmap32 expected = asRead;
     ApplyCalibration(expected, c);
-    EXPECT_TRUE(ReadPhotoForWork(photoPath, folder) == expected);
-
+    EXPECT_TRUE(ReadPhotoForWork(photoPath, c) == expected);
     // The render reads only part of the file, calibrated the same.
     CropInput in;
     in.manAng = 2.5f;
@@ -93,9 +90,67 @@ TEST(Calibration, PhotosReadForWorkAreCalibratedWhileItIsOn) {
     in.previewWidth = 320;
     in.format.width = 35;
     in.format.color = true;
-    EXPECT_TRUE(RenderPhotoCrop(photoPath, folder, in) == RenderCrop(expected, in));
+    EXPECT_TRUE(RenderPhotoCrop(photoPath, c, in) == RenderCrop(expected, in));
     // The preview too (it fits the view already: the whole photo).
-    EXPECT_TRUE(ReadSourcePreview(photoPath, folder, 1000, 1000) == expected);
+    EXPECT_TRUE(ReadSourcePreview(photoPath, c, 1000, 1000) == expected);
+}
+
+TEST(Calibration, StoredInConfygIniOnlyWhileOn) {
+    test::TempFolder dir;
+    const ProgramFolder folder(dir.Path());
+    EXPECT_FALSE(LoadCalibration(folder).on);  // no Confyg.ini: off and neutral
+    test::WriteBytes(folder.ConfigFile(),
+                     "[Calibrate]\r\nMode=1\r\nBrig=60\r\nCont=45\r\nSat=75\r\nRed=40\r\nGreen=50\r\nBlue=55\r\n");
+    Calibration c = LoadCalibration(folder);
+    ASSERT_TRUE(c.on);
+    EXPECT_EQ(c.gamma, 75);  // "Sat" holds the gamma slider
+    EXPECT_EQ(c.brightness, 60);
+    EXPECT_EQ(c.blue, 55);
+
+    // Switched off with the sliders moved: "Mode" 0 and no slider key written, so the
+    // next start is neutral.
+    test::TempFolder fresh;
+    const ProgramFolder other(fresh.Path());
+    ProgramSettings settings;
+    settings.calibration = false;
+    settings.calibrationValues = {10, 20, 90, 30, 40, 60};
+    SaveProgramSettings(other.ConfigFile(), settings);
+    const std::string written = test::ReadBytes(other.ConfigFile());
+    EXPECT_NE(written.find("Mode=0"), std::string::npos);
+    for (const char* key : kCalibrationKeys) EXPECT_EQ(written.find(std::string(key) + "="), std::string::npos) << key;
+    c = LoadCalibration(other);
+    EXPECT_FALSE(c.on);
+    EXPECT_EQ(c.gamma, 50);
+    EXPECT_EQ(c.red, 50);
+}
+
+TEST(Calibration, TheSessionReadsTheNextPhotoWithItsLiveCalibration) {
+    test::TempFolder dir;
+    const ProgramFolder folder(dir.Path());
+    test::WriteBytes(folder.ConfigFile(), "[Calibrate]\r\nMode=1\r\nSat=100\r\n");
+    PhotoSession session(folder);
+    EXPECT_TRUE(session.MonitorCalibration().on);  // starts as Confyg.ini stores it
+    EXPECT_EQ(session.MonitorCalibration().gamma, 100);
+
+    const std::string photoPath = dir / "photo.png";
+    TBitmap32 grey(40, 30, Color32(64, 64, 64));
+    WriteImage(grey, photoPath);
+    session.SetCalibration(Calibration{});  // switched off
+    session.OpenPhoto(photoPath, kSourcePhoto, {1000, 1000});
+    EXPECT_EQ(session.Shown().Pixel(5, 5), Color32(64, 64, 64));
+
+    // Switched on with gamma 2 while the photo is open: the open photo stays as it is, the
+    // next one read (a ready photo here: read whole) is calibrated: 64 -> 128.
+    Calibration on;
+    on.on = true;
+    on.gamma = 100;
+    session.SetCalibration(on);
+    EXPECT_EQ(session.Shown().Pixel(5, 5), Color32(64, 64, 64));
+    EXPECT_EQ(session.SourcePreview().Pixel(5, 5), Color32(64, 64, 64));
+    session.OpenPhoto(photoPath, kReadyPhoto, {1000, 1000});
+    EXPECT_EQ(session.Shown().Pixel(5, 5), Color32(128, 128, 128));
+    session.OpenPhoto(photoPath, kSourcePhoto, {1000, 1000});
+    EXPECT_EQ(session.SourcePreview().Pixel(5, 5), Color32(128, 128, 128));
 }
 
 }  // namespace

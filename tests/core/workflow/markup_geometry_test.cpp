@@ -172,10 +172,10 @@ TEST(CropRender, FromTheFileReadsOnlyWhatTheFrameNeedsWithTheSameResult) {
             SCOPED_TRACE(::testing::Message() << name << " " << frame.left << "," << frame.top);
             in.cropRect = frame;
             int last = 0;
-            EXPECT_TRUE(RenderPhotoCrop(path, ProgramFolder(folder), in, [&](int s) { last = s; }) ==
+            EXPECT_TRUE(RenderPhotoCrop(path, Calibration{}, in, [&](int s) { last = s; }) ==
                         RenderCrop(full, in));
             EXPECT_EQ(last, 6);
         }
     }
-    EXPECT_THROW(RenderPhotoCrop(folder + "/none.jpg", ProgramFolder(folder), in), Error);
+    EXPECT_THROW(RenderPhotoCrop(folder + "/none.jpg", Calibration{}, in), Error);
 }

@@ -66,14 +66,14 @@ TEST(ReadSourcePreview, ReducedJpegDecodeGivesTheFittedPreview) {
     TBitmap32 photo(1600, 1200);
     for (int y = 0; y < 1200; ++y)
         for (int x = 0; x < 1600; ++x) photo.Pixel(x, y) = Color32(x * 255 / 1600, y * 255 / 1200, 128);
-    const ProgramFolder folder(dir.Path());
+    const Calibration off;
     for (const char* name : {"/p.jpg", "/p.png"}) {
         SCOPED_TRACE(name);
         const std::string path = dir.Path() + name;
         WriteImage(photo, path, 95);
         TBitmap32 full = ReadImage(path);
         FitPreview(full, 390, 300);
-        const TBitmap32 preview = ReadSourcePreview(path, folder, 390, 300);
+        const TBitmap32 preview = ReadSourcePreview(path, off, 390, 300);
         ASSERT_EQ(preview.Width(), full.Width());  // 390 x 293
         ASSERT_EQ(preview.Height(), full.Height());
         // The same picture; a reduced decode differs only by JPEG rounding.
@@ -83,9 +83,9 @@ TEST(ReadSourcePreview, ReducedJpegDecodeGivesTheFittedPreview) {
                               std::abs(int(GreenOf(preview.Bits()[i])) - int(GreenOf(full.Bits()[i])))});
         EXPECT_LE(worst, 6);
         // Small enough already: the photo as read.
-        EXPECT_EQ(ReadSourcePreview(path, folder, 2000, 2000), ReadImage(path));
+        EXPECT_EQ(ReadSourcePreview(path, off, 2000, 2000), ReadImage(path));
     }
-    EXPECT_THROW(ReadSourcePreview(dir.Path() + "/missing.jpg", folder, 390, 300), Error);
+    EXPECT_THROW(ReadSourcePreview(dir.Path() + "/missing.jpg", off, 390, 300), Error);
 }
 
 }  // namespace
