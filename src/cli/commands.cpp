@@ -10,6 +10,7 @@ const std::vector<Command>& AllCommands() {
         PrintCommand(),
         AdjustCommand(),
         LevelsCommand(),
+        JournalCommand(),
     };
     return commands;
 }

@@ -23,6 +23,7 @@ Command SheetCommand();
 Command PrintCommand();
 Command AdjustCommand();
 Command LevelsCommand();
+Command JournalCommand();
 
 // Every command, in the order the tool's help lists them.
 const std::vector<Command>& AllCommands();
