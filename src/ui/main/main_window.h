@@ -36,6 +36,7 @@ class TAbouto;
 class TForm2;
 class TForm3;
 class TFormos;
+class TOrderForm;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -75,6 +76,9 @@ public:
     void N8Click(int page);
     // The step tabs, menu items and step button from the session's step flow.
     void UpdateStepTabs();
+    // "Журнал действий": the action journal "Контроль заказов", modal.
+    void N13Click();
+    TOrderForm* Journal() const { return OrderForm; }
 
     // Styles.
     void ApplySkin(const std::string& skin);
@@ -148,6 +152,7 @@ private:
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
     TAbouto* Abouto = nullptr;
+    TOrderForm* OrderForm = nullptr;
     std::vector<QDialog*> LaterWindows;  // windows whose work comes with later steps
 };
 

@@ -6,6 +6,7 @@
 #include "ui/main/about_dialog.h"
 #include "ui/main/main_window.h"
 #include "ui/main/shooting_rules_dialog.h"
+#include "ui/output/order_form.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/workflow/camera_remote.h"
 #include "ui/workflow/format_catalogue_window.h"
@@ -45,9 +46,12 @@ void TForm1::CreateWindows() {
     LaterWindows.push_back(LaterWindow(this, "Calibra", "Калибровка монитора"));
     Form3 = new TForm3(this);
     Formos->SetNewNameDialog(Form3);
-    LaterWindows.push_back(LaterWindow(this, "OrderForm", "Контроль заказов"));
+    OrderForm = new TOrderForm(folder_, this);
     LaterWindows.push_back(new TPultDu(this));
     LaterWindows.push_back(LaterWindow(this, "Exta", "Внешний редактор"));
 }
+
+// "Журнал действий": the action journal, modal.
+void TForm1::N13Click() { OrderForm->exec(); }
 
 }  // namespace lixora

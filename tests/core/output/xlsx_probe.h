@@ -171,8 +171,8 @@ inline XlsxSheet ReadXlsxSheet(const std::string& path) {
         for (const std::string& a : XmlElements(xf, "alignment")) s.align = XmlAttribute(a, "horizontal");
         xfs.push_back(s);
     }
-    auto styleOf = [&](const std::string& tag) {
-        const size_t id = std::atoi(XmlAttribute(tag, "s").c_str());
+    auto styleOf = [&](const std::string& tag, const char* attribute = "s") {
+        const size_t id = std::atoi(XmlAttribute(tag, attribute).c_str());
         return id < xfs.size() ? xfs[id] : Style{};
     };
 
@@ -182,7 +182,7 @@ inline XlsxSheet ReadXlsxSheet(const std::string& path) {
         c.min = std::atoi(XmlAttribute(col, "min").c_str());
         c.max = std::atoi(XmlAttribute(col, "max").c_str());
         c.width = std::atof(XmlAttribute(col, "width").c_str());
-        c.fontSize = styleOf(col).font.size;
+        c.fontSize = styleOf(col, "style").font.size;
         sheet.columns.push_back(c);
     }
     for (const std::string& row : XmlElements(xml, "row")) {
