@@ -20,10 +20,12 @@ int RunJournal(const CommandContext& context, const std::vector<std::string>& ar
         if (!ParseJournalDay(text, day))
             throw UsageError("--day " + text + ": expected a date as DD.MM.YYYY, e.g. 05.03.2026");
     }
+    const std::string workbook = parsed.Get("--xlsx", "");
+    if (parsed.Has("--xlsx") && workbook.empty()) throw UsageError("--xlsx: the workbook file name is empty");
     const ProgramFolder folder(context.programDir);
     const std::string dayText = JournalDayName(day);
     const std::vector<JournalEntry> entries = JournalDayEntries(folder, day);
-    if (parsed.Has("--xlsx")) WriteJournalWorkbook(parsed.Get("--xlsx", ""), dayText, JournalTableOf(entries));
+    if (!workbook.empty()) WriteJournalWorkbook(workbook, dayText, JournalTableOf(entries));
 
     std::string records;
     for (const JournalEntry& e : entries) {

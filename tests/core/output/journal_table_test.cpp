@@ -221,6 +221,7 @@ TEST(CliJournal, TodayAndMistakes) {
         {{"--day", "../../x"}, 2, "--day"},
         {{"--day"}, 2, "--day"},
         {{"--bogus"}, 2, "--bogus"},
+        {{"--xlsx="}, 2, "--xlsx"},
         {{"extra"}, 2, "extra"},
         {{"--day", "05.03.2026", "--xlsx", f.dir / "no/such/folder.xlsx", "--delete"}, 1, "folder.xlsx"},
     };
