@@ -15,6 +15,7 @@ const std::vector<Command>& AllCommands() {
         ImportCostumesCommand(),
         DetectCommand(),
         CalibrateCommand(),
+        JournalCommand(),
     };
     return commands;
 }

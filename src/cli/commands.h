@@ -28,6 +28,7 @@ Command CostumeCommand();
 Command ImportCostumesCommand();
 Command DetectCommand();
 Command CalibrateCommand();
+Command JournalCommand();
 
 // Every command, in the order the tool's help lists them.
 const std::vector<Command>& AllCommands();

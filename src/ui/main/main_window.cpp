@@ -217,6 +217,7 @@ void TForm1::ConnectPages() {
     command("MenPrint", [this]() { print_->PrintButaClick(); });
     command("MenuItem6", [this]() { print_->MenuItem6Click(); });
     command("SaveMen", [this]() { saver_->SaveMenClick(); });
+    command("JournalItem", [this]() { N13Click(); });
     const std::pair<const char*, int> quick[] = {{"JPEG1", 1}, {"BMP1", 2}, {"IFF1", 3}};
     for (auto [name, index] : quick) command(name, [this, index = index]() { saver_->QuickSave(index); });
     if (auto* button = findChild<QToolButton*>("SbtPrint")) {

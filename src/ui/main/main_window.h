@@ -40,6 +40,7 @@ class TForm3;
 class TLevelsMod;
 class TFormos;
 class TSmEdita;
+class TOrderForm;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -79,6 +80,9 @@ public:
     void N8Click(int page);
     // The step tabs, menu items and step button from the session's step flow.
     void UpdateStepTabs();
+    // "Журнал действий": the action journal "Контроль заказов", modal.
+    void N13Click();
+    TOrderForm* Journal() const { return OrderForm; }
 
     // Styles.
     void ApplySkin(const std::string& skin);
@@ -163,6 +167,7 @@ private:
     TSmEdita* SmEdita = nullptr;
     TCalibra* Calibra = nullptr;
     TFull* Full = nullptr;
+    TOrderForm* OrderForm = nullptr;
     std::vector<QDialog*> LaterWindows;  // windows whose work comes with later steps
 };
 

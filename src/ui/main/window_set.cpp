@@ -9,6 +9,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/shooting_rules_dialog.h"
 #include "ui/output/full_view.h"
+#include "ui/output/order_form.h"
 #include "ui/output/print_controller.h"
 #include "ui/processing/levels_dialog.h"
 #include "ui/processing/processing_controller.h"
@@ -58,7 +59,7 @@ void TForm1::CreateWindows() {
     Calibra = new TCalibra(session_, print_->Printer(), this);
     Form3 = new TForm3(this);
     Formos->SetNewNameDialog(Form3);
-    LaterWindows.push_back(LaterWindow(this, "OrderForm", "Контроль заказов"));
+    OrderForm = new TOrderForm(folder_, this);
     LaterWindows.push_back(new TPultDu(this));
     LaterWindows.push_back(LaterWindow(this, "Exta", "Внешний редактор"));
 }
@@ -81,5 +82,8 @@ void TForm1::N23Click() {
     Full->ShowPicture(session_.Shown());
     BigPan->View()->BitmapChanged();
 }
+
+// "Журнал действий": the action journal, modal.
+void TForm1::N13Click() { OrderForm->exec(); }
 
 }  // namespace lixora

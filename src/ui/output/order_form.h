@@ -1,0 +1,67 @@
+#pragma once
+// TOrderForm "Контроль заказов": one day of the action journal in the table `OTB`, the day
+// chosen with `MyDate`; the day's records can be deleted and the table exported as a
+// workbook that opens in the user's spreadsheet program. The rows, the deleting and the
+// workbook are the core's (journal_table.h, journal_workbook.h).
+#include <QDialog>
+#include <functional>
+
+#include "core/output/journal_table.h"
+#include "core/storage/program_dir.h"
+
+class QDateEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace lixora {
+
+class TOrderForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TOrderForm(ProgramFolder folder, QWidget* parent = nullptr);
+
+    QDateEdit* MyDate = nullptr;
+    QTableWidget* OTB = nullptr;
+    QPushButton* Button5 = nullptr;  // "Экспорт в Excel"
+    QPushButton* Button7 = nullptr;  // "Очистить данные за день"
+    QPushButton* Button1 = nullptr;  // "Закрыть"
+
+    // The day chosen in `MyDate`.
+    JournalTime SelectedDay() const;
+    // What the table shows.
+    const JournalTable& Table() const { return table_; }
+
+    // Shows the selected day (a change of date, "Закрыть").
+    void Button1Click();
+    // "Экспорт в Excel": the table as a workbook, opened in the spreadsheet program.
+    void Button5Click();
+    // "Очистить данные за день": deletes the selected day's records, without a question.
+    void Button7Click();
+
+    // Opens a written workbook; returns false when nothing could open it. By default the
+    // desktop's program for spreadsheets.
+    using Opener = std::function<bool(const QString& path)>;
+    void SetOpener(Opener opener) { opener_ = std::move(opener); }
+    // The folder the exported workbooks are written to (default: the system's temporary
+    // folder). A workbook stays there for the spreadsheet program to read.
+    void SetExportFolder(const QString& folder) { exportFolder_ = folder; }
+    // The path of the last workbook written by "Экспорт в Excel".
+    const QString& LastExport() const { return lastExport_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ShowTable(const JournalTable& table);
+
+    ProgramFolder folder_;
+    JournalTable table_;
+    Opener opener_;
+    QString exportFolder_;
+    QString lastExport_;
+};
+
+// Opens `path` in the desktop's program for its type; false when there is none.
+bool OpenInDesktopProgram(const QString& path);
+
+}  // namespace lixora
