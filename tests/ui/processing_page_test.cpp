@@ -86,8 +86,9 @@ TEST(ProcessingPage, PanelCaptionsAndLaterButtons) {
     EXPECT_EQ(p->BestRes->itemText(2), QString::fromUtf8("Авто уровни"));
     EXPECT_EQ(p->sSpeedButton22->text(), QString::fromUtf8(" Отменить"));
     EXPECT_EQ(p->sSpeedButton22->toolTip(), QString::fromUtf8("Отменить всё редактирование"));
-    for (QPushButton* later : {p->sSpeedButton13, p->sSpeedButton8, p->sSpeedButton20, p->sSpeedButton19, p->sSpeedButton23})
+    for (QPushButton* later : {p->sSpeedButton13, p->sSpeedButton8, p->sSpeedButton19, p->sSpeedButton23})
         EXPECT_FALSE(later->isEnabled()) << later->objectName().toStdString();
+    EXPECT_TRUE(p->sSpeedButton20->isEnabled());  // " Замена одежды"
     // "ОК" closes the panel without recomputing; "Основные параметры" opens it again.
     const int runs = p->RunCount();
     QTest::mouseClick(p->sSpeedButton15, Qt::LeftButton);

@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include "core/storage/file_search.h"
+#include "ui/editing/costume_import_window.h"
 #include "ui/main/about_dialog.h"
 #include "ui/main/main_window.h"
 #include "ui/main/shooting_rules_dialog.h"
@@ -125,7 +126,10 @@ void TForm1::BuildMenus() {
     AddLaterItem(settings, "Указать внешний редактор", "SetExtEditorItem");
     AddLaterItem(settings, "Калибровка монитора", "CalibrationItem");
     AddLaterItem(settings, "Полноэкранный просмотр", "FullScreenItem");
-    AddLaterItem(settings, "Импорт костюмов из Photoshop", "CostumeImportItem");
+    connect(AddItem(settings, "Импорт костюмов из Photoshop", "CostumeImportItem"), &QAction::triggered, this,
+            [this]() {
+                if (ImportNew) ImportNew->exec();
+            });
     QMenu* panels = settings->addMenu(Q("Показывать панели"));
     QAction* toolBarItem = AddItem(panels, "Панель инструментов", "ToolBarItem");
     toolBarItem->setCheckable(true);

@@ -36,6 +36,8 @@ class TAbouto;
 class TForm2;
 class TForm3;
 class TFormos;
+class TImportNew;
+class TKostums;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -148,6 +150,8 @@ private:
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
     TAbouto* Abouto = nullptr;
+    TKostums* Kostums = nullptr;
+    TImportNew* ImportNew = nullptr;
     std::vector<QDialog*> LaterWindows;  // windows whose work comes with later steps
 };
 

@@ -3,9 +3,12 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "ui/editing/costume_editor.h"
+#include "ui/editing/costume_import_window.h"
 #include "ui/main/about_dialog.h"
 #include "ui/main/main_window.h"
 #include "ui/main/shooting_rules_dialog.h"
+#include "ui/processing/processing_controller.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/workflow/camera_remote.h"
 #include "ui/workflow/format_catalogue_window.h"
@@ -37,11 +40,13 @@ void TForm1::CreateWindows() {
     connect(Abouto, &TAbouto::supportRequested, this, [this]() { OpenWebPage("support"); });
     Formos = new TFormos(folder_.DocsFolder(), this);
     formats_->SetCatalogueWindow(Formos);
-    LaterWindows.push_back(LaterWindow(this, "Kostums", "Редактор фотографий"));
+    Kostums = new TKostums(session_, this);
+    connect(processing_, &ProcessingController::costumeEditorRequested, Kostums, &TKostums::EditShownPhoto);
+    connect(Kostums, &TKostums::videoLessonRequested, this, [this]() { OpenWebPage("course-costume"); });
     LaterWindows.push_back(LaterWindow(this, "SmEdita", "Редактор фотографий"));
     LaterWindows.push_back(LaterWindow(this, "Compa", "Сравнение фото"));
     LaterWindows.push_back(LaterWindow(this, "Full", "Полноэкранный просмотр"));
-    LaterWindows.push_back(LaterWindow(this, "ImportNew", "Импорт шаблонов"));
+    ImportNew = new TImportNew(folder_, this);
     LaterWindows.push_back(LaterWindow(this, "Calibra", "Калибровка монитора"));
     Form3 = new TForm3(this);
     Formos->SetNewNameDialog(Form3);

@@ -94,8 +94,8 @@ void ProcessingController::BuildPage() {
     sSpeedButton20 = Button("sSpeedButton20", " Замена одежды", "Замена одежды на фотографии", inner);
     sSpeedButton19 = Button("sSpeedButton19", " Настройка уровней", "Уровни", inner);
     sSpeedButton23 = Button("sSpeedButton23", "Сравнение фото", "Сравнение фото", inner);
-    for (QPushButton* later : {sSpeedButton13, sSpeedButton8, sSpeedButton20, sSpeedButton19, sSpeedButton23})
-        later->setEnabled(false);
+    for (QPushButton* later : {sSpeedButton13, sSpeedButton8, sSpeedButton19, sSpeedButton23}) later->setEnabled(false);
+    connect(sSpeedButton20, &QPushButton::clicked, this, &ProcessingController::costumeEditorRequested);
     sSpeedButton22 = Button("sSpeedButton22", " Отменить", "Отменить всё редактирование", inner);
     connect(sSpeedButton22, &QPushButton::clicked, this, &ProcessingController::sSpeedButton22Click);
 

@@ -53,7 +53,7 @@ public:
     // The editors' buttons, wired when their windows arrive.
     QPushButton* sSpeedButton13 = nullptr;  // " Ретушь фотографии"
     QPushButton* sSpeedButton8 = nullptr;   // "Замена фона на фото"
-    QPushButton* sSpeedButton20 = nullptr;  // " Замена одежды"
+    QPushButton* sSpeedButton20 = nullptr;  // " Замена одежды": costumeEditorRequested
     QPushButton* sSpeedButton19 = nullptr;  // " Настройка уровней"
     QPushButton* sSpeedButton23 = nullptr;  // "Сравнение фото"
     TSavePres* SavePres = nullptr;
@@ -83,6 +83,8 @@ public:
 signals:
     // The view shows a new result.
     void adjusted();
+    // " Замена одежды": the costume editor is wanted on the shown picture.
+    void costumeEditorRequested();
 
 private:
     void BuildPage();
