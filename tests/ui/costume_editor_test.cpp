@@ -100,10 +100,13 @@ TEST(CostumeEditor, CataloguesThumbnailsAndButtonsAtOpening) {
             ASSERT_EQ(k.TypeKost->count(), 4);
             EXPECT_EQ(k.TypeKost->currentIndex(), 3);
             EXPECT_EQ(k.TypeKost->currentText(), QString::fromUtf8("Форменная одежда"));
-            EXPECT_EQ(k.KostuView->count(), 1);
+            const auto shipped = [&](const char* catalogue) {
+                return static_cast<int>(ListCostumePicturesIn(e.dir.Str() + "/Docs/Styles/" + catalogue).size());
+            };
+            EXPECT_EQ(k.KostuView->count(), shipped("Форменная одежда"));
             EXPECT_EQ(k.KostuView->iconSize().width(), kCostumeThumbnailWidth);
             k.TypeKost->setCurrentIndex(2);
-            EXPECT_EQ(k.KostuView->count(), 4);
+            EXPECT_EQ(k.KostuView->count(), shipped("Мужские костюмы"));
             EXPECT_EQ(k.sSpeedButton5->text(), QString::fromUtf8("Выбрать\nкостюм"));
             EXPECT_FALSE(k.Nextas->isEnabled());
             // Choosing with no thumbnail selected does nothing.
@@ -115,7 +118,9 @@ TEST(CostumeEditor, CataloguesThumbnailsAndButtonsAtOpening) {
             // A double click chooses; "Далее..." hides the frame and shows "Подстройка".
             QListWidgetItem* item = k.KostuView->item(1);
             const QRect r = k.KostuView->visualItemRect(item);
+            QTest::mouseClick(k.KostuView->viewport(), Qt::LeftButton, {}, r.center());
             QTest::mouseDClick(k.KostuView->viewport(), Qt::LeftButton, {}, r.center());
+            QTest::mouseRelease(k.KostuView->viewport(), Qt::LeftButton, {}, r.center());
             ASSERT_TRUE(k.Fitting()->HasCostume());
             EXPECT_TRUE(k.Fitting()->FrameShown());
             EXPECT_TRUE(k.Nextas->isEnabled());

@@ -124,7 +124,7 @@ TEST(CostumeImportWindow, TwoTransparentPngsWithProgressPreviewAndTheClosingMess
         // between files and "Закрыть" waits until the import ends.
         std::vector<int> progress;
         int previews = 0;
-        int ticks = 0;
+        int ticks = 0, ticksBeforeSecond = -1;
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [&ticks]() { ++ticks; });
         ticker.start(0);
@@ -136,6 +136,7 @@ TEST(CostumeImportWindow, TwoTransparentPngsWithProgressPreviewAndTheClosingMess
             EXPECT_TRUE(w.Importing());
             EXPECT_FALSE(w.Button1->isEnabled());
             if (index == 0) w.reject();
+            if (index == 1) ticksBeforeSecond = ticks;
         });
         QString message;
         AnswerNextMessageBox(QMessageBox::Ok, &message);
@@ -144,7 +145,7 @@ TEST(CostumeImportWindow, TwoTransparentPngsWithProgressPreviewAndTheClosingMess
 
         EXPECT_EQ(progress, (std::vector<int>{1, 2}));
         EXPECT_EQ(previews, 2);
-        EXPECT_GT(ticks, 0) << "events were processed during the import";
+        EXPECT_GT(ticksBeforeSecond, 0) << "events were processed between the files";
         EXPECT_TRUE(w.isVisible());
         EXPECT_FALSE(w.Importing());
         EXPECT_EQ(message, QString::fromUtf8("Шаблоны костюмов успешно загружены. Они будут доступны после "
