@@ -13,11 +13,13 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QPainter>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <new>
@@ -48,7 +50,56 @@ constexpr TColor32 kFrameLight = 0xFFFFFFFFu;
 
 const char* const kMemoryMessage = "Недостаточно памяти для костюма.";
 
-QToolButton* ToolButton(const char* name, const char* caption, const char* hint, QStyle::StandardPixmap icon,
+// The toolbar's pictures: a magnifier with a plus, a minus or "1:1", the picture fitted
+// into a frame, and the video lesson's play button.
+enum class ToolPicture { ZoomIn, ZoomOut, ActualSize, Fit, Video };
+
+QIcon PaintedIcon(ToolPicture kind) {
+    QPixmap picture(40, 40);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (kind == ToolPicture::Video) {
+        p.setPen(QPen(QColor(20, 90, 40), 2));
+        p.setBrush(QColor(46, 160, 67));
+        p.drawEllipse(QRectF(3, 3, 34, 34));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygonF({QPointF(16, 11), QPointF(29, 20), QPointF(16, 29)}));
+        return QIcon(picture);
+    }
+    if (kind == ToolPicture::Fit) {
+        p.setPen(QPen(QColor(230, 230, 230), 2));
+        p.setBrush(QColor(70, 130, 200));
+        p.drawRect(QRectF(9, 9, 22, 22));
+        p.setPen(QPen(QColor(230, 230, 230), 2.5));
+        for (auto [x, y, dx, dy] : {std::array<int, 4>{3, 3, 1, 1}, {37, 3, -1, 1}, {3, 37, 1, -1}, {37, 37, -1, -1}}) {
+            p.drawLine(QPointF(x, y), QPointF(x + 6 * dx, y));
+            p.drawLine(QPointF(x, y), QPointF(x, y + 6 * dy));
+        }
+        return QIcon(picture);
+    }
+    p.setPen(QPen(QColor(90, 60, 20), 4));
+    p.drawLine(QPointF(26, 26), QPointF(37, 37));
+    p.setPen(QPen(QColor(230, 230, 230), 2));
+    p.setBrush(QColor(70, 130, 200));
+    p.drawEllipse(QRectF(3, 3, 26, 26));
+    p.setPen(QPen(Qt::white, 3));
+    if (kind == ToolPicture::ActualSize) {
+        QFont font = p.font();
+        font.setPixelSize(11);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(3, 3, 26, 26), Qt::AlignCenter, "1:1");
+    } else {
+        p.drawLine(QPointF(10, 16), QPointF(22, 16));
+        if (kind == ToolPicture::ZoomIn) p.drawLine(QPointF(16, 10), QPointF(16, 22));
+    }
+    return QIcon(picture);
+}
+
+QToolButton* ToolButton(const char* name, const char* caption, const char* hint, ToolPicture picture,
                         QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
@@ -57,8 +108,8 @@ QToolButton* ToolButton(const char* name, const char* caption, const char* hint,
         button->setText(Q(caption));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
-    button->setIcon(parent->style()->standardIcon(icon));
-    button->setIconSize(QSize(32, 32));
+    button->setIcon(PaintedIcon(picture));
+    button->setIconSize(QSize(40, 40));
     button->setMinimumHeight(60);
     button->setAutoRaise(true);
     return button;
@@ -143,11 +194,11 @@ void TKostums::BuildWindow() {
     toolbar->setFixedHeight(72);
     auto* tools = new QHBoxLayout(toolbar);
     tools->setContentsMargins(2, 2, 2, 2);
-    sSpeedButton8 = ToolButton("sSpeedButton8", "", "Увеличить", QStyle::SP_ArrowUp, toolbar);
-    sSpeedButton1 = ToolButton("sSpeedButton1", "", "Уменьшить", QStyle::SP_ArrowDown, toolbar);
-    sSpeedButton2 = ToolButton("sSpeedButton2", "100%", "Масштаб 100%", QStyle::SP_FileDialogContentsView, toolbar);
-    sSpeedButton3 = ToolButton("sSpeedButton3", "", "Уместить", QStyle::SP_TitleBarMaxButton, toolbar);
-    sSpeedButton4 = ToolButton("sSpeedButton4", "Видеоурок\nпо теме", "Видеоурок в Интернет", QStyle::SP_MediaPlay,
+    sSpeedButton8 = ToolButton("sSpeedButton8", "", "Увеличить", ToolPicture::ZoomIn, toolbar);
+    sSpeedButton1 = ToolButton("sSpeedButton1", "", "Уменьшить", ToolPicture::ZoomOut, toolbar);
+    sSpeedButton2 = ToolButton("sSpeedButton2", "", "Масштаб 100%", ToolPicture::ActualSize, toolbar);
+    sSpeedButton3 = ToolButton("sSpeedButton3", "", "Уместить", ToolPicture::Fit, toolbar);
+    sSpeedButton4 = ToolButton("sSpeedButton4", "Видеоурок\nпо теме", "Видеоурок в Интернет", ToolPicture::Video,
                                toolbar);
     for (QToolButton* b : {sSpeedButton8, sSpeedButton1, sSpeedButton2, sSpeedButton3}) tools->addWidget(b);
     tools->addStretch(1);
@@ -228,13 +279,13 @@ QWidget* TKostums::BuildClothesPage() {
     KostuView->setMovement(QListView::Static);
     KostuView->setResizeMode(QListView::Adjust);
     KostuView->setWrapping(true);
-    KostuView->setSpacing(10);
+    KostuView->setSpacing(6);
     KostuView->setIconSize(QSize(kCostumeThumbnailWidth, kCostumeThumbnailWidth));
     KostuView->setSelectionMode(QAbstractItemView::SingleSelection);
     KostuView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     KostuView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     KostuView->setStyleSheet(
-        "QListWidget { background: white; }"
+        "QListWidget { background: white; outline: 0; }"
         "QListWidget::item { border: 3px solid transparent; background: white; }"
         "QListWidget::item:selected { border: 3px solid red; background: white; }");
     connect(KostuView, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
@@ -248,12 +299,12 @@ QWidget* TKostums::BuildClothesPage() {
     sSpeedButton5->setObjectName("sSpeedButton5");
     sSpeedButton5->setToolTip(Q("Примерить костюм"));
     sSpeedButton5->setAutoDefault(false);
-    sSpeedButton5->setMinimumHeight(44);
+    sSpeedButton5->setStyleSheet("min-height: 34px;");  // two lines
     Nextas = new QPushButton(Q("Далее..."), page);
     Nextas->setObjectName("Nextas");
     Nextas->setToolTip(Q("Подстройка костюма"));
     Nextas->setAutoDefault(false);
-    Nextas->setMinimumHeight(44);
+    Nextas->setStyleSheet("min-height: 34px;");
     Nextas->setEnabled(false);
     connect(sSpeedButton5, &QPushButton::clicked, this, &TKostums::sSpeedButton5Click);
     connect(Nextas, &QPushButton::clicked, this, &TKostums::NextasClick);
@@ -413,7 +464,11 @@ void TKostums::FillThumbnails(bool keepSelection) {
         }
         if (thumbnail.Empty()) continue;
         tallest = std::max(tallest, thumbnail.Height());
-        auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(WrapBitmap(thumbnail).copy())), QString());
+        // The same picture when selected: the red frame marks the choice, not a tint.
+        const QPixmap pixmap = QPixmap::fromImage(WrapBitmap(thumbnail).copy());
+        QIcon icon(pixmap);
+        icon.addPixmap(pixmap, QIcon::Selected);
+        auto* item = new QListWidgetItem(icon, QString());
         item->setData(Qt::UserRole, Q(path));
         item->setToolTip(Q(std::filesystem::path(path).stem().string()));
         KostuView->addItem(item);

@@ -64,8 +64,12 @@ TImportNew::TImportNew(ProgramFolder program, QWidget* parent, const QString& ro
     for (int c = 1; c < folders_->columnCount(); ++c) DLB->hideColumn(c);
     DLB->header()->hide();
     DLB->setMinimumSize(240, 320);
-    connect(DLB->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& index) { DLBChange(folders_->filePath(index)); });
+    // A folder chosen by a click (either button) or the keys; the current row the tree
+    // takes by itself when it gets the focus changes nothing.
+    connect(DLB->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this]() {
+        const QModelIndexList chosen = DLB->selectionModel()->selectedRows();
+        if (!chosen.isEmpty()) DLBChange(folders_->filePath(chosen.front()));
+    });
     row->addWidget(DLB, 1);
 
     // The pictures of the folder.
