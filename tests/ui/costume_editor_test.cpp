@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
@@ -307,9 +307,13 @@ TEST(CostumeEditor, DraggingGripsAndBodyAtAnyZoomAndEscapeDuringADrag) {
             Press(k.sSpeedButton1);
             EXPECT_DOUBLE_EQ(k.Zoom(), 1.0 / 1.2);
             Press(k.sSpeedButton3);
-            const QSize area = k.ViewArea->viewport()->size();
+            const QSize area = k.IEN->size();
             EXPECT_LE(e.shown.Width() * k.Zoom(), area.width());
             EXPECT_LE(e.shown.Height() * k.Zoom(), area.height());
+            // However often it is pressed, zooming in never makes a picture of absurd size.
+            for (int i = 0; i < 40; ++i) Press(k.sSpeedButton8);
+            EXPECT_LE(e.shown.Width() * k.Zoom() * e.shown.Height() * k.Zoom(), 16.0e6 * 1.001);
+            EXPECT_GT(k.Zoom(), 4.0);
             k.IEN->SetScale(2.0);  // an exact zoom: view pixels are half photo pixels
             const LayerRect start = k.Fitting()->Layer();
             // The top-left grip up and left by 10 photo pixels: the opposite sides stay.

@@ -9,7 +9,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QGridLayout>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -37,9 +37,10 @@ namespace lixora {
 namespace {
 
 constexpr double kZoomStep = 1.2;
-// Zoom is held between these, so a long run of clicks cannot make the view vanish or
-// ask for a picture of absurd size.
+// Zoom is held between these, so a long run of clicks cannot make the view vanish; and
+// the photo is never shown larger than kMaxShownPixels (the view stretches it whole).
 constexpr double kMinZoom = 0.02, kMaxZoom = 32.0;
+constexpr double kMaxShownPixels = 16.0e6;
 // Room around the photo for the costume's overhang and the grips, as parts of the
 // photo's shown size (at least kMinMargin view pixels).
 constexpr double kMarginShare = 0.3;
@@ -209,17 +210,28 @@ void TKostums::BuildWindow() {
     connect(sSpeedButton3, &QToolButton::clicked, this, &TKostums::sSpeedButton3Click);
     connect(sSpeedButton4, &QToolButton::clicked, this, &TKostums::videoLessonRequested);
 
-    ViewArea = new QScrollArea(this);
+    // The view fills the area; the scroll bars move the picture when it is larger.
+    ViewArea = new QWidget(this);
     ViewArea->setObjectName("ViewArea");
-    ViewArea->setAlignment(Qt::AlignCenter);
-    ViewArea->setStyleSheet("QScrollArea { background: silver; } QScrollArea > QWidget > QWidget { background: silver; }");
-    IEN = new LayeredView();
+    auto* grid = new QGridLayout(ViewArea);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    IEN = new LayeredView(ViewArea);
     IEN->setObjectName("IEN");
+    IEN->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     IEN->SetBackground(kSilver);
     IEN->SetResampler(Resampler::Draft);
     IEN->ShowPicture(&composite_);
-    ViewArea->setWidget(IEN);
-    ViewArea->viewport()->installEventFilter(this);
+    IEN->installEventFilter(this);
+    HorzBar = new QScrollBar(Qt::Horizontal, ViewArea);
+    VertBar = new QScrollBar(Qt::Vertical, ViewArea);
+    grid->addWidget(IEN, 0, 0);
+    grid->addWidget(VertBar, 0, 1);
+    grid->addWidget(HorzBar, 1, 0);
+    for (QScrollBar* bar : {HorzBar, VertBar}) {
+        bar->hide();
+        connect(bar, &QScrollBar::valueChanged, this, [this]() { PlaceView(false); });
+    }
     IEN->SetMouseDown([this](Qt::MouseButton button, int x, int y) { MouseDown(button, x, y); });
     IEN->SetMouseMove([this](Qt::MouseButton, int x, int y) { MouseMove(x, y); });
     IEN->SetMouseUp([this](Qt::MouseButton, int, int) { MouseUp(); });
@@ -526,34 +538,45 @@ void TKostums::Redraw() {
 double TKostums::Zoom() const { return IEN->Scale(); }
 
 void TKostums::SetZoom(double zoom) {
-    IEN->SetScale(std::clamp(zoom, kMinZoom, kMaxZoom));
-    PlaceView();
+    double largest = kMaxZoom;
+    if (!composite_.Empty())
+        largest = std::min(largest, std::sqrt(kMaxShownPixels / (double(composite_.Width()) * composite_.Height())));
+    IEN->SetScale(std::clamp(zoom, kMinZoom, std::max(kMinZoom, largest)));
+    PlaceView(true);
 }
 
-void TKostums::PlaceView() {
-    // The view is the photo at its zoom with room around it for the costume's overhang
-    // and the grips, and at least the visible area, the photo in the middle.
-    const TBitmap32& photo = composite_;
+void TKostums::PlaceView(bool centre) {
+    // The photo at its zoom with room around it for the costume's overhang and the grips;
+    // smaller than the view it stands in the middle, larger the scroll bars move it.
     const double zoom = IEN->Scale();
-    const int shownW = static_cast<int>(std::lround(photo.Width() * zoom));
-    const int shownH = static_cast<int>(std::lround(photo.Height() * zoom));
+    const int shownW = static_cast<int>(std::lround(composite_.Width() * zoom));
+    const int shownH = static_cast<int>(std::lround(composite_.Height() * zoom));
     const int marginX = std::max(kMinMargin, static_cast<int>(shownW * kMarginShare));
     const int marginY = std::max(kMinMargin, static_cast<int>(shownH * kMarginShare));
-    const QSize area = ViewArea->viewport()->size();
-    const int width = std::max(area.width(), shownW + 2 * marginX);
-    const int height = std::max(area.height(), shownH + 2 * marginY);
-    IEN->resize(width, height);
-    IEN->SetOffset(QPointF((width - shownW) / 2, (height - shownH) / 2));
-    // Keep the middle of the photo in sight.
-    ViewArea->horizontalScrollBar()->setValue((width - area.width()) / 2);
-    ViewArea->verticalScrollBar()->setValue((height - area.height()) / 2);
+    auto place = [centre](QScrollBar* bar, int view, int shown, int margin) {
+        const int content = shown + 2 * margin;
+        if (content <= view) {
+            bar->hide();
+            return (view - shown) / 2;
+        }
+        const QSignalBlocker quiet(bar);
+        bar->setRange(0, content - view);
+        bar->setPageStep(view);
+        bar->setSingleStep(std::max(1, view / 20));
+        if (centre) bar->setValue((content - view) / 2);
+        bar->show();
+        return margin - bar->value();
+    };
+    const int x = place(HorzBar, IEN->width(), shownW, marginX);
+    const int y = place(VertBar, IEN->height(), shownH, marginY);
+    IEN->SetOffset(QPointF(x, y));
 }
 
 void TKostums::FitToView() {
     const TBitmap32& photo = composite_;
     if (photo.Empty()) return;
     // The photo with the room a placed costume overhangs (a tenth of the width each side).
-    const QSize area = ViewArea->viewport()->size();
+    const QSize area = ViewArea->size();
     const double zoomX = (area.width() - 2.0 * kMinMargin) / (photo.Width() * 1.25);
     const double zoomY = (area.height() - 2.0 * kMinMargin) / (photo.Height() * 1.05);
     SetZoom(std::max(kMinZoom, std::min(zoomX, zoomY)));
@@ -580,11 +603,16 @@ void TKostums::sSpeedButton3Click() {
 }
 
 bool TKostums::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ViewArea->viewport() && event->type() == QEvent::Resize) {
+    // The wheel scrolls the picture when it is larger than the view.
+    if (watched == IEN && event->type() == QEvent::Wheel && VertBar->isVisible()) {
+        QCoreApplication::sendEvent(VertBar, event);
+        return true;
+    }
+    if (watched == IEN && event->type() == QEvent::Resize) {
         if (fitToView_)
             FitToView();
         else
-            PlaceView();
+            PlaceView(false);
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -17,7 +17,7 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
-class QScrollArea;
+class QScrollBar;
 class QSlider;
 class QTabWidget;
 class QToolButton;
@@ -73,7 +73,9 @@ public:
     QLabel* Label4 = nullptr;
     QSlider* Tintas = nullptr;
     LayeredView* IEN = nullptr;
-    QScrollArea* ViewArea = nullptr;
+    QWidget* ViewArea = nullptr;  // the view with its scroll bars
+    QScrollBar* HorzBar = nullptr;
+    QScrollBar* VertBar = nullptr;
     QToolButton* sSpeedButton8 = nullptr;
     QToolButton* sSpeedButton1 = nullptr;
     QToolButton* sSpeedButton2 = nullptr;
@@ -100,7 +102,8 @@ private:
     void Redraw();
     void SetZoom(double zoom);
     void FitToView();
-    void PlaceView();
+    // Offsets the photo in the view; `centre` scrolls to the middle.
+    void PlaceView(bool centre);
     void MouseDown(Qt::MouseButton button, int x, int y);
     void MouseMove(int x, int y);
     void MouseUp();
