@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include "core/storage/file_search.h"
+#include "ui/editing/costume_import_window.h"
 #include "ui/main/about_dialog.h"
 #include "ui/main/main_window.h"
 #include "ui/main/shooting_rules_dialog.h"
@@ -129,7 +130,10 @@ void TForm1::BuildMenus() {
     AddLaterItem(settings, "Указать внешний редактор", "SetExtEditorItem");
     connect(AddItem(settings, "Калибровка монитора", "CalibrationItem"), &QAction::triggered, this, &TForm1::N28Click);
     connect(AddItem(settings, "Полноэкранный просмотр", "FullScreenItem"), &QAction::triggered, this, &TForm1::N23Click);
-    AddLaterItem(settings, "Импорт костюмов из Photoshop", "CostumeImportItem");
+    connect(AddItem(settings, "Импорт костюмов из Photoshop", "CostumeImportItem"), &QAction::triggered, this,
+            [this]() {
+                if (ImportNew) ImportNew->exec();
+            });
     QMenu* panels = settings->addMenu(Q("Показывать панели"));
     QAction* toolBarItem = AddItem(panels, "Панель инструментов", "ToolBarItem");
     toolBarItem->setCheckable(true);

@@ -41,6 +41,8 @@ class TLevelsMod;
 class TFormos;
 class TSmEdita;
 class TOrderForm;
+class TImportNew;
+class TKostums;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -168,6 +170,8 @@ private:
     TCalibra* Calibra = nullptr;
     TFull* Full = nullptr;
     TOrderForm* OrderForm = nullptr;
+    TKostums* Kostums = nullptr;
+    TImportNew* ImportNew = nullptr;
     std::vector<QDialog*> LaterWindows;  // windows whose work comes with later steps
 };
 

@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 
+#include "ui/editing/costume_editor.h"
+#include "ui/editing/costume_import_window.h"
 #include "ui/editing/retouch_editor.h"
 #include "ui/main/about_dialog.h"
 #include "ui/main/main_window.h"
@@ -48,14 +50,16 @@ void TForm1::CreateWindows() {
     connect(Abouto, &TAbouto::supportRequested, this, [this]() { OpenWebPage("support"); });
     Formos = new TFormos(folder_.DocsFolder(), this);
     formats_->SetCatalogueWindow(Formos);
-    LaterWindows.push_back(LaterWindow(this, "Kostums", "Редактор фотографий"));
+    Kostums = new TKostums(session_, this);
+    connect(processing_, &ProcessingController::costumeEditorRequested, Kostums, &TKostums::EditShownPhoto);
+    connect(Kostums, &TKostums::videoLessonRequested, this, [this]() { OpenWebPage("course-costume"); });
     SmEdita = new TSmEdita(session_, this);
     connect(processing_, &ProcessingController::retouchRequested, SmEdita,
             [this](RetouchBrush brush) { SmEdita->Edit(brush); });
     connect(SmEdita, &TSmEdita::videoLessonRequested, this, [this]() { OpenWebPage("course-background"); });
     LaterWindows.push_back(LaterWindow(this, "Compa", "Сравнение фото"));
     Full = new TFull(this);
-    LaterWindows.push_back(LaterWindow(this, "ImportNew", "Импорт шаблонов"));
+    ImportNew = new TImportNew(folder_, this);
     Calibra = new TCalibra(session_, print_->Printer(), this);
     Form3 = new TForm3(this);
     Formos->SetNewNameDialog(Form3);

@@ -94,10 +94,11 @@ void ProcessingController::BuildPage() {
     sSpeedButton20 = Button("sSpeedButton20", " Замена одежды", "Замена одежды на фотографии", inner);
     sSpeedButton19 = Button("sSpeedButton19", " Настройка уровней", "Уровни", inner);
     sSpeedButton23 = Button("sSpeedButton23", "Сравнение фото", "Сравнение фото", inner);
-    for (QPushButton* later : {sSpeedButton20, sSpeedButton23}) later->setEnabled(false);
+    sSpeedButton23->setEnabled(false);  // the comparison window comes later
     connect(sSpeedButton19, &QPushButton::clicked, this, &ProcessingController::levelsRequested);
     for (QPushButton* editor : {sSpeedButton13, sSpeedButton8})
         connect(editor, &QPushButton::clicked, this, [this, editor]() { sSpeedButton13Click(editor); });
+    connect(sSpeedButton20, &QPushButton::clicked, this, &ProcessingController::costumeEditorRequested);
     sSpeedButton22 = Button("sSpeedButton22", " Отменить", "Отменить всё редактирование", inner);
     connect(sSpeedButton22, &QPushButton::clicked, this, &ProcessingController::sSpeedButton22Click);
 

@@ -53,8 +53,7 @@ public:
     QPushButton* sSpeedButton22 = nullptr;  // " Отменить" (undo all)
     QPushButton* sSpeedButton13 = nullptr;  // " Ретушь фотографии": the editor with the blur brush
     QPushButton* sSpeedButton8 = nullptr;   // "Замена фона на фото": the editor with the paint brush
-    // The other editors' buttons, wired when their windows arrive.
-    QPushButton* sSpeedButton20 = nullptr;  // " Замена одежды"
+    QPushButton* sSpeedButton20 = nullptr;  // " Замена одежды": costumeEditorRequested
     QPushButton* sSpeedButton19 = nullptr;  // " Настройка уровней" (levelsRequested)
     QPushButton* sSpeedButton23 = nullptr;  // "Сравнение фото"
     TSavePres* SavePres = nullptr;
@@ -90,6 +89,8 @@ signals:
     void levelsRequested();
     // The retouch editor is asked for, with that brush pressed.
     void retouchRequested(lixora::RetouchBrush brush);
+    // " Замена одежды": the costume editor is wanted on the shown picture.
+    void costumeEditorRequested();
 
 private:
     void BuildPage();
