@@ -12,6 +12,10 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 
 #include <filesystem>
 
@@ -332,4 +336,27 @@ TEST(MainWindow, EnterPressesTheStepButton) {
     EXPECT_EQ(PhotoTab(*form)->currentIndex(), kMarkupPage);
     QTest::keyClick(form->Formats()->TypeDoc, Qt::Key_Return);  // the button waits for the markup now
     EXPECT_EQ(PhotoTab(*form)->currentIndex(), kMarkupPage);
+}
+
+TEST(MainWindow, APhotoDroppedOnTheWindowOpensAsASourcePhoto) {
+    TempProgramFolder dir;
+    auto form = StartMainWindow(dir);
+    const std::string path = dir.Str() + "/dropped.png";
+    WriteImage(TBitmap32(320, 240, Color32(90, 120, 200)), path);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &drop);
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return form->Session().PhotoPath() == path; }, 5000));
+    EXPECT_EQ(form->Lists().photos.entries.front(), path);
+    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kFormatPage);
+
+    QMimeData text;
+    text.setText("not a file");
+    QDragEnterEvent refused(QPoint(400, 300), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
 }

@@ -124,6 +124,13 @@ TEST(ProcessingPage, SliderDraggedByMouseRecomputesOnceOnRelease) {
         EXPECT_NE(s.Shown(), before) << gauge->objectName().toStdString();
         EXPECT_EQ(s.Shown(), ApplyAdjustments(s.crop, p->Settings()));
     }
+    // While pressed, the setting (position − 50) is shown beside the pointer; gone on release.
+    const int w = p->MyBrig->width();
+    QTest::mousePress(p->MyBrig, Qt::LeftButton, {}, QPoint(w * 4 / 5, p->MyBrig->height() / 2));
+    EXPECT_EQ(p->MyBrig->PressedTipText(), QString::number(p->MyBrig->Progress() - 50));
+    EXPECT_FALSE(p->MyBrig->PressedTipText().isEmpty());
+    QTest::mouseRelease(p->MyBrig, Qt::LeftButton, {}, QPoint(w * 4 / 5, p->MyBrig->height() / 2));
+    EXPECT_TRUE(p->MyBrig->PressedTipText().isEmpty());
     // Beyond either end.
     Drag(p->MyBrig, 10, p->MyBrig->width() + 40);
     EXPECT_EQ(p->MyBrig->Progress(), 100);

@@ -14,6 +14,8 @@
 #include <QStyleFactory>
 #include <QToolBar>
 #include <QToolButton>
+#include <QCursor>
+#include <QTimer>
 #include <QUrl>
 
 #include "core/storage/file_search.h"
@@ -270,6 +272,24 @@ void TForm1::BuildToolBar() {
     QToolButton* site = button("sSpeedButton4", "Сайт программы", QStyle::SP_DriveNetIcon);
     site->setIcon(PaintedIcon(DrawnIcon::Site));
     connect(site, &QToolButton::clicked, this, [this]() { OpenWebPage("site"); });
+}
+
+void TForm1::SettleToolBarButtons() {
+    // A button whose click opened a menu, a dialog or a message keeps its hover look when
+    // the pointer has left meanwhile: every click and every menu closing looks again.
+    for (QToolButton* b : Upana->findChildren<QToolButton*>()) {
+        auto settle = [b]() {
+            QTimer::singleShot(0, b, [b]() {
+                if (!b->rect().contains(b->mapFromGlobal(QCursor::pos()))) {
+                    b->setAttribute(Qt::WA_UnderMouse, false);
+                    b->setDown(false);
+                    b->update();
+                }
+            });
+        };
+        connect(b, &QToolButton::clicked, b, settle);
+        if (b->menu()) connect(b->menu(), &QMenu::aboutToHide, b, settle);
+    }
 }
 
 void TForm1::StyleItemClicked(int item, bool fromToolBarMenu) {

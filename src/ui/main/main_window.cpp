@@ -2,6 +2,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
 #include <QComboBox>
 #include <QDir>
 #include <QFileSystemModel>
@@ -81,6 +86,8 @@ TForm1::TForm1(ProgramFolder folder, QWidget* parent)
     BuildMenus();
     BuildToolBar();
     ConnectPages();
+    SettleToolBarButtons();
+    setAcceptDrops(true);
 
     PhotoTab->setCurrentIndex(kFormatPage);
     session_.Flow().Reset();
@@ -289,6 +296,28 @@ void TForm1::RestoreWindowGeometry() {
         if (layout()) layout()->activate();
         setGeometry(settings_.left, settings_.top, settings_.width, settings_.height);
     }
+}
+
+namespace {
+// The first local file of a drag, empty when there is none.
+QString DraggedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) return url.toLocalFile();
+    return {};
+}
+}  // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DraggedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QString file = DraggedFile(event->mimeData());
+    if (file.isEmpty()) return;
+    event->acceptProposedAction();
+    // Opened once the drop has ended, so that a question or message is not shown inside it.
+    QTimer::singleShot(0, this, [this, path = S(file)]() { OpenPhotoFile(path); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -93,6 +93,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A photo dragged from the file manager opens as a source photo.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Construction pieces (main_window.cpp, main_menus.cpp).
@@ -100,6 +103,8 @@ private:
     void BuildMenus();
     void BuildToolBar();
     void ConnectPages();
+    // Connected after every command, so it runs once a command's dialogs have closed.
+    void SettleToolBarButtons();
     void FormActivate();
     void ReadWindowSettings();
     void RestoreWindowGeometry();

@@ -126,6 +126,8 @@ QWidget* ProcessingController::BuildPanelContents() {
         auto* gauge = new TsGauge(contents);
         gauge->setObjectName(name);
         gauge->SetProgress(AdjustmentSettings::kNeutral);
+        // No text on the bar; the setting (position − 50) beside the pointer while pressed.
+        gauge->SetPressedTip([](int position) { return QString::number(position - AdjustmentSettings::kNeutral); });
         connect(gauge, &TsGauge::released, this, &ProcessingController::gHAMouseUp);
         return gauge;
     };

@@ -1,6 +1,7 @@
 #include "ui/widgets/centre_panel.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <algorithm>
 
 #include "core/output/sheet_layout.h"
@@ -73,6 +74,21 @@ void CentrePanel::FitSheet() {
     view_->SizeToBitmap();
     CentreView();
     view_->show();
+}
+
+QString CentrePanel::EmptyHint() {
+    return QString::fromUtf8("Откройте фото: Файл › Открыть фото…, или перетащите файл сюда");
+}
+
+void CentrePanel::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    if (view_->isVisible() && !view_->Bitmap().Empty()) return;
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::PlaceholderText));
+    QFont font = p.font();
+    font.setPointSizeF(font.pointSizeF() * 1.3);
+    p.setFont(font);
+    p.drawText(rect().adjusted(20, 20, -20, -20), Qt::AlignCenter | Qt::TextWordWrap, EmptyHint());
 }
 
 void CentrePanel::ShowWarning(const QString& text) {

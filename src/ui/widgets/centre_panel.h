@@ -35,12 +35,16 @@ public:
     void ShowWarning(const QString& text);
     void HideWarning();
 
+    // The hint the empty panel shows before the first photo.
+    static QString EmptyHint();
+
 signals:
     // The panel was resized and the view centred again.
     void viewMoved();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     LayeredView* view_;

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QStyleOption>
 #include <algorithm>
 
@@ -52,16 +53,27 @@ void TsGauge::mousePressEvent(QMouseEvent* event) {
     // Any button sets the position; only the left one drags.
     pressed_ = true;
     SetFromPointer(event->position().toPoint().x());
+    ShowTip(event->globalPosition().toPoint());
 }
 
 void TsGauge::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton) SetFromPointer(event->position().toPoint().x());
+    if (!(event->buttons() & Qt::LeftButton)) return;
+    SetFromPointer(event->position().toPoint().x());
+    ShowTip(event->globalPosition().toPoint());
 }
 
 void TsGauge::mouseReleaseEvent(QMouseEvent* event) {
     if (!pressed_ || event->buttons() != Qt::NoButton) return;
     pressed_ = false;
+    if (tipShown_) QToolTip::hideText();
+    tipShown_ = false;
     emit released();
+}
+
+void TsGauge::ShowTip(const QPoint& globalPos) {
+    if (!pressedTip_) return;
+    tipShown_ = true;
+    QToolTip::showText(globalPos + QPoint(0, -32), pressedTip_(progress_), this);
 }
 
 void TsGauge::paintEvent(QPaintEvent*) {

@@ -3,7 +3,9 @@
 // pressing sets the position from the pointer, so does moving with the left button held,
 // and releasing tells the owner once (the picture is recomputed on release, not while
 // dragging). Setting the position from code signals nothing.
+#include <QString>
 #include <QWidget>
+#include <functional>
 
 namespace lixora {
 
@@ -30,6 +32,12 @@ public:
     // halves to even, limited to 0..100.
     static int PositionAt(int x, int width);
 
+    // While the bar is pressed or dragged, a tip beside the pointer shows `text(position)`
+    // (the tone sliders show the setting, position − 50); none unless set.
+    void SetPressedTip(std::function<QString(int)> text) { pressedTip_ = std::move(text); }
+    // The tip's text now, empty when none is shown.
+    QString PressedTipText() const { return tipShown_ && pressedTip_ ? pressedTip_(progress_) : QString(); }
+
     QSize sizeHint() const override { return {200, 18}; }
     QSize minimumSizeHint() const override { return {40, 14}; }
 
@@ -47,6 +55,10 @@ protected:
 
 private:
     void SetFromPointer(int x);
+    void ShowTip(const QPoint& globalPos);
+
+    std::function<QString(int)> pressedTip_;
+    bool tipShown_ = false;
 
     int progress_ = 50;
     int min_ = kMinimum, max_ = kMaximum;
