@@ -175,3 +175,22 @@ TEST(MarkupFlow, MissingCornerPictureKeepsTheMarkupAndSaysWhy) {
     EXPECT_TRUE(form->Session().WorkBitmap() == form->Session().SourcePreview());  // no crop
     for (QLabel* handle : form->Markup()->Handles) EXPECT_TRUE(handle->isVisible());
 }
+
+TEST(MarkupFlow, EyesClickedRightToLeftLevelTheSameWay) {
+    TempProgramFolder dir;
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
+    form->Formats()->TypeDoc->setCurrentIndex(form->Formats()->TypeDoc->findText(QString::fromUtf8("Паспорт РФ")));
+    const std::string photoPath = dir.Str() + "/portrait.png";
+    WriteImage(GeneratedPhoto(512, 512), photoPath);
+    ASSERT_TRUE(form->LoadPhoto(photoPath, kSourcePhoto));
+    form->NextButClick();
+    // "левого глаза" read as the subject's left eye: the right one in the picture first.
+    for (QPoint p : {QPoint(247, 103), QPoint(203, 101), QPoint(224, 182), QPoint(224, 45)}) Click(ImgView(*form), p);
+    EXPECT_FLOAT_EQ(form->Session().ManAng(), -2.60f);  // as with the left eye first
+
+    MarkupSession leftFirst;
+    leftFirst.Start(ReadImage(photoPath));
+    for (QPoint p : {QPoint(203, 101), QPoint(247, 103), QPoint(224, 182), QPoint(224, 45)}) leftFirst.Clicked(p.x(), p.y());
+    const Frame frame = leftFirst.FrameFor(LoadDocFormat(form->Folder().FormatFile("Паспорт РФ")));
+    EXPECT_EQ(form->Session().CropRect(), frame.rect);
+}
