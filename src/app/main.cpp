@@ -4,7 +4,9 @@
 #include <QStringList>
 #include <QTimer>
 #include <QTranslator>
+#include <thread>
 
+#include "core/face/face_finder.h"
 #include "core/storage/program_dir.h"
 #include "ui/main/main_window.h"
 
@@ -16,6 +18,14 @@ int main(int argc, char** argv) {
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Russian), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTexts);
+    // The face model takes a moment to load: once, in the background, so that "Авто" is quick.
+    std::thread preload([]() {
+        try {
+            if (lixora::FaceFinderAvailable()) lixora::PreloadFaceModel();
+        } catch (const std::exception&) {
+            // "Авто" says what is missing when it is pressed.
+        }
+    });
     lixora::TForm1 form(lixora::ProgramFolder::Current());
     form.CreateWindows();
     form.show();
@@ -25,5 +35,7 @@ int main(int argc, char** argv) {
         const std::string path = args.at(1).toStdString();
         QTimer::singleShot(0, &form, [&form, path] { form.OpenPhotoFile(path); });
     }
-    return app.exec();
+    const int result = app.exec();
+    preload.join();
+    return result;
 }

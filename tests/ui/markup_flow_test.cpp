@@ -1,6 +1,7 @@
 // The whole markup through the main view's mouse, then the crop of "Обработка".
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -13,6 +14,9 @@
 #include <filesystem>
 
 #include "core/codecs/image_io.h"
+#include "core/face/face_clicks.h"
+#include "core/face/face_finder.h"
+#include "core/imaging/pixel_ops.h"
 #include "core/workflow/crop_render.h"
 #include "core/workflow/markup_session.h"
 #include "ui/main/main_window.h"
@@ -193,4 +197,56 @@ TEST(MarkupFlow, EyesClickedRightToLeftLevelTheSameWay) {
     for (QPoint p : {QPoint(203, 101), QPoint(247, 103), QPoint(224, 182), QPoint(224, 45)}) leftFirst.Clicked(p.x(), p.y());
     const Frame frame = leftFirst.FrameFor(LoadDocFormat(form->Folder().FormatFile("Паспорт РФ")));
     EXPECT_EQ(form->Session().CropRect(), frame.rect);
+}
+
+TEST(MarkupFlow, AutoPlacesTheFourPointsAsClicksThereWould) {
+    if (!FaceFinderAvailable() || !std::filesystem::exists(kFaceModelPath))
+        GTEST_SKIP() << "no face finder in this build or no model at " << kFaceModelPath;
+    TempProgramFolder dir;
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
+    form->Formats()->TypeDoc->setCurrentIndex(form->Formats()->TypeDoc->findText(QString::fromUtf8("Паспорт РФ")));
+    // The studio portrait with room above the hair, so the passport frame fits.
+    const TBitmap32 portrait = ReadImage(std::string(LIXORA_SOURCE_DIR) + "/tests/fixtures/portrait.png");
+    TBitmap32 padded(portrait.Width(), portrait.Height() + 160, clWhite32);
+    DrawOpaque(padded, 0, 160, portrait);
+    const std::string photo = dir.Str() + "/padded.png";
+    WriteImage(padded, photo);
+    ASSERT_TRUE(form->LoadPhoto(photo, kSourcePhoto));
+    form->NextButClick();
+    MarkupController* markup = form->Markup();
+    ASSERT_TRUE(markup->AutoButton->isVisible());
+    markup->AutoButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return !markup->AutoMarkupRunning(); }, 60000));
+    ASSERT_EQ(markup->MesTab->currentIndex(), 3) << markup->AutoMessage->text().toStdString();
+    EXPECT_TRUE(NextBut(*form)->isEnabled());
+    for (QLabel* handle : markup->Handles) EXPECT_TRUE(handle->isVisible());
+
+    // The same frame as four clicks at the finder's points.
+    const TBitmap32& preview = form->Session().SourcePreview();
+    const auto clicks = ClicksForFace(*FindFaceInFile(photo), padded.Width(), padded.Height(), preview.Width(),
+                                      preview.Height());
+    ASSERT_TRUE(clicks);
+    MarkupSession byHand;
+    byHand.Start(preview);
+    for (ClickPoint p : {clicks->eye1, clicks->eye2, clicks->chin, clicks->top}) byHand.Clicked(p.x, p.y);
+    EXPECT_EQ(form->Session().CropRect(), byHand.FrameFor(form->Session().Format()).rect);
+
+    // No face: a message on the markup page, the manual clicks as before.
+    const std::string plain = dir.Str() + "/plain.png";
+    WriteImage(TBitmap32(400, 500, Color32(200, 210, 220)), plain);
+    ASSERT_TRUE(form->LoadPhoto(plain, kSourcePhoto));
+    form->NextButClick();
+    markup->AutoButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return !markup->AutoMarkupRunning(); }, 60000));
+    EXPECT_EQ(markup->MesTab->currentIndex(), 0);
+    EXPECT_TRUE(markup->AutoMessage->isVisible());
+    EXPECT_TRUE(markup->AutoMessage->text().contains(QString::fromUtf8("не найдено лицо")));
+
+    // "Размечать автоматически": opening a photo for the markup goes straight to a checked frame.
+    form->findChild<QAction*>("AutoMarkupItem")->trigger();
+    ASSERT_TRUE(form->Settings().autoMarkup);
+    ASSERT_TRUE(form->OpenPhotoFile(photo));
+    form->NextButClick();
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return markup->MesTab->currentIndex() == 3; }, 60000));
+    EXPECT_EQ(form->Session().CropRect(), byHand.FrameFor(form->Session().Format()).rect);
 }

@@ -19,6 +19,7 @@ ProgramSettings LoadProgramSettings(const std::string& path) {
     s.papera = ini.ReadInteger("Base", "Papera", 0);
     s.root = ini.ReadString("Base", "Root", "nil");
     s.path = ini.ReadString("Base", "Path", "nil");
+    s.autoMarkup = ini.ReadInteger("Base", "AutoMarkup", 0) == 1;
     s.calibration = ini.ReadInteger("Calibrate", "Mode", 0) == 1;
     if (s.calibration)
         for (size_t i = 0; i < kCalibrationKeys.size(); ++i)
@@ -49,6 +50,7 @@ void SaveProgramSettings(const std::string& path, const ProgramSettings& s) {
     ini.WriteInteger("Base", "PanaWidth", s.panaWidth);
     ini.WriteString("Base", "Root", s.root);
     ini.WriteString("Base", "Path", s.path);
+    ini.WriteInteger("Base", "AutoMarkup", s.autoMarkup ? 1 : 0);
     ini.WriteInteger("Calibrate", "Mode", s.calibration ? 1 : 0);
     if (s.calibration)
         for (size_t i = 0; i < kCalibrationKeys.size(); ++i)

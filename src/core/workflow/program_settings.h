@@ -18,6 +18,7 @@ struct ProgramSettings {
     int papera = 0;      // index of the selected paper
     std::string root = "nil";
     std::string path = "nil";
+    bool autoMarkup = false;  // "Base"/"AutoMarkup": the face found when a photo comes to the markup
     bool calibration = false;
     // "Brig", "Cont", "Sat", "Red", "Green", "Blue"
     std::array<int, 6> calibrationValues{50, 50, 50, 50, 50, 50};

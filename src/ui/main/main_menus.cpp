@@ -25,6 +25,7 @@
 #include "ui/main/shooting_rules_dialog.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/workflow/format_page.h"
+#include "ui/workflow/markup_controller.h"
 
 namespace lixora {
 
@@ -136,6 +137,12 @@ void TForm1::BuildMenus() {
             [this]() {
                 if (ImportNew) ImportNew->exec();
             });
+    AutoMarkupItem = AddItem(settings, "Размечать автоматически", "AutoMarkupItem");
+    AutoMarkupItem->setCheckable(true);
+    connect(AutoMarkupItem, &QAction::toggled, this, [this](bool on) {
+        settings_.autoMarkup = on;
+        markup_->SetAutoMarkupOnEntry(on);
+    });
     QMenu* panels = settings->addMenu(Q("Показывать панели"));
     QAction* toolBarItem = AddItem(panels, "Панель инструментов", "ToolBarItem");
     toolBarItem->setCheckable(true);

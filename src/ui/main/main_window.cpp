@@ -271,6 +271,8 @@ void TForm1::FormActivate() {
 
     ShowStatus(3, Q(settings_.calibration ? "Калибровка монитора включена" : "Калибровка монитора отключена"));
     formats_->LoadFormat();
+    AutoMarkupItem->setChecked(settings_.autoMarkup);
+    markup_->SetAutoMarkupOnEntry(settings_.autoMarkup);
     session_.SetCalibration(CalibrationFromStored(settings_.calibration, settings_.calibrationValues));
     print_->LoadPaperCatalogue(settings_.papera);
     // Last, once the pages and panels have their contents and so their smallest sizes.

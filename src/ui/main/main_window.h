@@ -155,6 +155,7 @@ private:
     std::array<QAction*, 7> Ups{};        // Ups01..Ups06 (index 1..6)
     std::array<QAction*, 7> Bum{};        // Bum01..Bum06
     QAction* BrowserItem = nullptr;
+    QAction* AutoMarkupItem = nullptr;  // "Размечать автоматически"
     QAction* OpenPhotoItem = nullptr;
 
     // The pages' controllers.

@@ -1,6 +1,10 @@
 #include "ui/workflow/markup_controller.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QPointer>
+#include <QTimer>
+#include <thread>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -12,6 +16,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "core/codecs/image_io.h"
+#include "core/face/face_clicks.h"
 #include "core/imaging/rounding.h"
 #include "core/workflow/markup_painters.h"
 #include "core/workflow/photo_session.h"
@@ -114,6 +120,10 @@ MarkupController::MarkupController(PhotoSession& session, CentrePanel* panel, QO
     connect(panel_, &CentrePanel::viewMoved, this, &MarkupController::ViewMoved);
 }
 
+MarkupController::~MarkupController() {
+    if (autoThread_.joinable()) autoThread_.join();
+}
+
 void MarkupController::BuildPage() {
     // The pages scroll on low screens rather than push the window taller.
     auto* scroll = new QScrollArea();
@@ -165,6 +175,16 @@ void MarkupController::BuildPage() {
     MaxView->SetResampler(Resampler::Nearest);
     MaxView->SetBackground(0xFFFFFFFFu);
     pageLayouts[0]->addWidget(MaxView);
+    AutoButton = new QPushButton(Q("Авто"), pages[0]);
+    AutoButton->setObjectName("AutoMarkButton");
+    AutoButton->setToolTip(Q("Найти лицо и разметить фото автоматически"));
+    connect(AutoButton, &QPushButton::clicked, this, &MarkupController::AutoMarkup);
+    pageLayouts[0]->addWidget(AutoButton);
+    AutoMessage = TextLabel(QString(), pages[0]);
+    AutoMessage->setObjectName("AutoMessage");
+    AutoMessage->setStyleSheet("color:#c62828; font-weight:bold;");
+    AutoMessage->hide();
+    pageLayouts[0]->addWidget(AutoMessage);
 
     auto markAgain = [this](QWidget* parent, QVBoxLayout* into) {
         auto* b = new QPushButton(Q("Разметить снова"), parent);
@@ -276,6 +296,7 @@ void MarkupController::EnterMarkupStep() {
         return;
     }
     StartEyeStep();
+    if (autoOnEntry_) QTimer::singleShot(0, this, &MarkupController::AutoMarkup);  // "Размечать автоматически"
 }
 
 void MarkupController::ShowRestoredMarkup() {
@@ -289,6 +310,8 @@ void MarkupController::ResetPages() {
 }
 
 void MarkupController::StartEyeStep() {
+    ++autoGeneration_;  // a search still running belongs to the markup before
+    AutoMessage->hide();
     MesTab->setCurrentIndex(0);
     SetInstruction("Определите центр зрачка", "левого глаза");
     EyeImage->setPixmap(QPixmap(Q(session_.Folder().EyesExample(1))));
@@ -296,6 +319,79 @@ void MarkupController::StartEyeStep() {
     view_->setCursor(Qt::CrossCursor);
     view_->SetMouseMove([this](Qt::MouseButton, int x, int y) { PointerMoved(x, y); });
     view_->SetMouseDown([this](Qt::MouseButton button, int x, int y) { Clicked(button, x, y); });
+}
+
+void MarkupController::AutoMarkup() {
+    if (autoRunning_ || session_.PhotoPath().empty() || session_.IntakeKind() != kSourcePhoto) return;
+    if (!session_.Markup().Preview().Empty() && session_.Markup().Stage() != MarkupStage::FirstEye) MarkAgain();
+    autoRunning_ = true;
+    AutoMessage->hide();
+    AutoButton->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    const int generation = autoGeneration_;
+    const std::string photo = session_.PhotoPath();
+    const TBitmap32& preview = session_.SourcePreview();
+    const int previewWidth = preview.Width(), previewHeight = preview.Height();
+    QPointer<MarkupController> self(this);
+    if (autoThread_.joinable()) autoThread_.join();  // the last search has ended
+    autoThread_ = std::thread([self, generation, photo, previewWidth, previewHeight]() {
+        int clicks[8] = {};
+        bool found = false;
+        std::string problem;
+        try {
+            const std::optional<FaceMarkup> face = FindFaceInFile(photo);
+            if (!face) {
+                problem = "На фото не найдено лицо. Разметьте фото вручную.";
+            } else {
+                const ImageInfo info = ReadImageInfo(photo);
+                const std::optional<MarkupClicks> points =
+                    ClicksForFace(*face, info.width, info.height, previewWidth, previewHeight);
+                if (!points) {
+                    problem = "Верх головы не виден на фото. Разметьте фото вручную.";
+                } else {
+                    const ClickPoint all[4] = {points->eye1, points->eye2, points->chin, points->top};
+                    for (int i = 0; i < 4; ++i) clicks[2 * i] = all[i].x, clicks[2 * i + 1] = all[i].y;
+                    found = true;
+                }
+            }
+        } catch (const std::exception& e) {
+            problem = e.what();
+        }
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, generation, photo, found, problem, clicks]() mutable {
+                if (self) self->AutoMarkupFound(generation, photo, found, problem, clicks);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MarkupController::AutoMarkupFound(int generation, const std::string& photo, bool found,
+                                       const std::string& problem, int clicks[8]) {
+    autoRunning_ = false;
+    AutoButton->setEnabled(true);
+    QApplication::restoreOverrideCursor();
+    // Another photo, or the markup moved on by hand meanwhile: the result is stale.
+    if (generation != autoGeneration_ || photo != session_.PhotoPath() ||
+        session_.Markup().Stage() != MarkupStage::FirstEye)
+        return;
+    if (!found) {
+        AutoMessage->setText(Q(problem));
+        AutoMessage->show();
+        return;
+    }
+    automaticClicks_ = true;
+    for (int i = 0; i < 4; ++i) {
+        PointerMoved(clicks[2 * i], clicks[2 * i + 1]);
+        Clicked(Qt::LeftButton, clicks[2 * i], clicks[2 * i + 1]);
+    }
+    automaticClicks_ = false;
+    if (session_.Markup().Stage() != MarkupStage::Correction) {
+        // A click the markup ignored (a face too small for its distances): start again by hand.
+        MarkAgain();
+        AutoMessage->setText(Q("Лицо на фото слишком мало для автоматической разметки. Разметьте фото вручную."));
+        AutoMessage->show();
+    }
 }
 
 void MarkupController::PointerMoved(int x, int y) {
@@ -323,7 +419,7 @@ void MarkupController::Clicked(Qt::MouseButton button, int x, int y) {
             InstallLayers();
             break;
         case MarkupStage::Chin:
-            QCursor::setPos(QCursor::pos() - QPoint(0, 50));
+            if (!automaticClicks_) QCursor::setPos(QCursor::pos() - QPoint(0, 50));
             view->setCursor(Qt::SizeVerCursor);
             MesTab->setCurrentIndex(2);
             InstallLayers();

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPoint>
 #include <array>
+#include <thread>
 
 #include "core/workflow/markup_handles.h"
 
@@ -26,6 +27,7 @@ class MarkupController : public QObject {
 public:
     // The markup of `session` on the view of `panel`; the handles live on the panel.
     MarkupController(PhotoSession& session, CentrePanel* panel, QObject* parent = nullptr);
+    ~MarkupController() override;
 
     // The "Разметка" page: the markup pages `MesTab`.
     QWidget* Page() const { return page_; }
@@ -51,6 +53,16 @@ public:
     void MarkAgain();
     // The view was moved in its panel: the shown handles follow it.
     void ViewMoved();
+
+    // "Авто": the face is looked for off the window's thread, then its four points are
+    // clicked as the operator would; a photo changed meanwhile drops the result.
+    QPushButton* AutoButton = nullptr;
+    QLabel* AutoMessage = nullptr;  // "no face" and the like, on the eye page
+    void AutoMarkup();
+    // Runs AutoMarkup by itself whenever the eye step starts afresh.
+    void SetAutoMarkupOnEntry(bool on) { autoOnEntry_ = on; }
+    // Whether a search is running (the window tests wait for it).
+    bool AutoMarkupRunning() const { return autoRunning_; }
 
     // The handles' drag, called by the handle widgets.
     void HandlePressed(int index, Qt::MouseButton button, QPoint at);
@@ -80,7 +92,14 @@ private:
     LayeredView* view_;
     QWidget* page_ = nullptr;
     MarkupHandles handles_;
+    void AutoMarkupFound(int generation, const std::string& photo, bool found, const std::string& problem,
+                         int clicks[8]);
     bool dragging_ = false;
+    bool autoOnEntry_ = false;
+    bool autoRunning_ = false;
+    bool automaticClicks_ = false;
+    int autoGeneration_ = 0;
+    std::thread autoThread_;
     QPoint pressPoint_;
 };
 
