@@ -33,21 +33,6 @@ using namespace lixora::testing;
 
 namespace {
 
-// Answers the next modal widget of type T (other modals in between are left alone).
-template <typename T>
-void AnswerNext(std::function<void(T*)> answer) {
-    auto* timer = new QTimer();
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer]() {
-        auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!modal) return;
-        timer->stop();
-        timer->deleteLater();
-        answer(modal);
-    });
-    timer->start();
-}
-
 // Presses a slider at `fraction` of its width and lets go, as the operator does.
 void Drag(TsGauge* gauge, double fraction) {
     const QPoint at(static_cast<int>(gauge->width() * fraction), gauge->height() / 2);

@@ -53,21 +53,6 @@ void EnterPrintWith(TForm1& form, int width = 413, int height = 531) {
     QCoreApplication::processEvents();
 }
 
-// Answers the next modal widget of type T (other modals in between are left alone).
-template <typename T>
-void AnswerNext(std::function<void(T*)> answer) {
-    auto* timer = new QTimer();
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer]() {
-        auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!modal) return;
-        timer->stop();
-        timer->deleteLater();
-        answer(modal);
-    });
-    timer->start();
-}
-
 void SaveAs(const std::string& path) {
     AnswerNext<QFileDialog>([path](QFileDialog* dialog) {
         // As a person does it: the folder, then the name typed into the name field.

@@ -69,6 +69,21 @@ void CropThroughSession(PhotoSession& session, const TempProgramFolder& dir, con
 
 // Calls `answer` with the next modal widget (message box or dialog) that opens, once.
 void AnswerNextModal(std::function<void(QWidget*)> answer);
+// Calls `answer` with the next modal widget of type T (other modals in between are left alone).
+template <typename T>
+void AnswerNext(std::function<void(T*)> answer) {
+    auto* timer = new QTimer();
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer]() {
+        auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!modal) return;
+        timer->stop();
+        timer->deleteLater();
+        answer(modal);
+    });
+    timer->start();
+}
+
 // Presses the message box button with role `button` on the next message box.
 void AnswerNextMessageBox(QMessageBox::StandardButton button, QString* textSeen = nullptr);
 

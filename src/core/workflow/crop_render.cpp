@@ -94,20 +94,30 @@ TBitmap32 RenderPhotoCrop(const std::string& path, const Calibration& calibratio
     return Finish(std::move(result), input, cut.plan);
 }
 
+TBitmap32 ReadCornerMask(const ProgramFolder& folder, int corner) {
+    const int type = CornerTypeIndex(corner);
+    if (type < 0) return {};
+    const std::string path = folder.CornerMask(type + 1);
+    TBitmap32 mask;
+    try {
+        mask = ReadImage(path);
+    } catch (const Error& e) {
+        throw Error(std::string("Нет картинки уголка формата. ") + e.what());
+    }
+    if (mask.Empty()) throw Error("Нет картинки уголка формата: " + path);
+    return mask;
+}
+
+void LayFormatCorner(TBitmap32& photo, const ProgramFolder& folder, int corner) {
+    const TBitmap32 mask = ReadCornerMask(folder, corner);
+    if (!mask.Empty()) ApplyCorner(mask, photo);
+}
+
 TBitmap32 PrepareCrop(const std::string& path, const ProgramFolder& folder, const Calibration& calibration,
                       CropInput input, const std::function<void(int)>& progress) {
     input.format.corner = CornerTypeIndex(input.format.corner) + 1;
-    input.cornerMask = nullptr;
-    TBitmap32 mask;
-    if (input.format.corner >= 1) {
-        try {
-            mask = ReadImage(folder.CornerMask(input.format.corner));
-        } catch (const Error& e) {
-            throw Error(std::string("Нет картинки уголка формата. ") + e.what());
-        }
-        if (mask.Empty()) throw Error("Нет картинки уголка формата: " + folder.CornerMask(input.format.corner));
-        input.cornerMask = &mask;
-    }
+    const TBitmap32 mask = ReadCornerMask(folder, input.format.corner);
+    input.cornerMask = mask.Empty() ? nullptr : &mask;
     if (progress) progress(1);
     return RenderPhotoCrop(path, calibration, input, progress);
 }

@@ -41,6 +41,16 @@ TBitmap32 RenderCrop(TBitmap32 fullSource, const CropInput& input, const std::fu
 TBitmap32 RenderPhotoCrop(const std::string& path, const Calibration& calibration, const CropInput& input,
                           const std::function<void(int)>& progress = {});
 
+// The corner mask a stored "Corner" value selects, read from the program folder; empty
+// when the value selects no corner type. A corner picture that is missing, unreadable or
+// empty is a lixora::Error whose message names it.
+TBitmap32 ReadCornerMask(const ProgramFolder& folder, int corner);
+
+// The format's corner laid again over a photo an editor changed, as after the crop.
+// Nothing for a format without a corner; ReadCornerMask's Error when its picture is missing
+// (the photo is then left as it was).
+void LayFormatCorner(TBitmap32& photo, const ProgramFolder& folder, int corner);
+
 // The crop of "Обработка" as the window and lixora-cli both prepare it: the format's corner
 // mask read from the program folder, then RenderPhotoCrop with `calibration`. A "Corner"
 // value that selects no corner type lays none; a corner picture that is missing or

@@ -27,7 +27,7 @@
 #include "core/codecs/image_io.h"
 #include "core/editing/costume_catalogue.h"
 #include "core/error.h"
-#include "core/imaging/corner.h"
+#include "core/workflow/crop_render.h"
 #include "core/workflow/photo_session.h"
 #include "ui/widgets/layered_view.h"
 #include "ui/widgets/qt_text.h"
@@ -408,13 +408,8 @@ bool TKostums::EditShownPhoto() {
 void TKostums::LayCorner(TBitmap32& photo) {
     // The costume covers the lower corners: the format's corner mask is laid again, as
     // after the crop.
-    const int type = CornerTypeIndex(session_.Format().corner);
-    if (type < 0) return;
-    const std::string path = session_.Folder().CornerMask(type + 1);
     try {
-        const TBitmap32 mask = ReadImage(path);
-        if (mask.Empty()) throw Error("Нет картинки уголка формата: " + path);
-        ApplyCorner(mask, photo);
+        LayFormatCorner(photo, session_.Folder(), session_.Format().corner);
     } catch (const Error& e) {
         // The costume is kept; only the corner is missing, and the operator is told.
         QMessageBox::warning(parentWidget(), Q("Ликсора"), Q(std::string("Уголок не наложен. ") + e.what()));

@@ -22,8 +22,8 @@
 
 #include "core/codecs/image_io.h"
 #include "core/error.h"
-#include "core/imaging/corner.h"
 #include "core/workflow/doc_format.h"
+#include "core/workflow/crop_render.h"
 #include "core/workflow/photo_session.h"
 #include "ui/widgets/gauge.h"
 #include "ui/widgets/qt_text.h"
@@ -590,16 +590,12 @@ void TSmEdita::ImagaMouseUp(Qt::MouseButton button) {
 
 TBitmap32 TSmEdita::EditedWithCorner() {
     TBitmap32 edited = retouch_.Photo();
-    const int type = CornerTypeIndex(session_.Format().corner);
-    if (type < 0) return edited;
     try {
-        const TBitmap32 mask = ReadImage(session_.Folder().CornerMask(type + 1));
-        if (mask.Empty()) throw Error("Пустая картинка: " + session_.Folder().CornerMask(type + 1));
-        ApplyCorner(mask, edited);
+        LayFormatCorner(edited, session_.Folder(), session_.Format().corner);
     } catch (const Error& e) {
         // The edits are kept all the same; only the corner is missing from them.
         QMessageBox::warning(parentWidget() ? parentWidget() : this, Q("Ликсора"),
-                             Q(std::string("Нет картинки уголка формата. ") + e.what()));
+                             Q(std::string("Уголок не наложен. ") + e.what()));
     }
     return edited;
 }
