@@ -22,6 +22,7 @@
 #include "ui/ui_test_support.h"
 #include "ui/widgets/layered_view.h"
 #include "ui/workflow/photo_browser.h"
+#include "ui/widgets/thumbnail_strip.h"
 
 using namespace lixora;
 using namespace lixora::testing;

@@ -86,8 +86,8 @@ TEST(ProcessingPage, PanelCaptionsAndLaterButtons) {
     EXPECT_EQ(p->BestRes->itemText(2), QString::fromUtf8("Авто уровни"));
     EXPECT_EQ(p->sSpeedButton22->text(), QString::fromUtf8(" Отменить"));
     EXPECT_EQ(p->sSpeedButton22->toolTip(), QString::fromUtf8("Отменить всё редактирование"));
-    EXPECT_FALSE(p->sSpeedButton23->isEnabled());  // the comparison window comes later
-    for (QPushButton* editor : {p->sSpeedButton19, p->sSpeedButton13, p->sSpeedButton8, p->sSpeedButton20})
+    for (QPushButton* editor :
+         {p->sSpeedButton19, p->sSpeedButton13, p->sSpeedButton8, p->sSpeedButton20, p->sSpeedButton23})
         EXPECT_TRUE(editor->isEnabled()) << editor->objectName().toStdString();
     // "ОК" closes the panel without recomputing; "Основные параметры" opens it again.
     const int runs = p->RunCount();

@@ -51,9 +51,7 @@ void AnswerNextModal(std::function<void(QWidget*)> answer) {
 }
 
 void AnswerNextMessageBox(QMessageBox::StandardButton button, QString* textSeen) {
-    AnswerNextModal([button, textSeen](QWidget* w) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        if (!box) return;
+    AnswerNext<QMessageBox>([button, textSeen](QMessageBox* box) {
         if (textSeen) *textSeen = box->text();
         if (QAbstractButton* b = box->button(button)) b->click();
     });

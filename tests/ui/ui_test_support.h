@@ -84,7 +84,8 @@ void AnswerNext(std::function<void(T*)> answer) {
     timer->start();
 }
 
-// Presses the message box button with role `button` on the next message box.
+// Presses the message box button with role `button` on the next message box (other modals
+// in between are left alone).
 void AnswerNextMessageBox(QMessageBox::StandardButton button, QString* textSeen = nullptr);
 
 }  // namespace lixora::testing

@@ -23,6 +23,8 @@
 #include "ui/main/about_dialog.h"
 #include "ui/main/main_window.h"
 #include "ui/main/shooting_rules_dialog.h"
+#include "ui/output/compare_window.h"
+#include "ui/output/external_editor_dialog.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/workflow/format_page.h"
 #include "ui/workflow/markup_controller.h"
@@ -90,12 +92,13 @@ void TForm1::BuildMenus() {
     QMenu* file = bar->addMenu(Q("Файл"));
     OpenPhotoItem = AddItem(file, "Открыть фото", "N6", QKeySequence("Ctrl+O"));
     connect(OpenPhotoItem, &QAction::triggered, this, &TForm1::N6Click);
-    AddLaterItem(file, "Недавние файлы", "RecentFilesItem", QKeySequence("Ctrl+N"));
-    AddLaterItem(file, "Готовые фотографии", "ReadyPhotosItem");
+    connect(AddItem(file, "Недавние файлы", "MenuItem5", QKeySequence("Ctrl+N")), &QAction::triggered, this,
+            [this]() { ShowRecents(0); });
+    connect(AddItem(file, "Готовые фотографии", "N2"), &QAction::triggered, this, [this]() { ShowRecents(1); });
     AddItem(file, "Дистанционное управление", "Canon1");  // handled by CameraRemote
     file->addSeparator();
     AddLaterItem(file, "Сохранить файл", "SaveMen", QKeySequence("Ctrl+S"));
-    AddLaterItem(file, "Передать во внешний редактор", "ExtEditItem");
+    connect(AddItem(file, "Передать во внешний редактор", "N18"), &QAction::triggered, this, &TForm1::N18Click);
     QMenu* quick = file->addMenu(Q("Быстрое сохранение фото"));
     quick->setObjectName("QuickSaveMenu");
     AddLaterItem(quick, "BMP", "BMP1");
@@ -129,8 +132,13 @@ void TForm1::BuildMenus() {
     QMenu* settings = bar->addMenu(Q("Настройки"));
     QAction* catalogueItem = AddItem(settings, "Каталог форматов", "N10", QKeySequence("Ctrl+K"));
     connect(catalogueItem, &QAction::triggered, formats_, &FormatPage::N10Click);
-    AddLaterItem(settings, "Очистить окно сравнения", "ClearCompareItem", QKeySequence("Ctrl+E"));
-    AddLaterItem(settings, "Указать внешний редактор", "SetExtEditorItem");
+    connect(AddItem(settings, "Очистить окно сравнения", "N26", QKeySequence("Ctrl+E")), &QAction::triggered, this,
+            [this]() {
+                if (Compa) Compa->N26Click();
+            });
+    connect(AddItem(settings, "Указать внешний редактор", "N24"), &QAction::triggered, this, [this]() {
+        if (Exta) Exta->N24Click();
+    });
     connect(AddItem(settings, "Калибровка монитора", "CalibrationItem"), &QAction::triggered, this, &TForm1::N28Click);
     connect(AddItem(settings, "Полноэкранный просмотр", "FullScreenItem"), &QAction::triggered, this, &TForm1::N23Click);
     connect(AddItem(settings, "Импорт костюмов из Photoshop", "CostumeImportItem"), &QAction::triggered, this,
@@ -251,7 +259,8 @@ void TForm1::BuildToolBar() {
     QToolButton* open = button("sSpeedButton5", "Открыть фото", QStyle::SP_DialogOpenButton);
     connect(open, &QToolButton::clicked, OpenPhotoItem, &QAction::trigger);
     button("sSpeedButton6", "Сохранить", QStyle::SP_DialogSaveButton)->setEnabled(false);
-    button("sSpeedButton2", "Готовые фото", QStyle::SP_DirIcon)->setEnabled(false);
+    connect(button("sSpeedButton2", "Готовые фото", QStyle::SP_DirIcon), &QToolButton::clicked, this,
+            [this]() { ShowRecents(1); });
     button("SbtPrint", "Печать фотографий", QStyle::SP_FileDialogDetailedView)->setEnabled(false);
     connect(button("sSpeedButton1", "Правила съёмки", QStyle::SP_MessageBoxInformation), &QToolButton::clicked, this,
             [this]() {

@@ -31,6 +31,7 @@
 
 #include "core/error.h"
 #include "core/output/journal.h"
+#include "ui/output/external_editor_dialog.h"
 #include "ui/output/print_controller.h"
 #include "ui/output/save_controller.h"
 #include "ui/processing/processing_controller.h"
@@ -275,6 +276,7 @@ void TForm1::FormActivate() {
     markup_->SetAutoMarkupOnEntry(settings_.autoMarkup);
     session_.SetCalibration(CalibrationFromStored(settings_.calibration, settings_.calibrationValues));
     print_->LoadPaperCatalogue(settings_.papera);
+    if (Exta) Exta->LoadStoredPath();
     // Last, once the pages and panels have their contents and so their smallest sizes.
     RestoreWindowGeometry();
 }

@@ -34,6 +34,9 @@ class ProcessingController;
 class SaveController;
 class TAbouto;
 class TCalibra;
+class TCompa;
+class TExta;
+class TRecents;
 class TFull;
 class TForm2;
 class TForm3;
@@ -129,9 +132,12 @@ private:
     void ShowFrameState();
     void SaveResultCommand();
 
-    // "Калибровка монитора" and "Полноэкранный просмотр" (window_set.cpp).
+    // "Калибровка монитора", "Полноэкранный просмотр", the recent files and the external
+    // editor (window_set.cpp).
     void N28Click();
     void N23Click();
+    void ShowRecents(int tab);  // MenuItem5Click (tab 0), N2Click (tab 1)
+    void N18Click();            // "Передать во внешний редактор"
 
     ProgramFolder folder_;
     PhotoSession session_;
@@ -157,6 +163,7 @@ private:
     QAction* BrowserItem = nullptr;
     QAction* AutoMarkupItem = nullptr;  // "Размечать автоматически"
     QAction* OpenPhotoItem = nullptr;
+    QString openDialogPreset_;  // the open dialog's file name, preset by the recent files
 
     // The pages' controllers.
     FormatPage* formats_ = nullptr;
@@ -178,6 +185,9 @@ private:
     TOrderForm* OrderForm = nullptr;
     TKostums* Kostums = nullptr;
     TImportNew* ImportNew = nullptr;
+    TRecents* Recents = nullptr;
+    TCompa* Compa = nullptr;
+    TExta* Exta = nullptr;
     std::vector<QDialog*> LaterWindows;  // windows whose work comes with later steps
 };
 

@@ -67,7 +67,7 @@ bool TForm1::LoadPhoto(const std::string& path, int kind) {
 }
 
 void TForm1::N6Click() {
-    const QString name = QFileDialog::getOpenFileName(this, Q("Открыть фото"), QString(), Q(kOpenFilter));
+    const QString name = QFileDialog::getOpenFileName(this, Q("Открыть фото"), openDialogPreset_, Q(kOpenFilter));
     if (name.isEmpty()) return;
     OpenPhotoFile(S(name));
 }

@@ -94,7 +94,7 @@ void ProcessingController::BuildPage() {
     sSpeedButton20 = Button("sSpeedButton20", " Замена одежды", "Замена одежды на фотографии", inner);
     sSpeedButton19 = Button("sSpeedButton19", " Настройка уровней", "Уровни", inner);
     sSpeedButton23 = Button("sSpeedButton23", "Сравнение фото", "Сравнение фото", inner);
-    sSpeedButton23->setEnabled(false);  // the comparison window comes later
+    connect(sSpeedButton23, &QPushButton::clicked, this, &ProcessingController::compareRequested);
     connect(sSpeedButton19, &QPushButton::clicked, this, &ProcessingController::levelsRequested);
     for (QPushButton* editor : {sSpeedButton13, sSpeedButton8})
         connect(editor, &QPushButton::clicked, this, [this, editor]() { sSpeedButton13Click(editor); });

@@ -55,7 +55,7 @@ public:
     QPushButton* sSpeedButton8 = nullptr;   // "Замена фона на фото": the editor with the paint brush
     QPushButton* sSpeedButton20 = nullptr;  // " Замена одежды": costumeEditorRequested
     QPushButton* sSpeedButton19 = nullptr;  // " Настройка уровней" (levelsRequested)
-    QPushButton* sSpeedButton23 = nullptr;  // "Сравнение фото"
+    QPushButton* sSpeedButton23 = nullptr;  // "Сравнение фото" (compareRequested)
     TSavePres* SavePres = nullptr;
     TLoadSetos* LoadSetos = nullptr;
 
@@ -87,6 +87,8 @@ signals:
     void adjusted();
     // " Настройка уровней": the levels dialog is wanted over the shown result.
     void levelsRequested();
+    // "Сравнение фото": a snapshot for the comparison window, and the window.
+    void compareRequested();
     // The retouch editor is asked for, with that brush pressed.
     void retouchRequested(lixora::RetouchBrush brush);
     // " Замена одежды": the costume editor is wanted on the shown picture.

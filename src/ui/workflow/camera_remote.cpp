@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
-#include <QSettings>
 #include <QTimer>
 #include <QUrl>
 #include <QProgressBar>
@@ -18,6 +17,7 @@
 
 #include "core/codecs/image_io.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/user_settings.h"
 
 namespace lixora {
 
@@ -95,15 +95,7 @@ std::string CameraRemote::CamPultPath() const {
 }
 
 std::string CameraRemote::CameraFolder() {
-#ifdef Q_OS_WIN
-    // HKEY_CURRENT_USER\Software\RemoteCanonVelt itself: an organisation-only QSettings
-    // would look in its "OrganizationDefaults" subkey, where the camera program writes nothing.
-    QSettings settings(QStringLiteral("HKEY_CURRENT_USER\\Software\\") + QLatin1String(kSettingsKey),
-                       QSettings::NativeFormat);
-#else
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kSettingsKey);
-#endif
-    const QString folder = settings.value(kFolderValue).toString();
+    const QString folder = OpenUserSettings()->value(kFolderValue).toString();
     return S(folder.isEmpty() ? QDir::currentPath() : folder);
 }
 

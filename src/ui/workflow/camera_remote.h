@@ -11,6 +11,7 @@
 
 #include "core/storage/program_dir.h"
 #include "core/workflow/camera_watch.h"
+#include "ui/widgets/user_settings.h"
 
 class QPushButton;
 class QTimer;
@@ -42,7 +43,7 @@ class CameraRemote : public QObject {
 public:
     static constexpr int kWatchInterval = 1000;  // ms
     // Per-user settings of the camera program and the value naming its picture folder.
-    static constexpr const char* kSettingsKey = "RemoteCanonVelt";
+    static constexpr const char* kSettingsKey = kUserSettingsKey;
     static constexpr const char* kFolderValue = "EditPCDirectory";
 
     // `window` owns the dialog and the messages; `openShot` opens a shot as the current

@@ -13,20 +13,18 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QUrl>
 #include <filesystem>
 
-#include "core/codecs/exif.h"
 #include "core/codecs/image_io.h"
 #include "core/codecs/jpeg_transform.h"
 #include "core/error.h"
 #include "core/storage/path_list.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/thumbnail_strip.h"
 
 namespace lixora {
 
@@ -35,63 +33,15 @@ namespace {
 // The picture types the program reads, by extension (any case).
 const QStringList kImageMasks = {"*.jpg", "*.jpeg", "*.png", "*.tif", "*.tiff", "*.bmp", "*.psd"};
 
-// Thumbnails without the view's own selection colours: the selected one gets a red
-// frame 3 pixels wide around its picture.
-class ThumbnailDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyleOptionViewItem opt(option);
-        const bool selected = opt.state & QStyle::State_Selected;
-        opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
-        QStyledItemDelegate::paint(painter, opt, index);
-        if (!selected) return;
-        initStyleOption(&opt, index);
-        const QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
-        const QRect icon = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &opt, opt.widget);
-        painter->save();
-        painter->setPen(QPen(Qt::red, 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(QRectF(icon).adjusted(-1.5, -1.5, 1.5, 1.5));
-        painter->restore();
-    }
-};
-
-QImage ToQImage(const TBitmap32& b) {
-    return QImage(reinterpret_cast<const uchar*>(b.Bits()), b.Width(), b.Height(), b.Width() * 4,
-                  QImage::Format_ARGB32)
-        .copy();
-}
-
 }  // namespace
 
 QImage PhotoBrowser::MakeThumbnailImage(const QString& path) {
-    constexpr int inner = kThumbSize - 2;  // inside the border
-    TBitmap32 picture;
-    try {
-        ReadOptions reduced;
-        reduced.minWidth = inner;
-        reduced.minHeight = inner;
-        picture = ReadImage(S(path), reduced);
-    } catch (const std::exception&) {
-        return {};  // unreadable files are left out
-    }
-    if (picture.Width() > inner || picture.Height() > inner) picture = MakeThumbnail(picture, inner);
-    QImage thumb(kThumbSize, kThumbSize, QImage::Format_RGB32);
-    thumb.fill(Qt::white);
-    QPainter p(&thumb);
-    p.drawImage((kThumbSize - picture.Width()) / 2, (kThumbSize - picture.Height()) / 2, ToQImage(picture));
-    p.setPen(Qt::black);
-    p.drawRect(0, 0, kThumbSize - 1, kThumbSize - 1);
-    p.end();
-    return thumb;
+    return FileThumbnail(path, QSize(kThumbSize, kThumbSize), true);
 }
 
 PhotoBrowser::PhotoBrowser(QWidget* panel)
-    : QObject(panel), panel_(panel), generation_(std::make_shared<std::atomic<int>>(0)) {
+    : QObject(panel), panel_(panel), loader_(new ThumbnailLoader(QSize(kThumbSize, kThumbSize), true, this)) {
     setObjectName("PhotoBrowser");
-    // One core is left to the window.
-    pool_.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
 
     auto* left = new QVBoxLayout(panel);
     left->setContentsMargins(2, 2, 2, 2);
@@ -105,7 +55,7 @@ PhotoBrowser::PhotoBrowser(QWidget* panel)
     STV->setModel(folders);
     for (int c = 1; c < folders->columnCount(); ++c) STV->hideColumn(c);
     STV->header()->hide();
-    MyPhotos = new QListWidget(panel);
+    MyPhotos = new ThumbnailStrip(QSize(kThumbSize, kThumbSize), false, panel);
     MyPhotos->setObjectName("MyPhotos");
     auto* buttons = new QHBoxLayout();
     sSpeedButton24 = new QPushButton(Q("Открыть"), panel);
@@ -122,19 +72,6 @@ PhotoBrowser::PhotoBrowser(QWidget* panel)
     left->addLayout(buttons);
 
     QListWidget* list = MyPhotos;
-    list->setViewMode(QListView::IconMode);
-    list->setIconSize(QSize(kThumbSize, kThumbSize));
-    list->setGridSize(QSize(kThumbSize + 20, kThumbSize + 28));
-    list->setMovement(QListView::Static);
-    list->setResizeMode(QListView::Adjust);
-    list->setUniformItemSizes(true);
-    list->setWordWrap(false);
-    list->setTextElideMode(Qt::ElideMiddle);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setStyleSheet("QListWidget#MyPhotos { background: white; color: black; }");
-    list->setItemDelegate(new ThumbnailDelegate(list));
     list->setContextMenuPolicy(Qt::CustomContextMenu);
 
     PopupMenu1 = new QMenu(list);
@@ -166,6 +103,8 @@ PhotoBrowser::PhotoBrowser(QWidget* panel)
     sSpeedButton25->setMenu(PopupMenu1);
     connect(list, &QListWidget::itemDoubleClicked, this, &PhotoBrowser::sSpeedButton24Click);
 
+    connect(loader_, &ThumbnailLoader::ready, MyPhotos, &ThumbnailStrip::PlaceThumbnail);
+    connect(loader_, &ThumbnailLoader::finished, this, &PhotoBrowser::thumbnailsFinished);
     connect(DSDA, &QComboBox::currentTextChanged, this, &PhotoBrowser::DSDAChange);
     connect(STV->selectionModel(), &QItemSelectionModel::currentChanged, this, &PhotoBrowser::STVChange);
 }
@@ -181,17 +120,11 @@ void PhotoBrowser::ShowFolders(const QString& root, const QString& folder) {
     if (auto* model = qobject_cast<QFileSystemModel*>(STV->model())) STV->setCurrentIndex(model->index(folder));
 }
 
-PhotoBrowser::~PhotoBrowser() {
-    generation_->fetch_add(1);
-    pool_.clear();
-    pool_.waitForDone();
-}
+PhotoBrowser::~PhotoBrowser() = default;
 
-QString PhotoBrowser::SelectedFile() const {
-    const QListWidgetItem* item = MyPhotos->currentItem();
-    if (!item || !item->isSelected()) return {};
-    return item->data(kPathRole).toString();
-}
+QString PhotoBrowser::SelectedFile() const { return MyPhotos->SelectedPath(); }
+
+int PhotoBrowser::PendingThumbnails() const { return loader_->Pending(); }
 
 void PhotoBrowser::DSDAChange() {
     // Beside the stored root the combo offers the usual places to start from.
@@ -222,59 +155,14 @@ void PhotoBrowser::N31Click() {
 }
 
 void PhotoBrowser::ShowFolder(const QString& folder) {
-    const int generation = generation_->fetch_add(1) + 1;
-    pool_.clear();  // the old folder's queued thumbnails
+    loader_->Restart();  // the old folder's thumbnails
     MyPhotos->clear();
     folder_ = folder;
-    pending_ = 0;
     QDir dir(folder);
     const QFileInfoList files =
         dir.entryInfoList(kImageMasks, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
-    for (int i = 0; i < files.size(); ++i) RequestThumbnail(files[i].absoluteFilePath(), i, generation);
-    if (pending_ == 0) emit thumbnailsFinished();
-}
-
-void PhotoBrowser::RequestThumbnail(const QString& path, int order, int generation) {
-    ++pending_;
-    std::shared_ptr<std::atomic<int>> current = generation_;
-    // `this` outlives every job: the destructor waits for the pool.
-    pool_.start([this, current, path, order, generation]() {
-        QImage image;
-        if (current->load() == generation) image = MakeThumbnailImage(path);
-        if (current->load() != generation) return;
-        QMetaObject::invokeMethod(
-            this, [this, generation, order, path, image]() { ThumbnailReady(generation, order, path, image); },
-            Qt::QueuedConnection);
-    });
-}
-
-void PhotoBrowser::ThumbnailReady(int generation, int order, const QString& path, const QImage& image) {
-    if (generation != generation_->load()) return;  // an earlier folder's work
-    --pending_;
-    QListWidget* list = MyPhotos;
-    // The items stay in listing order: find the first one at or after `order`.
-    int lo = 0, hi = list->count();
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (list->item(mid)->data(kOrderRole).toInt() < order)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    QListWidgetItem* existing = lo < list->count() && list->item(lo)->data(kOrderRole).toInt() == order ? list->item(lo)
-                                                                                                       : nullptr;
-    if (image.isNull()) {
-        delete existing;  // no longer readable
-    } else if (existing) {
-        existing->setIcon(QIcon(QPixmap::fromImage(image)));
-    } else {
-        auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(image)), QFileInfo(path).fileName());
-        item->setData(kPathRole, path);
-        item->setData(kOrderRole, order);
-        item->setToolTip(QDir::toNativeSeparators(path));
-        list->insertItem(lo, item);
-    }
-    if (pending_ == 0) emit thumbnailsFinished();
+    for (int i = 0; i < files.size(); ++i) loader_->Request(files[i].absoluteFilePath(), i);
+    if (files.isEmpty()) emit thumbnailsFinished();
 }
 
 void PhotoBrowser::UpdateActions() {
@@ -308,7 +196,7 @@ void PhotoBrowser::TurnSelected(int turn) {
         return;
     }
     QApplication::restoreOverrideCursor();
-    RequestThumbnail(path, item->data(kOrderRole).toInt(), generation_->load());
+    loader_->Request(path, item->data(ThumbnailStrip::kOrderRole).toInt());
     emit fileTurned(path);
 }
 

@@ -12,14 +12,9 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
-#include <atomic>
-#include <memory>
 
 class QAction;
 class QComboBox;
-class QListWidget;
-class QListWidgetItem;
 class QMenu;
 class QPushButton;
 class QTreeView;
@@ -27,12 +22,13 @@ class QWidget;
 
 namespace lixora {
 
+class ThumbnailLoader;
+class ThumbnailStrip;
+
 class PhotoBrowser : public QObject {
     Q_OBJECT
 public:
     static constexpr int kThumbSize = 80;
-    static constexpr int kPathRole = Qt::UserRole;   // the file's full path
-    static constexpr int kOrderRole = Qt::UserRole + 1;  // its place in the folder listing
 
     // Builds the browser's widgets into `panel` (the main window's LeftPan): DSDA, STV,
     // MyPhotos and the buttons sSpeedButton24, sSpeedButton25.
@@ -44,7 +40,7 @@ public:
     // Clears MyPhotos and starts the thumbnails of `folder`.
     void ShowFolder(const QString& folder);
     // Thumbnails still being made for the shown folder.
-    int PendingThumbnails() const { return pending_; }
+    int PendingThumbnails() const;
     // The full path of the selected thumbnail, empty when none is selected.
     QString SelectedFile() const;
 
@@ -54,7 +50,7 @@ public:
 
     QComboBox* DSDA = nullptr;       // the root folder
     QTreeView* STV = nullptr;        // the folder tree
-    QListWidget* MyPhotos = nullptr;  // the thumbnails
+    ThumbnailStrip* MyPhotos = nullptr;  // the thumbnails
     QMenu* PopupMenu1 = nullptr;
     QPushButton* sSpeedButton24 = nullptr;  // "Открыть"
     QPushButton* sSpeedButton25 = nullptr;  // "Действия"
@@ -84,16 +80,12 @@ signals:
     void fileTurned(const QString& path);
 
 private:
-    void RequestThumbnail(const QString& path, int order, int generation);
-    void ThumbnailReady(int generation, int order, const QString& path, const QImage& image);
     void TurnSelected(int turn);
     void UpdateActions();
 
     QWidget* panel_;
     QString folder_;
-    QThreadPool pool_;
-    std::shared_ptr<std::atomic<int>> generation_;  // the pool's jobs see changes at once
-    int pending_ = 0;
+    ThumbnailLoader* loader_;
 };
 
 }  // namespace lixora

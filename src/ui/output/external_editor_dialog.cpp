@@ -1,0 +1,123 @@
+#include "ui/output/external_editor_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/error.h"
+#include "core/output/external_editor.h"
+#include "ui/widgets/qt_text.h"
+#include "ui/widgets/user_settings.h"
+
+namespace lixora {
+
+TExta::TExta(QWidget* parent) : QDialog(parent) {
+    setObjectName("Exta");
+    setWindowTitle(Q("Внешний редактор"));
+    auto* layout = new QVBoxLayout(this);
+    Label1 = new QLabel(Q("Укажите путь к внешнему редактору.\n"
+                          "Он пригодится, когда фотографии нужна более тонкая обработка."),
+                        this);
+    Label1->setObjectName("Label1");
+    ExtEditor = new QLineEdit(this);
+    ExtEditor->setObjectName("ExtEditor");
+    ExtEditor->setMaxLength(kMaxEditorPathLength);
+    ExtEditor->setMinimumWidth(420);
+    ExtEditor->setPlaceholderText(Q("Щёлкните, чтобы выбрать программу"));
+    ExtEditor->installEventFilter(this);
+    ExtEditorBrowse = new QToolButton(this);
+    ExtEditorBrowse->setObjectName("ExtEditorBrowse");
+    ExtEditorBrowse->setText(Q("…"));
+    ExtEditorBrowse->setToolTip(Q("Выбрать программу"));
+    auto* row = new QHBoxLayout();
+    row->addWidget(ExtEditor, 1);
+    row->addWidget(ExtEditorBrowse);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(Q("OK"));
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    buttons->button(QDialogButtonBox::Cancel)->setText(Q("Отмена"));
+    layout->addWidget(Label1);
+    layout->addLayout(row);
+    layout->addWidget(buttons);
+    connect(ExtEditorBrowse, &QToolButton::clicked, this, &TExta::ExtEditorClick);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+bool TExta::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ExtEditor && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && ExtEditor->text().isEmpty()) {
+        // An empty field asks for the chooser at once; a filled one stays editable by hand.
+        ExtEditorClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TExta::LoadStoredPath() { ExtEditor->setText(OpenUserSettings()->value(kEditorValue).toString()); }
+
+QString TExta::Path() const { return ExtEditor->text(); }
+
+void TExta::ExtEditorClick() {
+    // Programs on this system have no common extension: any file may be chosen, and the
+    // desktop entries of installed programs are offered too.
+    QString start = QFileInfo(ExtEditor->text()).absolutePath();
+    if (ExtEditor->text().isEmpty() || !QFileInfo(start).isDir())
+        start = QFileInfo(QStringLiteral("/usr/share/applications")).isDir() ? QStringLiteral("/usr/share/applications")
+                                                                             : QString();
+    const QString chosen =
+        QFileDialog::getOpenFileName(this, Q("Внешний редактор"), start,
+                                     Q("Программы и ярлыки программ (*);;Ярлыки программ (*.desktop)"));
+    if (!chosen.isEmpty()) ExtEditor->setText(chosen.left(kMaxEditorPathLength));
+}
+
+int TExta::N24Click() {
+    const int result = exec();
+    if (result == QDialog::Accepted) {
+        auto settings = OpenUserSettings();
+        settings->setValue(kEditorValue, ExtEditor->text());
+        settings->sync();
+        if (settings->status() != QSettings::NoError)
+            QMessageBox::warning(parentWidget() ? parentWidget() : this, Q("Ликсора"),
+                                 Q("Не удалось сохранить путь к внешнему редактору: " + S(settings->fileName())));
+    }
+    return result;
+}
+
+bool TExta::StartEditor(const std::string& file) {
+    QWidget* owner = parentWidget() ? parentWidget() : this;
+    const QString editor = ExtEditor->text();
+    if (editor.isEmpty() || !QFileInfo(editor).isFile()) {
+        QMessageBox::information(owner, Q("Ликсора"),
+                                 Q("Пожалуйста, укажите путь к внешнему редактору и запустите эту команду снова."));
+        N24Click();
+        return false;
+    }
+    std::vector<std::string> command;
+    try {
+        command = EditorCommand(S(editor), file);
+    } catch (const Error& e) {
+        QMessageBox::warning(owner, Q("Ликсора"), Q(e.what()));
+        return false;
+    }
+    QStringList arguments;
+    for (size_t i = 1; i < command.size(); ++i) arguments << Q(command[i]);
+    const QString folder = QFileInfo(Q(file)).absolutePath();
+    if (!QProcess::startDetached(Q(command.front()), arguments, folder)) {
+        QMessageBox::warning(owner, Q("Ликсора"), Q("Не удалось запустить внешний редактор: " + command.front()));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace lixora
