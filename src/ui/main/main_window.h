@@ -46,6 +46,7 @@ class TSmEdita;
 class TOrderForm;
 class TImportNew;
 class TKostums;
+class TPultDu;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -188,7 +189,7 @@ private:
     TRecents* Recents = nullptr;
     TCompa* Compa = nullptr;
     TExta* Exta = nullptr;
-    std::vector<QDialog*> LaterWindows;  // windows whose work comes with later steps
+    TPultDu* PultDu = nullptr;
 };
 
 }  // namespace lixora

@@ -1,9 +1,7 @@
 // The program's windows, created once at start in a fixed order and kept to the end.
 #include <QDialog>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMessageBox>
-#include <QVBoxLayout>
 
 #include "core/error.h"
 #include "core/output/external_editor.h"
@@ -34,24 +32,12 @@
 
 namespace lixora {
 
-namespace {
-// A window whose content arrives with its own step; it exists from the start so that
-// the order of creation and the lifetime of every window stay as the program expects.
-QDialog* LaterWindow(QWidget* owner, const char* objectName, const char* caption) {
-    auto* dialog = new QDialog(owner);
-    dialog->setObjectName(objectName);
-    dialog->setWindowTitle(Q(caption));
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(new QLabel(Q(caption), dialog));
-    return dialog;
-}
-}  // namespace
-
 void TForm1::CreateWindows() {
     LevelsMod = new TLevelsMod(session_, this);
     connect(processing_, &ProcessingController::levelsRequested, LevelsMod, &TLevelsMod::Execute);
     Form2 = new TForm2(this);
-    LaterWindows.push_back(LaterWindow(this, "ImaBest", "Автоматическая коррекция"));
+    // The two automatic filters ("Авто контраст", "Авто уровни") need no window: the
+    // adjustment pipeline runs them from the core.
     Recents = new TRecents(lists_, this);
     Abouto = new TAbouto(this);
     connect(Abouto, &TAbouto::siteRequested, this, [this]() { OpenWebPage("site"); });
@@ -73,7 +59,7 @@ void TForm1::CreateWindows() {
     Form3 = new TForm3(this);
     Formos->SetNewNameDialog(Form3);
     OrderForm = new TOrderForm(folder_, this);
-    LaterWindows.push_back(new TPultDu(this));
+    PultDu = new TPultDu(this);
     Exta = new TExta(this);
 }
 
