@@ -236,7 +236,8 @@ ProgramFolder PrepareProgramFolder(const ProgramFolderPlace& place) {
         fs::create_directories(place.folder, ec);
         if (ec || !fs::is_directory(place.folder, ec))
             throw Error("Не удалось создать папку программы " + place.folder + ": " +
-                        (ec ? ec.message() : std::string("на этом месте файл")) + ".");
+                        (ec ? ec.message() : std::string("на этом месте файл")) +
+                        ". Проверьте, что в домашнюю папку можно записывать.");
         try {
             SyncShippedData(place.shipped, place.folder);
         } catch (const Error& e) {
