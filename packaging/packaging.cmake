@@ -84,7 +84,7 @@ if(LIXORA_PACKAGE)
       set(page ${LIXORA_PACKAGING_OUT}/man/${program}.1)
       add_custom_command(OUTPUT ${page}.gz
         COMMAND ${CMAKE_COMMAND} -E make_directory ${LIXORA_PACKAGING_OUT}/man
-        COMMAND ${LIXORA_HELP2MAN} --no-info --section=1 --name=${${program}_whatis}
+        COMMAND ${LIXORA_HELP2MAN} --locale=C.UTF-8 --no-info --section=1 --name=${${program}_whatis}
                 --output=${page} $<TARGET_FILE:${program}>
         COMMAND ${LIXORA_GZIP} -9nf ${page}
         DEPENDS ${program} VERBATIM)
