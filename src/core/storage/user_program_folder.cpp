@@ -67,8 +67,9 @@ struct ShippedFile {
     std::int64_t modified = 0;
 };
 
-// Regular files under `shipped`, sorted by path. Names that cannot stand on a line of
-// the list are left out.
+// Regular files under `shipped`, sorted by path. Left out: names that cannot stand on a
+// line of the list, and programs at the top (an installation copied whole has its
+// executables and libraries beside the data).
 std::vector<ShippedFile> ListShipped(const std::string& shipped) {
     std::vector<ShippedFile> files;
     std::error_code ec;
@@ -81,6 +82,10 @@ std::vector<ShippedFile> ListShipped(const std::string& shipped) {
         ShippedFile file;
         file.relative = fs::path(it->path()).lexically_relative(shipped).generic_string();
         if (file.relative.find_first_of("\n\r") != std::string::npos) continue;
+        if (it.depth() == 0 &&
+            (it->status(fileEc).permissions() & (fs::perms::owner_exec | fs::perms::group_exec |
+                                                 fs::perms::others_exec)) != fs::perms::none)
+            continue;
         file.size = it->file_size(fileEc);
         file.modified = static_cast<std::int64_t>(it->last_write_time(fileEc).time_since_epoch().count());
         files.push_back(std::move(file));

@@ -63,11 +63,14 @@ TEST(UserProgramFolder, SyncKeepsWhatTheUserChangedAndAddsWhatIsNew) {
     Put(shipped + "/Docs/Виза.ini", "v1 visa");
     Put(shipped + "/Paper.ini", "v1 paper");
     Put(shipped + "/Docs/Styles/Костюмы/Синий.jpg", "v1 suit");
+    Put(shipped + "/lixora", "a program beside the data");
+    fs::permissions(shipped + "/lixora", fs::perms::owner_exec, fs::perm_options::add);
     fs::create_directories(mine);
 
     ShippedDataSync first = SyncShippedData(shipped, mine);
     EXPECT_EQ(first.added, 4);
     EXPECT_EQ(ReadBytes(mine + "/Docs/Styles/Костюмы/Синий.jpg"), "v1 suit");
+    EXPECT_FALSE(fs::exists(mine + "/lixora"));
     EXPECT_EQ(SyncShippedData(shipped, mine).added, 0);  // nothing new: nothing done
 
     Put(mine + "/Docs/Паспорт РФ.ini", "edited by the user");
