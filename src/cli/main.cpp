@@ -14,6 +14,7 @@
 #include "cli/commands.h"
 #include "core/error.h"
 #include "core/storage/program_dir.h"
+#include "core/storage/user_program_folder.h"
 
 using namespace lixora;
 using namespace lixora::cli;
@@ -24,6 +25,7 @@ void PrintToolHelp() {
     std::string text =
         "Usage: lixora-cli [--program-dir DIR] COMMAND ARGS...\n"
         "       lixora-cli COMMAND --help\n"
+        "       lixora-cli --version\n"
         "\n"
         "Commands:\n";
     for (const Command& c : AllCommands()) {
@@ -35,8 +37,10 @@ void PrintToolHelp() {
         "\n"
         "Common options:\n"
         "  --program-dir DIR  the program folder whose Docs/, Paper.ini and Confyg.ini are used\n"
-        "                     (default: the folder of the executable)\n"
+        "                     (default: the folder of the executable; installed, the user's\n"
+        "                     $XDG_DATA_HOME/Lixora, filled from the installation on first use)\n"
         "  --help             this text, or a command's help after its name\n"
+        "  --version          the version of the tool\n"
         "\n"
         "Exit codes: 0 done (one JSON line on standard output), 1 failure, 2 usage error.\n";
     std::fputs(text.c_str(), stdout);
@@ -45,6 +49,7 @@ void PrintToolHelp() {
 void Fail(const std::string& message) { std::fprintf(stderr, "lixora-cli: %s\n", message.c_str()); }
 
 // Takes --program-dir DIR (or --program-dir=DIR) out of the arguments, wherever it stands.
+// Empty when not given.
 std::string TakeProgramDir(std::vector<std::string>& args) {
     std::string dir;
     bool given = false;
@@ -69,7 +74,7 @@ std::string TakeProgramDir(std::vector<std::string>& args) {
         dir = value;
         args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i + take));
     }
-    if (!given) return ProgramFolder::ExecutableFolder();
+    if (!given) return "";
     std::error_code ec;
     if (dir.empty() || !std::filesystem::is_directory(dir, ec))
         throw UsageError("--program-dir " + dir + ": no such folder");
@@ -81,10 +86,14 @@ std::string TakeProgramDir(std::vector<std::string>& args) {
 int Run(std::vector<std::string> args) {
     std::string commandName;
     try {
-        const std::string programDir = TakeProgramDir(args);
+        std::string programDir = TakeProgramDir(args);
         if (args.empty()) throw UsageError("no command given (see lixora-cli --help)");
         if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
             PrintToolHelp();
+            return kExitOk;
+        }
+        if (args[0] == "--version") {
+            std::fputs("lixora-cli " LIXORA_VERSION "\n", stdout);
             return kExitOk;
         }
         const Command* command = nullptr;
@@ -99,6 +108,12 @@ int Run(std::vector<std::string> args) {
                 std::fputs(command->help.c_str(), stdout);
                 return kExitOk;
             }
+        }
+        // The same program folder as the window's: beside the executable in the build
+        // tree, the user's own when installed (made ready here on first use).
+        if (programDir.empty()) {
+            programDir = PrepareProgramFolder().Dir();
+            ProgramFolder::SetOverride(programDir);
         }
         return command->run({command->name, programDir}, args);
     } catch (const UsageError& e) {

@@ -1,6 +1,7 @@
 #pragma once
-// The program folder: every data file lives at a fixed place under the folder of the
-// executable. Paths use '/' and never end with one. Every builder returns the existing
+// The program folder: every data file lives at a fixed place under it. It is the folder of
+// the executable in the build tree and the user's own when installed (user_program_folder.h
+// decides). Paths use '/' and never end with one. Every builder returns the existing
 // file when one matches without regard to case (data copied from Windows), otherwise
 // the path as named here, which is where a new file is created.
 #include <string>
