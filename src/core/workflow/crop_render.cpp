@@ -1,8 +1,13 @@
 #include "core/workflow/crop_render.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "core/codecs/image_io.h"
+#include "core/codecs/jpeg_rows.h"
 #include "core/error.h"
 #include "core/imaging/corner.h"
 #include "core/imaging/pixel_ops.h"
@@ -49,12 +54,139 @@ CanvasCut CutFor(int w, int h, const CropInput& input) {
     return cut;
 }
 
-TBitmap32 Finish(TBitmap32 result, const CropInput& input, const CropPlan& plan) {
-    ResampleTo(result, plan.outputWidth, "Biline", -1);
+// The colour and the corner of the format over the scaled crop.
+TBitmap32 FinishScaled(TBitmap32 result, const CropInput& input) {
     if (!input.format.color) Grayscale(result);
     if (input.format.corner >= 1 && input.cornerMask && !input.cornerMask->Empty())
         ApplyCorner(*input.cornerMask, result);
     return result;
+}
+
+TBitmap32 Finish(TBitmap32 result, const CropInput& input, const CropPlan& plan) {
+    ResampleTo(result, plan.outputWidth, "Biline", -1);
+    return FinishScaled(std::move(result), input);
+}
+
+// The render of a JPEG photo stored upright, streamed: the frame's part of the file is
+// decoded from the top down into a ring of rows just deep enough for the turn's slant,
+// each canvas row of the frame is turned as soon as its source rows are there, and the
+// turned rows go straight into the draft resampler, which keeps only the few it is
+// averaging. Neither the part, nor the turned frame, nor the file is ever held whole;
+// every step is the whole-picture path's own, row by row, so the bytes are the same.
+// Nothing (no value) for other files, which take the whole-picture path.
+std::optional<TBitmap32> StreamJpegCrop(const std::string& path, const Calibration& calibration,
+                                        const CropInput& input, const std::function<void(int)>& stage) {
+    const std::unique_ptr<JpegRowReader> reader = JpegRowReader::Open(path);
+    if (!reader || reader->Orientation() != 1) return std::nullopt;
+    const int w = reader->Width(), h = reader->Height();
+    const CanvasCut cut = CutFor(w, h, input);
+    const RegionTurn turn(w, h, input.manAng, cut.region, cut.keep);
+    const IntRect live = turn.Live();
+    const int regionW = cut.region.Width(), regionH = cut.region.Height();
+
+    // The size ResampleTo(turned, outputWidth, "Biline", -1) gives.
+    const int outW = cut.plan.outputWidth;
+    const int outH = RoundToInt(outW / (static_cast<double>(regionW) / regionH));
+    if (outW <= 0 || outH <= 0) throw Error("Неверный размер изображения");
+    const bool scaled = outW != regionW || outH != regionH;
+
+    // The picture rows each live canvas row reads; a ring of R rows holds them when R
+    // covers, at every row, from the lowest row still to be read to the highest read so far.
+    const int liveRows = std::max(0, live.Height());
+    std::vector<IntRect> needs(static_cast<size_t>(liveRows));
+    IntRect part{w, h, 0, 0};
+    for (int i = 0; i < liveRows; ++i) {
+        needs[i] = turn.SourceRows(live.top + i);
+        if (needs[i].top >= needs[i].bottom) continue;
+        part = {std::min(part.left, needs[i].left), std::min(part.top, needs[i].top),
+                std::max(part.right, needs[i].right), std::max(part.bottom, needs[i].bottom)};
+    }
+    const bool reads = part.left < part.right && part.top < part.bottom;
+    std::unique_ptr<TBitmap32> ring;
+    std::vector<const TColor32*> sourceRows;
+    int ringRows = 1, decoded = 0;
+    IntRect window;
+    if (reads) {
+        reader->Start(part);
+        window = reader->Window();
+        if (window.left > part.left || window.right < part.right || window.top > part.top ||
+            window.bottom < part.bottom)
+            throw Error("Окно декодирования JPEG не покрывает рамку: " + path);
+        int lowestAhead = window.bottom, highest = window.top;
+        std::vector<int> lowestFrom(static_cast<size_t>(liveRows) + 1, window.bottom);
+        for (int i = liveRows - 1; i >= 0; --i)
+            lowestFrom[i] = needs[i].top < needs[i].bottom ? std::min(lowestFrom[i + 1], needs[i].top) : lowestFrom[i + 1];
+        for (int i = 0; i < liveRows; ++i) {
+            lowestAhead = lowestFrom[i];
+            if (needs[i].top < needs[i].bottom) highest = std::max(highest, needs[i].bottom);
+            ringRows = std::max(ringRows, highest - std::min(lowestAhead, highest));
+        }
+        ringRows = std::min(ringRows, window.Height());
+        ring = std::make_unique<TBitmap32>(window.Width(), ringRows);
+        sourceRows.assign(static_cast<size_t>(h), nullptr);
+        decoded = window.top;
+    }
+    stage(2);
+
+    // Decodes the picture rows up to `end` (exclusive) into the ring, calibrated.
+    TBitmap32 calibrated;
+    std::vector<TColor32*> targets;
+    auto decodeTo = [&](int end) {
+        while (decoded < end) {
+            const int n = std::min(end - decoded, 16);
+            targets.resize(static_cast<size_t>(n));
+            if (calibration.on) {
+                if (calibrated.Width() != window.Width() || calibrated.Height() != n) calibrated.SetSize(window.Width(), n);
+                for (int i = 0; i < n; ++i) targets[i] = calibrated.Row(i);
+            } else {
+                for (int i = 0; i < n; ++i) targets[i] = ring->Row((decoded + i - window.top) % ringRows);
+            }
+            reader->Read(targets.data(), n);
+            if (calibration.on) {
+                ApplyCalibration(calibrated, calibration);  // pixel by pixel: the rows as in the whole
+                for (int i = 0; i < n; ++i)
+                    std::copy(calibrated.Row(i), calibrated.Row(i) + window.Width(),
+                              ring->Row((decoded + i - window.top) % ringRows));
+            }
+            for (int i = 0; i < n; ++i)
+                sourceRows[static_cast<size_t>(decoded + i)] = ring->Row((decoded + i - window.top) % ringRows);
+            decoded += n;
+        }
+    };
+    // Canvas row y of the region (region.top + k) into `out`.
+    auto turnRow = [&](int k, TColor32* out) {
+        const int y = cut.region.top + k;
+        if (y >= live.top && y < live.bottom) {
+            const IntRect& need = needs[static_cast<size_t>(y - live.top)];
+            if (need.top < need.bottom) decodeTo(need.bottom);
+        }
+        turn.Row(y, sourceRows.data(), window.left, out);
+    };
+
+    TBitmap32 result(outW, outH);
+    if (!scaled) {
+        for (int k = 0; k < regionH; ++k) turnRow(k, result.Row(k));
+    } else {
+        // The turned rows the resampler is still averaging, in a ring of their own.
+        const DraftRowScaler scaler(regionW, regionH, outW, outH);
+        int turnedRows = 1;
+        for (int y = 0; y < outH; ++y)
+            turnedRows = std::max(turnedRows, scaler.EndSourceRow(y) - scaler.FirstSourceRow(y));
+        TBitmap32 turned(regionW, turnedRows);
+        std::vector<const TColor32*> turnedAt(static_cast<size_t>(regionH), nullptr);
+        DraftRowScaler::Line line;
+        int made = 0;
+        for (int y = 0; y < outH; ++y) {
+            for (; made < scaler.EndSourceRow(y); ++made) {
+                TColor32* slot = turned.Row(made % turnedRows);
+                turnRow(made, slot);
+                turnedAt[static_cast<size_t>(made)] = slot;
+            }
+            scaler.Row(y, turnedAt.data(), line, result.Row(y));
+        }
+    }
+    for (int n : {3, 4, 5, 6}) stage(n);
+    return FinishScaled(std::move(result), input);
 }
 
 }  // namespace
@@ -79,7 +211,9 @@ TBitmap32 RenderPhotoCrop(const std::string& path, const Calibration& calibratio
     auto stage = [&](int n) {
         if (progress) progress(n);
     };
-    // Only the rows and columns the frame needs are decoded.
+    if (std::optional<TBitmap32> streamed = StreamJpegCrop(path, calibration, input, stage)) return std::move(*streamed);
+    // Other files: only the rows and columns the frame needs are decoded, when the type
+    // allows it.
     ImageWindow part = ReadPhotoWindowForWork(path, calibration, [&](int w, int h) {
         const CanvasCut cut = CutFor(w, h, input);
         return RotateRegionSource(w, h, input.manAng, cut.region, cut.keep);
