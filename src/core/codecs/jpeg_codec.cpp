@@ -224,9 +224,9 @@ bool RunDecode(DecodeJob* job) noexcept {
     return true;
 }
 
-// The compressed bytes go to one malloc'ed buffer, generous from the start (pages that
-// are never written cost nothing) and grown with realloc, which moves large blocks
-// without copying; libjpeg's own memory destination copies on every doubling.
+// The compressed bytes go to one malloc'ed buffer, sized for a typical file and grown with
+// realloc, which moves large blocks without copying; libjpeg's own memory destination
+// copies on every doubling.
 struct GrowingDest {
     jpeg_destination_mgr pub;
     unsigned char* buffer = nullptr;
@@ -328,7 +328,10 @@ void EncodeJpegInto(EncodedJpeg& out, const TBitmap32& image, int quality, std::
     job.image = &image;
     job.quality = std::clamp(quality, 1, 100);
     job.exif = exif;
-    size_t capacity = image.PixelCount() * 4 + exif.size() + 65536;
+    // Half a byte per pixel holds a photo at the usual qualities; noisier pictures and the
+    // top quality grow it. Starting at the raw size would have the allocator hand out
+    // (and the kernel zero) memory many times the file's size.
+    size_t capacity = image.PixelCount() / 2 + exif.size() + 65536;
     job.dest.buffer = static_cast<unsigned char*>(std::malloc(capacity));
     if (!job.dest.buffer) {
         capacity = 1 << 20;
