@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -106,6 +110,8 @@ std::optional<TBitmap32> StreamJpegCrop(const std::string& path, const Calibrati
     std::vector<const TColor32*> sourceRows;
     int ringRows = 1, decoded = 0;
     IntRect window;
+    // The lowest picture row live canvas row i or any after it reads.
+    std::vector<int> lowestFrom(static_cast<size_t>(liveRows) + 1, 0);
     if (reads) {
         reader->Start(part);
         window = reader->Window();
@@ -113,7 +119,7 @@ std::optional<TBitmap32> StreamJpegCrop(const std::string& path, const Calibrati
             window.bottom < part.bottom)
             throw Error("Окно декодирования JPEG не покрывает рамку: " + path);
         int lowestAhead = window.bottom, highest = window.top;
-        std::vector<int> lowestFrom(static_cast<size_t>(liveRows) + 1, window.bottom);
+        lowestFrom[static_cast<size_t>(liveRows)] = window.bottom;
         for (int i = liveRows - 1; i >= 0; --i)
             lowestFrom[i] = needs[i].top < needs[i].bottom ? std::min(lowestFrom[i + 1], needs[i].top) : lowestFrom[i + 1];
         for (int i = 0; i < liveRows; ++i) {
@@ -121,25 +127,45 @@ std::optional<TBitmap32> StreamJpegCrop(const std::string& path, const Calibrati
             if (needs[i].top < needs[i].bottom) highest = std::max(highest, needs[i].bottom);
             ringRows = std::max(ringRows, highest - std::min(lowestAhead, highest));
         }
-        ringRows = std::min(ringRows, window.Height());
+    }
+    // Decoding the rows into the ring (calibrated) runs on a second core for a large
+    // frame, ahead of the turn by up to kAhead rows; each side waits only for the other's
+    // progress: the rows decoded, and the lowest row the turn still needs.
+    constexpr int kAhead = 64;
+    const bool twoCores = reads && std::thread::hardware_concurrency() > 1 &&
+                          static_cast<int64_t>(liveRows) * live.Width() >= (int64_t{1} << 18);
+    if (reads) {
+        ringRows = std::min(ringRows + (twoCores ? kAhead : 0), window.Height());
         ring = std::make_unique<TBitmap32>(window.Width(), ringRows);
         sourceRows.assign(static_cast<size_t>(h), nullptr);
         decoded = window.top;
     }
     stage(2);
 
-    // Decodes the picture rows up to `end` (exclusive) into the ring, calibrated.
+    std::mutex mutex;
+    std::condition_variable changed;
+    int published = decoded;                                 // rows below it are in the ring
+    int lowestNeeded = liveRows ? lowestFrom[0] : window.top;  // rows below it may be overwritten
+    bool stop = false;
+    std::exception_ptr failure;
     TBitmap32 calibrated;
     std::vector<TColor32*> targets;
+    // Decodes rows from `decoded` up to `end` (exclusive), 16 at most at a time.
     auto decodeTo = [&](int end) {
         while (decoded < end) {
-            const int n = std::min(end - decoded, 16);
+            int n = std::min(end - decoded, 16);
+            if (twoCores) {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] { return stop || decoded < lowestNeeded + ringRows; });
+                if (stop) return;
+                n = std::min(n, lowestNeeded + ringRows - decoded);
+            }
             targets.resize(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                targets[i] = calibration.on ? nullptr : ring->Row((decoded + i - window.top) % ringRows);
             if (calibration.on) {
                 if (calibrated.Width() != window.Width() || calibrated.Height() != n) calibrated.SetSize(window.Width(), n);
                 for (int i = 0; i < n; ++i) targets[i] = calibrated.Row(i);
-            } else {
-                for (int i = 0; i < n; ++i) targets[i] = ring->Row((decoded + i - window.top) % ringRows);
             }
             reader->Read(targets.data(), n);
             if (calibration.on) {
@@ -151,14 +177,66 @@ std::optional<TBitmap32> StreamJpegCrop(const std::string& path, const Calibrati
             for (int i = 0; i < n; ++i)
                 sourceRows[static_cast<size_t>(decoded + i)] = ring->Row((decoded + i - window.top) % ringRows);
             decoded += n;
+            if (twoCores) {
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    published = decoded;
+                }
+                changed.notify_all();
+            }
         }
     };
+    int lastNeeded = window.top;
+    for (const IntRect& need : needs)
+        if (need.top < need.bottom) lastNeeded = std::max(lastNeeded, need.bottom);
+    std::thread decoder;
+    if (twoCores)
+        decoder = std::thread([&] {
+            try {
+                decodeTo(lastNeeded);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(mutex);
+                failure = std::current_exception();
+            }
+            changed.notify_all();
+        });
+    // The decoding thread is stopped and joined however the turn ends.
+    struct Join {
+        std::thread& thread;
+        std::function<void()> stop;
+        ~Join() {
+            if (!thread.joinable()) return;
+            stop();
+            thread.join();
+        }
+    } join{decoder, [&] {
+               {
+                   std::lock_guard<std::mutex> lock(mutex);
+                   stop = true;
+               }
+               changed.notify_all();
+           }};
+    // The rows up to `end` at hand, and rows below `lowest` free for new ones.
+    auto rowsThrough = [&](int end, int lowest) {
+        if (!twoCores) {
+            decodeTo(end);
+            return;
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        if (lowest != lowestNeeded) {
+            lowestNeeded = lowest;
+            changed.notify_all();
+        }
+        changed.wait(lock, [&] { return published >= end || failure; });
+        if (failure) std::rethrow_exception(failure);
+    };
+
     // Canvas row y of the region (region.top + k) into `out`.
     auto turnRow = [&](int k, TColor32* out) {
         const int y = cut.region.top + k;
         if (y >= live.top && y < live.bottom) {
             const IntRect& need = needs[static_cast<size_t>(y - live.top)];
-            if (need.top < need.bottom) decodeTo(need.bottom);
+            if (need.top < need.bottom) rowsThrough(need.bottom, lowestFrom[static_cast<size_t>(y - live.top)]);
         }
         turn.Row(y, sourceRows.data(), window.left, out);
     };
@@ -185,6 +263,7 @@ std::optional<TBitmap32> StreamJpegCrop(const std::string& path, const Calibrati
             scaler.Row(y, turnedAt.data(), line, result.Row(y));
         }
     }
+    if (decoder.joinable()) decoder.join();  // it has decoded every row the turn needed
     for (int n : {3, 4, 5, 6}) stage(n);
     return FinishScaled(std::move(result), input);
 }
@@ -194,16 +273,26 @@ std::optional<TBitmap32> StreamJpegCrop(const std::string& path, const Calibrati
 // The photo is turned onto a canvas, the middle of the canvas the photo's size is kept
 // (the levelled photo) and the frame is cut from that. Only the frame's pixels are ever
 // turned: the same pixels, without a canvas the size of the photo.
-TBitmap32 RenderCrop(TBitmap32 fullSource, const CropInput& input, const std::function<void(int)>& progress) {
-    auto stage = [&](int n) {
-        if (progress) progress(n);
-    };
+namespace {
+
+// The frame's part of the turned canvas, at full resolution.
+TBitmap32 TurnedCropOf(const TBitmap32& fullSource, const CropInput& input, const std::function<void(int)>& progress,
+                       CropPlan& plan) {
     if (fullSource.Empty()) throw Error("Нет фотографии для обрезки");
     const CanvasCut cut = CutFor(fullSource.Width(), fullSource.Height(), input);
-    for (int n : {3, 4, 5, 6}) stage(n);
-    TBitmap32 result = RotateRegion(fullSource, input.manAng, cut.region, cut.keep);
+    if (progress)
+        for (int n : {3, 4, 5, 6}) progress(n);
+    plan = cut.plan;
+    return RotateRegion(fullSource, input.manAng, cut.region, cut.keep);
+}
+
+}  // namespace
+
+TBitmap32 RenderCrop(TBitmap32 fullSource, const CropInput& input, const std::function<void(int)>& progress) {
+    CropPlan plan;
+    TBitmap32 result = TurnedCropOf(fullSource, input, progress, plan);
     fullSource.Clear();
-    return Finish(std::move(result), input, cut.plan);
+    return Finish(std::move(result), input, plan);
 }
 
 TBitmap32 RenderPhotoCrop(const std::string& path, const Calibration& calibration, const CropInput& input,
@@ -245,6 +334,18 @@ TBitmap32 ReadCornerMask(const ProgramFolder& folder, int corner) {
 void LayFormatCorner(TBitmap32& photo, const ProgramFolder& folder, int corner) {
     const TBitmap32 mask = ReadCornerMask(folder, corner);
     if (!mask.Empty()) ApplyCorner(mask, photo);
+}
+
+TBitmap32 PrepareCropOfPhoto(const TBitmap32& photo, const ProgramFolder& folder, CropInput input,
+                             const std::function<void(int)>& progress) {
+    input.format.corner = CornerTypeIndex(input.format.corner) + 1;
+    const TBitmap32 mask = ReadCornerMask(folder, input.format.corner);
+    input.cornerMask = mask.Empty() ? nullptr : &mask;
+    if (progress) progress(1);
+    if (progress) progress(2);
+    CropPlan plan;
+    TBitmap32 result = TurnedCropOf(photo, input, progress, plan);
+    return Finish(std::move(result), input, plan);
 }
 
 TBitmap32 PrepareCrop(const std::string& path, const ProgramFolder& folder, const Calibration& calibration,

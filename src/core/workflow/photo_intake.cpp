@@ -20,7 +20,7 @@ ImageWindow ReadPhotoWindowForWork(const std::string& path, const Calibration& c
 }
 
 TBitmap32 ReadSourcePreview(const std::string& path, const Calibration& calibration, int clientWidth,
-                            int clientHeight) {
+                            int clientHeight, bool* wholePhoto) {
     const std::string bytes = ReadImageFileBytes(path);
     const ImageInfo info = DecodeImageInfo(bytes, path);
     const std::optional<PreviewSize> fit = FitPreviewSize(info.width, info.height, clientWidth, clientHeight);
@@ -32,6 +32,7 @@ TBitmap32 ReadSourcePreview(const std::string& path, const Calibration& calibrat
         ResampleTo(preview, fit->width, "Nearest", fit->height);
     }
     CalibrateIfOn(preview, calibration);  // after the fit: fewer pixels, the same colours
+    if (wholePhoto) *wholePhoto = !fit;
     return preview;
 }
 
