@@ -129,9 +129,10 @@ std::optional<TBitmap32> StreamJpegCrop(const std::string& path, const Calibrati
         }
     }
     // Decoding the rows into the ring (calibrated) runs on a second core for a large
-    // frame, ahead of the turn by up to kAhead rows; each side waits only for the other's
+    // frame, ahead of the turn by up to kAhead rows (a few MB: enough that neither side
+    // waits for the other at every band); each side waits only for the other's
     // progress: the rows decoded, and the lowest row the turn still needs.
-    constexpr int kAhead = 64;
+    constexpr int kAhead = 256;
     const bool twoCores = reads && std::thread::hardware_concurrency() > 1 &&
                           static_cast<int64_t>(liveRows) * live.Width() >= (int64_t{1} << 18);
     if (reads) {
