@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/codecs/codec_internal.h"
+#include "core/codecs/exif.h"
 #include "core/codecs/jpeg_internal.h"
 
 namespace lixora {
@@ -102,6 +103,21 @@ bool StartDecode(JpegRowReader::State* s, IntRect part) noexcept {
     return true;
 }
 
+bool StartReducedDecode(JpegRowReader::State* s, int denom) noexcept {
+    if (setjmp(s->err.jump)) return false;
+    jpeg_decompress_struct& cinfo = s->cinfo;
+    s->cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = s->cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = static_cast<unsigned int>(denom);
+    jpeg_start_decompress(&cinfo);
+    s->window = {0, 0, static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height)};
+    if (s->cmyk)
+        s->cmykRow = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                cinfo.output_width * 4, 1);
+    return true;
+}
+
 bool ReadRows(JpegRowReader::State* s, TColor32* const* rows, int n) noexcept {
     if (setjmp(s->err.jump)) return false;
     jpeg_decompress_struct& cinfo = s->cinfo;
@@ -147,10 +163,47 @@ void JpegRowReader::Start(IntRect part) {
     if (!StartDecode(state_.get(), part)) state_->Fail();
 }
 
+void JpegRowReader::StartReduced(int denom) {
+    if (denom != 1 && denom != 2 && denom != 4 && denom != 8) denom = 1;
+    if (!StartReducedDecode(state_.get(), denom)) state_->Fail();
+}
+
 void JpegRowReader::Read(TColor32* const* rows, int n) {
     if (n <= 0) return;
     if (!state_->created || NextRow() + n > state_->window.bottom) throw Error("JpegRowReader: rows beyond the window");
     if (!ReadRows(state_.get(), rows, n)) state_->Fail();
 }
+
+namespace codecs {
+
+TBitmap32 ReadJpegFile(JpegRowReader& reader, const std::string& path, const ReadOptions& options) {
+    const int orientation = reader.Orientation();
+    int denom = options.scaleDenom;
+    if (denom != 1 && denom != 2 && denom != 4 && denom != 8) {
+        const bool swap = OrientationSwapsSides(orientation);
+        denom = ChooseJpegScaleDenom(reader.Width(), reader.Height(), swap ? options.minHeight : options.minWidth,
+                                     swap ? options.minWidth : options.minHeight);
+    }
+    reader.StartReduced(denom);
+    const IntRect size = reader.Window();
+    TBitmap32 stored;
+    try {
+        stored.SetSize(size.Width(), size.Height());
+    } catch (...) {
+        ThrowReadError(path, "недостаточно памяти для изображения " + std::to_string(reader.Width()) + " × " +
+                                 std::to_string(reader.Height()));
+    }
+    TColor32* rows[16];
+    for (int y = 0; y < size.Height();) {
+        const int n = std::min(16, size.Height() - y);
+        for (int i = 0; i < n; ++i) rows[i] = stored.Row(y + i);
+        reader.Read(rows, n);
+        y += n;
+    }
+    if (orientation == 1) return stored;
+    return ApplyOrientation(stored, orientation);
+}
+
+}  // namespace codecs
 
 }  // namespace lixora

@@ -25,6 +25,9 @@ public:
     int Height() const;
     int Orientation() const;
 
+    // Starts the decode of the whole picture reduced by 1/denom (1, 2, 4 or 8) as the
+    // whole-picture reader reduces it: Window() is then the reduced picture at (0, 0).
+    void StartReduced(int denom);
     // Starts the decode of the stored pixels `part` (clipped to the picture, at least one
     // pixel) as ReadImageWindow decodes a part: with a margin around it, the columns
     // widened to whole blocks, the rows above skipped. After it, Window() is what the rows

@@ -2,15 +2,12 @@
 // the whole-picture path (the photo read whole, turned, cut and scaled in one piece) for
 // every angle, frame and kind of file. Photos tall enough that the ring of rows wraps
 // many times, frames running off the picture, crops that are reduced and enlarged,
-// subsampled and full colour, grey and CMYK files, the calibration on.
+// subsampled and full colour, grey, CMYK and progressive files, the calibration on.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <vector>
 
-#include <jpeglib.h>
-
+#include "core/codecs/codec_test_util.h"
 #include "core/codecs/image_io.h"
 #include "core/error.h"
 #include "core/imaging/color.h"
@@ -37,49 +34,10 @@ TBitmap32 Photo(int w, int h) {
     return b;
 }
 
-// A JPEG of `components` channels (1 grey, 4 Adobe CMYK) made with libjpeg directly,
-// since the program writes only colour files.
-void WriteRawJpeg(const std::string& path, const TBitmap32& picture, int components) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    jpeg_stdio_dest(&cinfo, file);
-    cinfo.image_width = picture.Width();
-    cinfo.image_height = picture.Height();
-    cinfo.input_components = components;
-    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 85, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(static_cast<size_t>(picture.Width()) * components);
-    for (int y = 0; y < picture.Height(); ++y) {
-        for (int x = 0; x < picture.Width(); ++x) {
-            const TColor32 c = picture.Pixel(x, y);
-            if (components == 1) {
-                row[x] = static_cast<JSAMPLE>(GreenOf(c));
-            } else {  // inverted inks, as Adobe writes them
-                const JSAMPLE k = static_cast<JSAMPLE>(200 + (x + y) % 56);
-                row[x * 4 + 0] = static_cast<JSAMPLE>(RedOf(c));
-                row[x * 4 + 1] = static_cast<JSAMPLE>(GreenOf(c));
-                row[x * 4 + 2] = static_cast<JSAMPLE>(BlueOf(c));
-                row[x * 4 + 3] = k;
-            }
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::fclose(file);
-}
-
 struct Case {
     const char* name;
     int width, height;
-    int kind;  // 90: colour 4:2:0, 100: colour 4:4:4, 1: grey, 4: CMYK
+    int kind;  // 90: colour 4:2:0, 100: colour 4:4:4, 1: grey, 3: progressive colour, 4: CMYK
     float angle;
     FloatRect frame;  // on the levelled preview
     int previewWidth, formatWidthMm;
@@ -102,17 +60,18 @@ TEST(CropStream, JpegRenderIsTheWholePicturesRenderByteForByte) {
         // per frame pixel (nothing resampled: 413 × 531 frame pixels at m = 1).
         {"enlarged", 640, 480, 90, 2.25f, {100, 100, 220, 260}, 640, 35, false},
         {"one-to-one", 1200, 1100, 90, -1.5f, {300, 200, 713, 731}, 1200, 35},
-        // Grey and CMYK files.
+        // Grey, CMYK and progressive files.
         {"grey", 800, 1100, 1, 4.1f, {50, 60, 230, 300}, 400, 30},
         {"cmyk", 800, 1100, 4, -3.9f, {50, 60, 230, 300}, 400, 30},
+        {"progressive", 800, 1100, 3, 6.3f, {50, 60, 230, 300}, 400, 30},
     };
     test::TempFolder dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir / (std::string(c.name) + ".jpg");
         const TBitmap32 picture = Photo(c.width, c.height);
-        if (c.kind == 1 || c.kind == 4)
-            WriteRawJpeg(path, picture, c.kind);
+        if (c.kind == 1 || c.kind == 3 || c.kind == 4)
+            lixora::testing::WriteRawJpeg(path, picture, c.kind, c.kind == 3);
         else
             WriteImage(picture, path, c.kind);
         CropInput in;
