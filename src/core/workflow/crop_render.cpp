@@ -190,18 +190,8 @@ std::optional<TBitmap32> StreamJpegCrop(const std::string& path, const Calibrati
     int lastNeeded = window.top;
     for (const IntRect& need : needs)
         if (need.top < need.bottom) lastNeeded = std::max(lastNeeded, need.bottom);
-    std::thread decoder;
-    if (twoCores)
-        decoder = std::thread([&] {
-            try {
-                decodeTo(lastNeeded);
-            } catch (...) {
-                std::lock_guard<std::mutex> lock(mutex);
-                failure = std::current_exception();
-            }
-            changed.notify_all();
-        });
     // The decoding thread is stopped and joined however the turn ends.
+    std::thread decoder;
     struct Join {
         std::thread& thread;
         std::function<void()> stop;
@@ -217,6 +207,16 @@ std::optional<TBitmap32> StreamJpegCrop(const std::string& path, const Calibrati
                }
                changed.notify_all();
            }};
+    if (twoCores)
+        decoder = std::thread([&] {
+            try {
+                decodeTo(lastNeeded);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(mutex);
+                failure = std::current_exception();
+            }
+            changed.notify_all();
+        });
     // The rows up to `end` at hand, and rows below `lowest` free for new ones.
     auto rowsThrough = [&](int end, int lowest) {
         if (!twoCores) {

@@ -100,7 +100,7 @@ TEST(CropStream, DamagedJpegIsAnErrorNamingTheFile) {
     test::WriteBytes(path, bytes);
     CropInput in;
     in.manAng = 2;
-    in.cropRect = {100, 300, 200, 440};
+    in.cropRect = {10, 150, 290, 440};  // large enough to be decoded on a core of its own
     in.previewWidth = 300;
     in.format.width = 35;
     in.format.color = true;
