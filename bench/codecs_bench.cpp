@@ -131,7 +131,9 @@ void BM_WriteSaveFormats(benchmark::State& state) {
     state.SetLabel(std::string("WriteImage A4 ") + ext[state.range(0)]);
 }
 
-// djpeg, if installed, timed once per scale as a yardstick from outside the process.
+// djpeg, if installed, timed once per scale as a yardstick from outside the process. Its
+// output goes to /dev/null as PPM, streamed row by row (BMP would make it hold the whole
+// picture).
 void TimeDjpeg() {
     const Fixture& f = Shared();
     if (std::system("command -v djpeg >/dev/null 2>&1") != 0) {
@@ -139,13 +141,13 @@ void TimeDjpeg() {
         return;
     }
     for (const char* scale : {"1/1", "1/4"}) {
-        const std::string command = std::string("djpeg -bmp -scale ") + scale + " -outfile /dev/null " + f.photoPath;
+        const std::string command = std::string("djpeg -scale ") + scale + " -outfile /dev/null " + f.photoPath;
         std::system(command.c_str());  // warm the cache
         const auto start = std::chrono::steady_clock::now();
         const int rc = std::system(command.c_str());
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        std::printf("djpeg -scale %s of the 6000x4000 photo (process start and BMP writing included): %.1f ms%s\n",
+        std::printf("djpeg -scale %s of the 6000x4000 photo (process start included, output to /dev/null): %.1f ms%s\n",
                     scale, ms, rc == 0 ? "" : " (failed)");
     }
 }

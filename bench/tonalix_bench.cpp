@@ -1,7 +1,10 @@
 // libtonalix on a 24-megapixel buffer (6000 x 4000), single-threaded, beside
 // OpenCV's GaussianBlur on the same pixels in the same run. OpenCV gets the
 // same kernel support (2r + 1, r the trimmed radius of blur32) and repeated
-// edge pixels; it runs with its own threading switched off.
+// edge pixels; it runs with its own threading switched off (threads:1) and, beside that,
+// with the threads it takes by default on this machine (threads:N), since that is how a
+// program calling it would run. Real time is the figure to compare: CPU time counts only
+// the calling thread.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -63,6 +66,15 @@ int TrimmedRadius(double sigma)
     return r;
 }
 
+// OpenCV's own threads: range(1) 0 = none (one thread), 1 = its default.
+void UseOpenCvThreads(benchmark::State& state)
+{
+    static const int defaultThreads = cv::getNumThreads();  // before anything changes it
+    const bool threaded = state.range(1) != 0;
+    cv::setNumThreads(threaded ? defaultThreads : 0);
+    state.counters["threads"] = threaded ? cv::getNumThreads() : 1;
+}
+
 void BM_blur32(benchmark::State& state)
 {
     const double sigma = double(state.range(0));
@@ -83,7 +95,7 @@ void BM_blur32(benchmark::State& state)
 // OpenCV on the same 32-bit pixels (four channels, alpha blurred too).
 void BM_OpenCV_GaussianBlur_8UC4(benchmark::State& state)
 {
-    cv::setNumThreads(0);
+    UseOpenCvThreads(state);
     const double sigma = double(state.range(0));
     const int size = 2 * TrimmedRadius(sigma) + 1;
     const cv::Mat source(kHeight, kWidth, CV_8UC4, const_cast<uint32_t*>(Photo().data()));
@@ -101,7 +113,7 @@ void BM_OpenCV_GaussianBlur_8UC4(benchmark::State& state)
 // OpenCV on the colour channels only, as blur32 does them.
 void BM_OpenCV_GaussianBlur_8UC3(benchmark::State& state)
 {
-    cv::setNumThreads(0);
+    UseOpenCvThreads(state);
     const double sigma = double(state.range(0));
     const int size = 2 * TrimmedRadius(sigma) + 1;
     const cv::Mat bgra(kHeight, kWidth, CV_8UC4, const_cast<uint32_t*>(Photo().data()));
@@ -141,9 +153,17 @@ void BM_adjust_sh(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_blur32)->Arg(1)->Arg(3)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenCV_GaussianBlur_8UC4)->Arg(1)->Arg(3)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenCV_GaussianBlur_8UC3)->Arg(1)->Arg(3)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_blur32)->Arg(1)->Arg(3)->Arg(10)->Arg(40)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCV_GaussianBlur_8UC4)
+    ->ArgsProduct({{1, 3, 10, 40}, {0, 1}})
+    ->ArgNames({"sigma", "threaded"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCV_GaussianBlur_8UC3)
+    ->ArgsProduct({{1, 3, 10, 40}, {0, 1}})
+    ->ArgNames({"sigma", "threaded"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_adjust_sh)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

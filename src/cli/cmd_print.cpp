@@ -1,93 +1,54 @@
 // print IMAGE: prints a 300 dpi picture at its true size, centred on the printable area,
-// through the program's printing routine. The only command that starts Qt (offscreen).
-#include <cmath>
+// through the program's printing routine. The only command that needs Qt: it checks its
+// arguments and hands the job to lixora-cli-print (see print_job.h).
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <new>
-#include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/commands.h"
-#include "core/codecs/image_io.h"
+#include "cli/print_job.h"
 #include "core/error.h"
-#include "core/imaging/rounding.h"
-#include "core/storage/atomic_file.h"
-
-#ifdef LIXORA_WITH_PRINT
-#include <QGuiApplication>
-#include <QPrinter>
-#include <QPrinterInfo>
-
-#include "print/print_at_300dpi.h"
-#endif
+#include "core/storage/program_dir.h"
 
 namespace lixora::cli {
 
-namespace {
-
-#ifdef LIXORA_WITH_PRINT
-// Qt's own chatter (missing runtime folders and the like) is not the tool's output.
-void QuietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-double Hundredths(double mm) { return static_cast<double>(RoundHalfEven(mm * 100)) / 100; }
-#endif
-
-int RunPrint(const CommandContext&, const std::vector<std::string>& args) {
+PrintJob ParsePrintJob(const std::vector<std::string>& args) {
     const ParsedArgs parsed = ParseArgs(args, {{"--pdf", true}, {"--printer", true}, {"--copies", true}});
     parsed.ExpectPositional(1, "image IMAGE");
     if (parsed.Has("--pdf") && parsed.Has("--printer")) throw UsageError("--pdf and --printer exclude each other");
-    const int copies = parsed.GetInt("--copies", 1, 999, 1);
-    if (parsed.Has("--pdf") && parsed.Required("--pdf").empty()) throw UsageError("--pdf needs a file name");
-    const std::string& imagePath = parsed.positional[0];
-#ifndef LIXORA_WITH_PRINT
-    (void)copies;
-    (void)imagePath;
-    throw Error("lixora-cli was built without printing");
-#else
-    TBitmap32 image;
-    try {
-        image = ReadImage(imagePath);
-    } catch (const std::bad_alloc&) {
-        throw Error("Не удалось прочитать изображение " + imagePath + ": недостаточно памяти");
-    }
-
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(QuietMessages);
-    static int argc = 1;
-    static char name[] = "lixora-cli";
-    static char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
-
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QString::fromUtf8("Ликсора"));
-    // The PDF is printed into the atomic file's temporary file and renamed over FILE once
-    // the job ended; a failed job leaves neither a temporary file nor a changed FILE.
-    std::optional<AtomicFile> pdf;
+    PrintJob job;
+    job.copies = parsed.GetInt("--copies", 1, 999, 1);
     if (parsed.Has("--pdf")) {
-        const std::string& target = parsed.Required("--pdf");
-        if (std::filesystem::path(target).filename().empty()) throw UsageError("--pdf " + target + ": not a file name");
-        pdf.emplace(target);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setPageOrientation(QPageLayout::Portrait);
-        printer.setOutputFileName(QString::fromStdString(pdf->TempPath()));
-    } else {
-        const QString wanted = QString::fromStdString(parsed.Get("--printer", ""));
-        const QPrinterInfo info = wanted.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(wanted);
-        if (info.isNull())
-            throw Error(wanted.isEmpty() ? "Принтер по умолчанию не найден (укажите --printer NAME или --pdf FILE)"
-                                         : "Принтер не найден: " + wanted.toStdString());
-        printer.setPrinterName(info.printerName());
+        job.pdf = parsed.Required("--pdf");
+        if (job.pdf.empty()) throw UsageError("--pdf needs a file name");
+        if (std::filesystem::path(job.pdf).filename().empty()) throw UsageError("--pdf " + job.pdf + ": not a file name");
     }
-    printer.setCopyCount(copies);
-    const PrintReport report = PrintAt300Dpi(image, printer);
-    if (pdf) pdf->Commit();
-    JsonLine()
-        .AddReals("page_mm", {Hundredths(report.pageWidthMm), Hundredths(report.pageHeightMm)})
-        .AddReals("image_mm", {Hundredths(report.imageWidthMm), Hundredths(report.imageHeightMm)})
-        .AddReals("offset_mm", {Hundredths(report.offsetXMm), Hundredths(report.offsetYMm)})
-        .Add("copies", copies)
-        .Print();
-    return kExitOk;
-#endif
+    job.printer = parsed.Get("--printer", "");
+    job.image = parsed.positional[0];
+    return job;
+}
+
+namespace {
+
+int RunPrint(const CommandContext&, const std::vector<std::string>& args) {
+    const PrintJob job = ParsePrintJob(args);
+    const std::string helper = ProgramFolder::ExecutableFolder() + "/" + kPrintExecutable;
+    std::vector<std::string> helperArgs = {helper, job.image, "--copies", std::to_string(job.copies)};
+    if (!job.pdf.empty()) helperArgs.insert(helperArgs.end(), {"--pdf", job.pdf});
+    if (!job.printer.empty()) helperArgs.insert(helperArgs.end(), {"--printer", job.printer});
+    std::vector<char*> argv;
+    for (std::string& a : helperArgs) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    ::execv(helper.c_str(), argv.data());
+    // Only when the helper could not be started.
+    if (errno == ENOENT) throw Error("lixora-cli was built without printing (" + helper + " is missing)");
+    throw Error("Не удалось запустить " + helper + ": " + std::strerror(errno));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // Exit codes: 0 success (one JSON line on standard output), 1 failure, 2 usage error;
 // commands may define more (each says so in its help). Every failure is one line on
 // standard error.
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -138,5 +140,12 @@ int Run(std::vector<std::string> args) {
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);  // a closed output pipe is a write error, not a signal
+    // One command, then the process ends: memory freed is kept for the next picture rather
+    // than handed back to the kernel, which would fault it in and zero it again (a third of
+    // a render's time went to that). Blocks up to 32 MB come from the heap; the heap grows
+    // in 64 MB steps of address space and is never trimmed. The peak stays the same.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_TOP_PAD, 64 << 20);
     return Run(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/codecs/image_io.h"
+#include "core/codecs/jpeg_rows.h"
 #include "core/error.h"
 #include "core/imaging/bitmap32.h"
 
@@ -38,6 +39,9 @@ ImageInfo PsdInfo(std::string_view bytes, const std::string& name);
 // decoded, when the file's EXIF orientation turns it (the caller reads it whole).
 bool DecodeJpegWindow(std::string_view bytes, const std::string& name,
                       const std::function<IntRect(int, int)>& wanted, ImageWindow& out);
+// ReadImage of a JPEG file through the row reader (opened, nothing decoded yet): the same
+// pixels and failures as DecodeJpeg of its bytes, without a copy of the file in memory.
+TBitmap32 ReadJpegFile(JpegRowReader& reader, const std::string& path, const ReadOptions& options);
 // A saved result's JPEG (with the EXIF block) handed to `sink` without a copy.
 void EncodeSavedJpeg(const TBitmap32& image, int quality, const std::function<void(std::string_view)>& sink);
 std::string EncodePng(const TBitmap32& image);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/codecs/codec_internal.h"
+#include "core/codecs/exif.h"
 #include "core/storage/atomic_file.h"
 
 namespace lixora {
@@ -125,11 +126,26 @@ ImageInfo DecodeImageInfo(std::string_view bytes, const std::string& name) {
     codecs::ThrowReadError(name, "неподдерживаемый формат файла");
 }
 
+// JPEG files are decoded straight from the file; other files from their bytes.
 TBitmap32 ReadImage(const std::string& path, const ReadOptions& options) {
+    if (const std::unique_ptr<JpegRowReader> reader = JpegRowReader::Open(path)) {
+        try {
+            return codecs::ReadJpegFile(*reader, path, options);
+        } catch (const std::bad_alloc&) {
+            codecs::ThrowReadError(path, "недостаточно памяти");
+        }
+    }
     return DecodeImage(ReadFileBytes(path), path, options);
 }
 
-ImageInfo ReadImageInfo(const std::string& path) { return DecodeImageInfo(ReadFileBytes(path), path); }
+ImageInfo ReadImageInfo(const std::string& path) {
+    if (const std::unique_ptr<JpegRowReader> reader = JpegRowReader::Open(path)) {
+        const bool swap = OrientationSwapsSides(reader->Orientation());
+        return {swap ? reader->Height() : reader->Width(), swap ? reader->Width() : reader->Height(),
+                ImageFormat::Jpeg, reader->Orientation()};
+    }
+    return DecodeImageInfo(ReadFileBytes(path), path);
+}
 
 std::string ReadImageFileBytes(const std::string& path) { return ReadFileBytes(path); }
 

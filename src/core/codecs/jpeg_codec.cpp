@@ -13,24 +13,18 @@
 #include <new>
 #include <string>
 
-#include <jpeglib.h>
-#include <jerror.h>
-
 #include "core/codecs/codec_internal.h"
 #include "core/codecs/exif.h"
+#include "core/codecs/jpeg_internal.h"
 
 static_assert(std::endian::native == std::endian::little,
               "0xAARRGGBB pixels are B, G, R, A bytes only on a little-endian machine");
 
 namespace lixora {
 
-namespace {
+namespace codecs {
 
-struct JpegError {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
+namespace {
 
 [[noreturn]] void OnErrorExit(j_common_ptr cinfo) {
     auto* err = reinterpret_cast<JpegError*>(cinfo->err);
@@ -59,6 +53,8 @@ void OnEmitMessage(j_common_ptr cinfo, int level) {
 
 void OnOutputMessage(j_common_ptr) {}  // never print
 
+}  // namespace
+
 void InitError(JpegError& err) {
     jpeg_std_error(&err.pub);
     err.pub.error_exit = OnErrorExit;
@@ -67,11 +63,39 @@ void InitError(JpegError& err) {
     err.message[0] = '\0';
 }
 
-enum class DecodeFailure { None, Library, TooLarge, OutOfMemory, TooManyScans };
+void CmykRowToArgb(const JSAMPLE* cmyk, TColor32* out, int width, bool inverted) {
+    for (int x = 0; x < width; ++x, cmyk += 4) {
+        uint32_t c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        // Adobe stores the inks inverted: value = 255 - ink, so R = value(C) · value(K) / 255.
+        out[x] = Color32((c * k + 127) / 255, (m * k + 127) / 255, (y * k + 127) / 255);
+    }
+}
 
-// A progressive file's scans are each a pass over the whole picture; real files have
-// about ten. Hundreds of near-empty scans make a small file decode for minutes.
-constexpr int kMaxJpegScans = 500;
+int OrientationFromMarkers(j_decompress_ptr cinfo) {
+    for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next) {
+        if (m->marker != JPEG_APP0 + 1) continue;
+        const std::string_view payload(reinterpret_cast<const char*>(m->data), m->data_length);
+        if (payload.size() >= 6 && std::memcmp(payload.data(), "Exif\0\0", 6) == 0)
+            return ParseExifOrientation(payload);
+    }
+    return 1;
+}
+
+}  // namespace codecs
+
+namespace {
+
+using codecs::InitError;
+using codecs::JpegError;
+using codecs::kMaxJpegScans;
+
+enum class DecodeFailure { None, Library, TooLarge, OutOfMemory, TooManyScans };
 
 struct DecodeJob {
     // input
@@ -101,29 +125,8 @@ void OnProgress(j_common_ptr cinfo) {
     cinfo->err->error_exit(cinfo);
 }
 
-void CmykRowToArgb(const JSAMPLE* cmyk, TColor32* out, int width, bool inverted) {
-    for (int x = 0; x < width; ++x, cmyk += 4) {
-        uint32_t c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
-        if (!inverted) {
-            c = 255 - c;
-            m = 255 - m;
-            y = 255 - y;
-            k = 255 - k;
-        }
-        // Adobe stores the inks inverted: value = 255 - ink, so R = value(C) · value(K) / 255.
-        out[x] = Color32((c * k + 127) / 255, (m * k + 127) / 255, (y * k + 127) / 255);
-    }
-}
-
-int OrientationFromMarkers(j_decompress_ptr cinfo) {
-    for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next) {
-        if (m->marker != JPEG_APP0 + 1) continue;
-        const std::string_view payload(reinterpret_cast<const char*>(m->data), m->data_length);
-        if (payload.size() >= 6 && std::memcmp(payload.data(), "Exif\0\0", 6) == 0)
-            return ParseExifOrientation(payload);
-    }
-    return 1;
-}
+using codecs::CmykRowToArgb;
+using codecs::OrientationFromMarkers;
 
 // Runs libjpeg over job->data. Returns false with job->failure set on any failure.
 bool RunDecode(DecodeJob* job) noexcept {
@@ -221,9 +224,9 @@ bool RunDecode(DecodeJob* job) noexcept {
     return true;
 }
 
-// The compressed bytes go to one malloc'ed buffer, generous from the start (pages that
-// are never written cost nothing) and grown with realloc, which moves large blocks
-// without copying; libjpeg's own memory destination copies on every doubling.
+// The compressed bytes go to one malloc'ed buffer, sized for a typical file and grown with
+// realloc, which moves large blocks without copying; libjpeg's own memory destination
+// copies on every doubling.
 struct GrowingDest {
     jpeg_destination_mgr pub;
     unsigned char* buffer = nullptr;
@@ -325,7 +328,10 @@ void EncodeJpegInto(EncodedJpeg& out, const TBitmap32& image, int quality, std::
     job.image = &image;
     job.quality = std::clamp(quality, 1, 100);
     job.exif = exif;
-    size_t capacity = image.PixelCount() * 4 + exif.size() + 65536;
+    // Half a byte per pixel holds a photo at the usual qualities; noisier pictures and the
+    // top quality grow it. Starting at the raw size would have the allocator hand out
+    // (and the kernel zero) memory many times the file's size.
+    size_t capacity = image.PixelCount() / 2 + exif.size() + 65536;
     job.dest.buffer = static_cast<unsigned char*>(std::malloc(capacity));
     if (!job.dest.buffer) {
         capacity = 1 << 20;
@@ -405,12 +411,9 @@ bool DecodeJpegWindow(std::string_view bytes, const std::string& name,
                       const std::function<IntRect(int, int)>& wanted, ImageWindow& out) {
     const ImageInfo info = JpegInfo(bytes, name);
     if (info.orientation != 1) return false;  // stored rows are not the upright rows
-    // Upsampled colour at a cut edge is computed without its neighbours beyond the edge,
-    // so a block's margin is decoded around the part wanted, which then matches a whole
-    // decode pixel for pixel.
-    constexpr int kMargin = 16;
     const IntRect part = wanted(info.width, info.height);
-    const IntRect window{part.left - kMargin, part.top - kMargin, part.right + kMargin, part.bottom + kMargin};
+    const IntRect window{part.left - kWindowMargin, part.top - kWindowMargin, part.right + kWindowMargin,
+                         part.bottom + kWindowMargin};
     DecodeJob job;
     job.window = &window;
     job.bitmap = &out.pixels;

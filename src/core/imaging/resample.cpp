@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "core/error.h"
@@ -71,42 +72,12 @@ AxisTaps DraftTaps(int sourceSize, int targetSize) {
 }
 
 TBitmap32 StretchDraft(const TBitmap32& source, int width, int height) {
-    const int sw = source.Width(), sh = source.Height();
-    const AxisTaps cols = DraftTaps(sw, width);
-    const AxisTaps rows = DraftTaps(sh, height);
+    const DraftRowScaler scaler(source.Width(), source.Height(), width, height);
+    std::vector<const TColor32*> rows(static_cast<size_t>(source.Height()));
+    for (int y = 0; y < source.Height(); ++y) rows[static_cast<size_t>(y)] = source.Row(y);
     TBitmap32 result(width, height);
-    const size_t lineLength = static_cast<size_t>(sw) * 4;
-    std::vector<uint32_t> line(lineLength);
-    for (int y = 0; y < height; ++y) {
-        // Vertical pass: byte channels × 16-bit weights, summed per channel, then kept
-        // with 8 fractional bits (at most 65280, so the horizontal sums fit 32 bits).
-        uint32_t* acc = line.data();
-        for (int t = 0; t < rows.count[y]; ++t) {
-            const int k = rows.first[y] + t;
-            const uint32_t w = rows.weight[k];
-            const uint8_t* in = reinterpret_cast<const uint8_t*>(source.Row(rows.index[k]));
-            if (t == 0)
-                for (size_t i = 0; i < lineLength; ++i) acc[i] = w * in[i];
-            else
-                for (size_t i = 0; i < lineLength; ++i) acc[i] += w * in[i];
-        }
-        for (size_t i = 0; i < lineLength; ++i) acc[i] = (acc[i] + 128) >> 8;
-        // Horizontal pass into the target row.
-        TColor32* out = result.Row(y);
-        for (int x = 0; x < width; ++x) {
-            uint32_t sum[4] = {1u << 23, 1u << 23, 1u << 23, 1u << 23};
-            for (int t = 0; t < cols.count[x]; ++t) {
-                const int k = cols.first[x] + t;
-                const uint32_t w = cols.weight[k];
-                const uint32_t* p = acc + static_cast<size_t>(cols.index[k]) * 4;
-                sum[0] += w * p[0];
-                sum[1] += w * p[1];
-                sum[2] += w * p[2];
-                sum[3] += w * p[3];
-            }
-            out[x] = ((sum[3] >> 24) << 24) | ((sum[2] >> 24) << 16) | ((sum[1] >> 24) << 8) | (sum[0] >> 24);
-        }
-    }
+    DraftRowScaler::Line line;
+    for (int y = 0; y < height; ++y) scaler.Row(y, rows.data(), line, result.Row(y));
     return result;
 }
 
@@ -124,6 +95,58 @@ TBitmap32 StretchNearest(const TBitmap32& source, int width, int height) {
 }
 
 }  // namespace
+
+struct DraftRowScaler::Taps {
+    AxisTaps cols, rows;
+};
+
+DraftRowScaler::DraftRowScaler(int sourceWidth, int sourceHeight, int width, int height)
+    : taps_(std::make_unique<Taps>(Taps{DraftTaps(sourceWidth, width), DraftTaps(sourceHeight, height)})),
+      sourceWidth_(sourceWidth),
+      width_(width) {}
+
+DraftRowScaler::~DraftRowScaler() = default;
+
+int DraftRowScaler::FirstSourceRow(int y) const { return taps_->rows.index[static_cast<size_t>(taps_->rows.first[y])]; }
+
+int DraftRowScaler::EndSourceRow(int y) const {
+    const AxisTaps& rows = taps_->rows;
+    return rows.index[static_cast<size_t>(rows.first[y] + rows.count[y] - 1)] + 1;
+}
+
+void DraftRowScaler::Row(int y, const TColor32* const* sourceRows, Line& line, TColor32* out) const {
+    const AxisTaps& rows = taps_->rows;
+    const AxisTaps& cols = taps_->cols;
+    const size_t lineLength = static_cast<size_t>(sourceWidth_) * 4;
+    line.resize(lineLength);
+    // Vertical pass: byte channels × 16-bit weights, summed per channel, then kept with 8
+    // fractional bits (at most 65280, so the horizontal sums fit 32 bits).
+    uint32_t* acc = line.data();
+    for (int t = 0; t < rows.count[y]; ++t) {
+        const int k = rows.first[y] + t;
+        const uint32_t w = rows.weight[k];
+        const uint8_t* in = reinterpret_cast<const uint8_t*>(sourceRows[rows.index[k]]);
+        if (t == 0)
+            for (size_t i = 0; i < lineLength; ++i) acc[i] = w * in[i];
+        else
+            for (size_t i = 0; i < lineLength; ++i) acc[i] += w * in[i];
+    }
+    for (size_t i = 0; i < lineLength; ++i) acc[i] = (acc[i] + 128) >> 8;
+    // Horizontal pass into the target row.
+    for (int x = 0; x < width_; ++x) {
+        uint32_t sum[4] = {1u << 23, 1u << 23, 1u << 23, 1u << 23};
+        for (int t = 0; t < cols.count[x]; ++t) {
+            const int k = cols.first[x] + t;
+            const uint32_t w = cols.weight[k];
+            const uint32_t* p = acc + static_cast<size_t>(cols.index[k]) * 4;
+            sum[0] += w * p[0];
+            sum[1] += w * p[1];
+            sum[2] += w * p[2];
+            sum[3] += w * p[3];
+        }
+        out[x] = ((sum[3] >> 24) << 24) | ((sum[2] >> 24) << 16) | ((sum[1] >> 24) << 8) | (sum[0] >> 24);
+    }
+}
 
 TBitmap32 Stretch(const TBitmap32& source, int width, int height, Resampler resampler) {
     if (width < 0 || height < 0) throw Error("Неверный размер изображения");

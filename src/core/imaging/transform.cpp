@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -31,11 +32,12 @@ inline TColor32 Bilinear(TColor32 c00, TColor32 c10, TColor32 c01, TColor32 c11,
 #if defined(__SSE2__)
 // The same mix with 16-bit lanes: every channel's a·(256 − w) + b·w + 128 stays below
 // 65536, so the lanes give exactly what the packed arithmetic above gives. `p` points at
-// the top-left pixel of the four; the right neighbours follow in memory.
-inline TColor32 BilinearAt(const TColor32* p, size_t stride, uint32_t wx, uint32_t wy) {
+// the top-left pixel of the four, `q` at the one below it; the right neighbours follow in
+// memory.
+inline TColor32 BilinearAt(const TColor32* p, const TColor32* q, uint32_t wx, uint32_t wy) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-    const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)), zero);
+    const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)), zero);
     const __m128i left = _mm_unpacklo_epi64(top, bottom);    // c00, c01
     const __m128i right = _mm_unpackhi_epi64(top, bottom);   // c10, c11
     const __m128i half = _mm_set1_epi16(0x80);
@@ -53,8 +55,8 @@ inline TColor32 BilinearAt(const TColor32* p, size_t stride, uint32_t wx, uint32
     return static_cast<TColor32>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
 }
 #else
-inline TColor32 BilinearAt(const TColor32* p, size_t stride, uint32_t wx, uint32_t wy) {
-    return Bilinear(p[0], p[1], p[stride], p[stride + 1], wx, wy);
+inline TColor32 BilinearAt(const TColor32* p, const TColor32* q, uint32_t wx, uint32_t wy) {
+    return Bilinear(p[0], p[1], q[0], q[1], wx, wy);
 }
 #endif
 
@@ -106,66 +108,87 @@ IntRect LiveRect(const TurnGeometry& g, IntRect region, IntRect keep) {
             std::min({region.right, keep.right, g.canvasW}), std::min({region.bottom, keep.bottom, g.canvasH})};
 }
 
+// The source pixels the canvas pixels `live` read, as rows and columns of the picture
+// (clipped to it; empty when none). Two pixels of margin cover the bilinear neighbours and
+// the fixed-point stepping.
+IntRect SourceOf(const TurnGeometry& g, IntRect live) {
+    if (g.w <= 0 || g.h <= 0 || live.left >= live.right || live.top >= live.bottom) return {};
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (int y : {live.top, live.bottom - 1})
+        for (int x : {live.left, live.right - 1}) {
+            const double sx = g.RowX(y) + x * g.cosA, sy = g.RowY(y) - x * g.sinA;
+            minX = std::min(minX, sx);
+            maxX = std::max(maxX, sx);
+            minY = std::min(minY, sy);
+            maxY = std::max(maxY, sy);
+        }
+    auto clampTo = [](double v, int hi) { return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(hi))); };
+    return {clampTo(std::floor(minX) - 2, g.w), clampTo(std::floor(minY) - 2, g.h),
+            clampTo(std::floor(maxX) + 4, g.w), clampTo(std::floor(maxY) + 4, g.h)};
+}
+
+// Canvas row y of the turn into `row` (the region's width; pixels outside `live` are left
+// as they are). `rows[sy]` points at the pixel (partLeft, sy) of every picture row sy
+// the row reads.
+void TurnRow(const TurnGeometry& g, IntRect region, IntRect live, const TColor32* const* rows, int partLeft, int y,
+             TColor32* row) {
+    const int w = g.w, h = g.h;
+    auto at = [&](int x, int sy) -> const TColor32* { return rows[sy] + (x - partLeft); };
+    auto fetch = [&](int x, int sy) -> TColor32 {
+        // Outside the picture: the nearest edge colour, fully transparent, so the
+        // edge blends into the white canvas without a dark seam.
+        if (x >= 0 && sy >= 0 && x < w && sy < h) return *at(x, sy);
+        return *at(std::clamp(x, 0, w - 1), std::clamp(sy, 0, h - 1)) & 0x00FFFFFFu;
+    };
+    // Source positions in 32.32 fixed point, stepped along each canvas row from its
+    // first pixel, so any part of a row gets the same positions as the whole row.
+    constexpr double kOne = 4294967296.0;
+    const int64_t stepX = std::llround(g.cosA * kOne), stepY = std::llround(-g.sinA * kOne);
+    const int64_t limitX = static_cast<int64_t>(w - 1) << 32, limitY = static_cast<int64_t>(h - 1) << 32;
+    int64_t fx = std::llround(g.RowX(y) * kOne) + stepX * live.left;
+    int64_t fy = std::llround(g.RowY(y) * kOne) + stepY * live.left;
+    for (int x = live.left; x < live.right; ++x, fx += stepX, fy += stepY) {
+        const uint32_t wx = static_cast<uint32_t>((fx >> 24) & 0xFF);
+        const uint32_t wy = static_cast<uint32_t>((fy >> 24) & 0xFF);
+        if (fx >= 0 && fy >= 0 && fx < limitX && fy < limitY) {
+            const int ix = static_cast<int>(fx >> 32), iy = static_cast<int>(fy >> 32);
+            const TColor32 c = BilinearAt(at(ix, iy), at(ix, iy + 1), wx, wy);
+            row[x - region.left] = (c >> 24) == 255 ? c : OverWhite(c);
+            continue;
+        }
+        // Near or beyond the edges: only points within one pixel of the picture count.
+        if (fx <= -(int64_t{1} << 32) || fy <= -(int64_t{1} << 32) || fx >= (int64_t{w} << 32) ||
+            fy >= (int64_t{h} << 32))
+            continue;
+        const int ix = static_cast<int>(fx >> 32), iy = static_cast<int>(fy >> 32);
+        row[x - region.left] = OverWhite(
+            Bilinear(fetch(ix, iy), fetch(ix + 1, iy), fetch(ix, iy + 1), fetch(ix + 1, iy + 1), wx, wy));
+    }
+}
+
 TBitmap32 TurnPart(const TurnGeometry& g, const TBitmap32& part, int partLeft, int partTop, IntRect region,
                    IntRect keep) {
     const int outW = std::max(0, region.Width()), outH = std::max(0, region.Height());
     TBitmap32 out(outW, outH, clWhite32);
     const IntRect live = LiveRect(g, region, keep);
     if (part.Empty() || out.Empty() || live.left >= live.right || live.top >= live.bottom) return out;
-    const int w = g.w, h = g.h;
-    const size_t stride = static_cast<size_t>(part.Width());
-    const TColor32* src = part.Bits();
-    // Picture coordinates to the part's pixels; the part holds every pixel a live canvas
-    // pixel reads.
-    auto at = [&](int x, int y) -> const TColor32* {
-        return src + static_cast<size_t>(y - partTop) * stride + static_cast<size_t>(x - partLeft);
-    };
-    auto fetch = [&](int x, int y) -> TColor32 {
-        // Outside the picture: the nearest edge colour, fully transparent, so the
-        // edge blends into the white canvas without a dark seam.
-        if (x >= 0 && y >= 0 && x < w && y < h) return *at(x, y);
-        return *at(std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1)) & 0x00FFFFFFu;
-    };
-
-    // Source positions in 32.32 fixed point, stepped along each canvas row from its
-    // first pixel, so any part of a row gets the same positions as the whole row.
-    constexpr double kOne = 4294967296.0;
-    const int64_t stepX = std::llround(g.cosA * kOne), stepY = std::llround(-g.sinA * kOne);
-    const int64_t limitX = static_cast<int64_t>(w - 1) << 32, limitY = static_cast<int64_t>(h - 1) << 32;
+    // Picture rows to the part's rows; the part holds every pixel a live canvas pixel reads.
+    std::vector<const TColor32*> rows(static_cast<size_t>(g.h), nullptr);
+    for (int y = 0; y < part.Height(); ++y)
+        if (partTop + y >= 0 && partTop + y < g.h) rows[static_cast<size_t>(partTop + y)] = part.Row(y);
     auto turnRows = [&](int firstRow, int endRow) {
-    for (int y = firstRow; y < endRow; ++y) {
-        TColor32* row = out.Row(y - region.top);
-        int64_t fx = std::llround(g.RowX(y) * kOne) + stepX * live.left;
-        int64_t fy = std::llround(g.RowY(y) * kOne) + stepY * live.left;
-        for (int x = live.left; x < live.right; ++x, fx += stepX, fy += stepY) {
-            const uint32_t wx = static_cast<uint32_t>((fx >> 24) & 0xFF);
-            const uint32_t wy = static_cast<uint32_t>((fy >> 24) & 0xFF);
-            if (fx >= 0 && fy >= 0 && fx < limitX && fy < limitY) {
-                const TColor32* p = at(static_cast<int>(fx >> 32), static_cast<int>(fy >> 32));
-                const TColor32 c = BilinearAt(p, stride, wx, wy);
-                row[x - region.left] = (c >> 24) == 255 ? c : OverWhite(c);
-                continue;
-            }
-            // Near or beyond the edges: only points within one pixel of the picture count.
-            if (fx <= -(int64_t{1} << 32) || fy <= -(int64_t{1} << 32) || fx >= (int64_t{w} << 32) ||
-                fy >= (int64_t{h} << 32))
-                continue;
-            const int ix = static_cast<int>(fx >> 32), iy = static_cast<int>(fy >> 32);
-            row[x - region.left] = OverWhite(
-                Bilinear(fetch(ix, iy), fetch(ix + 1, iy), fetch(ix, iy + 1), fetch(ix + 1, iy + 1), wx, wy));
-        }
-    }
+        for (int y = firstRow; y < endRow; ++y) TurnRow(g, region, live, rows.data(), partLeft, y, out.Row(y - region.top));
     };
     // Rows are independent: a large part is shared out among the processor's cores.
-    const int rows = live.bottom - live.top;
-    const int64_t pixels = static_cast<int64_t>(rows) * (live.right - live.left);
+    const int rowCount = live.bottom - live.top;
+    const int64_t pixels = static_cast<int64_t>(rowCount) * (live.right - live.left);
     const int threads = pixels < (1 << 20) ? 1 : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     if (threads == 1) {
         turnRows(live.top, live.bottom);
         return out;
     }
     std::vector<std::thread> helpers;
-    const int band = (rows + threads - 1) / threads;
+    const int band = (rowCount + threads - 1) / threads;
     for (int t = 1; t < threads; ++t) {
         const int first = live.top + t * band, end = std::min(live.bottom, first + band);
         if (first < end) helpers.emplace_back(turnRows, first, end);
@@ -184,26 +207,36 @@ TBitmap32 RotateRegion(const TBitmap32& bitmap, float angleDegrees, IntRect regi
 
 IntRect RotateRegionSource(int width, int height, float angleDegrees, IntRect region, IntRect keep) {
     const TurnGeometry g(width, height, angleDegrees);
-    const IntRect live = LiveRect(g, region, keep);
-    if (width <= 0 || height <= 0 || live.left >= live.right || live.top >= live.bottom) return {};
-    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
-    for (int y : {live.top, live.bottom - 1})
-        for (int x : {live.left, live.right - 1}) {
-            const double sx = g.RowX(y) + x * g.cosA, sy = g.RowY(y) - x * g.sinA;
-            minX = std::min(minX, sx);
-            maxX = std::max(maxX, sx);
-            minY = std::min(minY, sy);
-            maxY = std::max(maxY, sy);
-        }
-    // Two pixels of margin cover the bilinear neighbours and the fixed-point stepping.
-    auto clampTo = [](double v, int hi) { return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(hi))); };
-    return {clampTo(std::floor(minX) - 2, width), clampTo(std::floor(minY) - 2, height),
-            clampTo(std::floor(maxX) + 4, width), clampTo(std::floor(maxY) + 4, height)};
+    return SourceOf(g, LiveRect(g, region, keep));
 }
 
 TBitmap32 RotateRegionOfPart(const TBitmap32& part, int partLeft, int partTop, int width, int height,
                              float angleDegrees, IntRect region, IntRect keep) {
     return TurnPart(TurnGeometry(width, height, angleDegrees), part, partLeft, partTop, region, keep);
+}
+
+struct RegionTurn::Geometry : TurnGeometry {
+    using TurnGeometry::TurnGeometry;
+};
+
+RegionTurn::RegionTurn(int width, int height, float angleDegrees, IntRect region, IntRect keep)
+    : geometry_(std::make_unique<Geometry>(width, height, angleDegrees)), region_(region) {
+    live_ = LiveRect(*geometry_, region, keep);
+    if (width <= 0 || height <= 0 || live_.left >= live_.right || live_.top >= live_.bottom)
+        live_ = {region.left, region.top, region.left, region.top};
+}
+
+RegionTurn::~RegionTurn() = default;
+
+IntRect RegionTurn::SourceRows(int y) const {
+    if (y < live_.top || y >= live_.bottom) return {};
+    return SourceOf(*geometry_, {live_.left, y, live_.right, y + 1});
+}
+
+void RegionTurn::Row(int y, const TColor32* const* rows, int partLeft, TColor32* out) const {
+    std::fill(out, out + std::max(0, region_.Width()), clWhite32);
+    if (y < live_.top || y >= live_.bottom) return;
+    TurnRow(*geometry_, region_, live_, rows, partLeft, y, out);
 }
 
 void RotateOnCanvas(TBitmap32& bitmap, float angleDegrees) {

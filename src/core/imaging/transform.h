@@ -1,5 +1,7 @@
 #pragma once
 // Geometric transforms of whole bitmaps.
+#include <memory>
+
 #include "core/imaging/bitmap32.h"
 
 namespace lixora {
@@ -30,6 +32,32 @@ IntRect RotateRegionSource(int width, int height, float angleDegrees, IntRect re
 // pixel being the picture's (partLeft, partTop). The part must hold RotateRegionSource.
 TBitmap32 RotateRegionOfPart(const TBitmap32& part, int partLeft, int partTop, int width, int height,
                              float angleDegrees, IntRect region, IntRect keep);
+
+// RotateRegion one canvas row at a time, for a picture that arrives in bands of rows:
+// each row reads only the picture rows SourceRows names, through a table of row pointers.
+class RegionTurn {
+public:
+    RegionTurn(int width, int height, float angleDegrees, IntRect region, IntRect keep);
+    ~RegionTurn();
+    RegionTurn(const RegionTurn&) = delete;
+    RegionTurn& operator=(const RegionTurn&) = delete;
+
+    // The canvas rows and columns that read the picture (inside the region, the canvas
+    // and `keep`); the region's other pixels are white. Empty when none.
+    IntRect Live() const { return live_; }
+    // The picture pixels canvas row y reads, as RotateRegionSource gives them for that row
+    // alone; empty for a row outside Live().
+    IntRect SourceRows(int y) const;
+    // Canvas row y (region coordinates plus region.top) into `out`, region.Width() pixels,
+    // pixel for pixel as RotateRegion makes it. `rows[sy] + (x − partLeft)` is the
+    // picture's pixel (x, sy) for every pixel SourceRows(y) names.
+    void Row(int y, const TColor32* const* rows, int partLeft, TColor32* out) const;
+
+private:
+    struct Geometry;
+    std::unique_ptr<Geometry> geometry_;
+    IntRect region_, live_;
+};
 
 // Exact quarter turns (width and height swap for 90 and 270).
 TBitmap32 Rotate90Clockwise(const TBitmap32& bitmap);      // the top row becomes the right column

@@ -15,6 +15,7 @@ struct Calibration {
     static constexpr int kGammaMin = 1;  // the gamma slider cannot reach 0
     bool on = false;
     int brightness = 50, contrast = 50, gamma = 50, red = 50, green = 50, blue = 50;
+    bool operator==(const Calibration&) const = default;
 };
 
 // From the positions in the order of Confyg.ini's "Calibrate" keys: "Brig", "Cont",

@@ -41,6 +41,11 @@ TBitmap32 RenderCrop(TBitmap32 fullSource, const CropInput& input, const std::fu
 TBitmap32 RenderPhotoCrop(const std::string& path, const Calibration& calibration, const CropInput& input,
                           const std::function<void(int)>& progress = {});
 
+// PrepareCrop of a photo already read whole as ReadPhotoForWork reads it (with the same
+// calibration): the same result, without reading the file again.
+TBitmap32 PrepareCropOfPhoto(const TBitmap32& photo, const ProgramFolder& folder, CropInput input,
+                             const std::function<void(int)>& progress = {});
+
 // The corner mask a stored "Corner" value selects, read from the program folder; empty
 // when the value selects no corner type. A corner picture that is missing, unreadable or
 // empty is a lixora::Error whose message names it.

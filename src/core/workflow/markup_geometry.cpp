@@ -47,11 +47,12 @@ std::optional<Levelling> LevelEyes(TBitmap32& preview, const FloatRect& firstEye
     result.eyeAngle = *angle;
     result.manAng = TwoDecimals(*angle);
     const int w = preview.Width(), h = preview.Height();
-    TBitmap32 turned = preview;
-    RotateOnCanvas(turned, result.eyeAngle);
-    result.ox = CentreOffset(turned.Width(), w);
-    result.oy = CentreOffset(turned.Height(), h);
-    preview = CopyRect(turned, {result.ox, result.oy, result.ox + w, result.oy + h});
+    // Only the middle of the turned canvas, the preview's size, is kept: only it is turned.
+    const CanvasSize canvas = RotatedCanvasSize(w, h, result.eyeAngle);
+    result.ox = CentreOffset(RoundToInt(canvas.width), w);
+    result.oy = CentreOffset(RoundToInt(canvas.height), h);
+    const IntRect kept{result.ox, result.oy, result.ox + w, result.oy + h};
+    preview = RotateRegion(preview, result.eyeAngle, kept, {0, 0, RoundToInt(canvas.width), RoundToInt(canvas.height)});
     const PointF2 topLeft = RotatePoint(firstEye.left, firstEye.top, result.eyeAngle, w, h);
     const PointF2 bottomRight = RotatePoint(firstEye.right, firstEye.bottom, result.eyeAngle, w, h);
     result.eyeLine = {static_cast<float>(topLeft.x - result.ox), static_cast<float>(topLeft.y - result.oy),

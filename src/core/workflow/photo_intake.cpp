@@ -20,18 +20,18 @@ ImageWindow ReadPhotoWindowForWork(const std::string& path, const Calibration& c
 }
 
 TBitmap32 ReadSourcePreview(const std::string& path, const Calibration& calibration, int clientWidth,
-                            int clientHeight) {
-    const std::string bytes = ReadImageFileBytes(path);
-    const ImageInfo info = DecodeImageInfo(bytes, path);
+                            int clientHeight, bool* wholePhoto) {
+    const ImageInfo info = ReadImageInfo(path);
     const std::optional<PreviewSize> fit = FitPreviewSize(info.width, info.height, clientWidth, clientHeight);
     TBitmap32 preview;
     if (!fit) {
-        preview = DecodeImage(bytes, path);
+        preview = ReadImage(path);
     } else {
-        preview = DecodeImage(bytes, path, ReadOptions{fit->width, fit->height, 0});
+        preview = ReadImage(path, ReadOptions{fit->width, fit->height, 0});
         ResampleTo(preview, fit->width, "Nearest", fit->height);
     }
     CalibrateIfOn(preview, calibration);  // after the fit: fewer pixels, the same colours
+    if (wholePhoto) *wholePhoto = !fit;
     return preview;
 }
 

@@ -22,9 +22,10 @@ ImageWindow ReadPhotoWindowForWork(const std::string& path, const Calibration& c
 // A source photo as the markup works on it: read as ReadPhotoForWork does and shrunk
 // to fit a clientWidth × clientHeight view as FitPreview does (the same size). Large
 // JPEG photos are decoded at a reduced scale that still covers that size, so opening
-// costs less than a full decode.
+// costs less than a full decode. `wholePhoto`, when given, is told whether the preview is
+// the whole photo as ReadPhotoForWork reads it (it fits the view).
 TBitmap32 ReadSourcePreview(const std::string& path, const Calibration& calibration, int clientWidth,
-                            int clientHeight);
+                            int clientHeight, bool* wholePhoto = nullptr);
 
 // Shrinks a photo larger than the view's client area in place with nearest-neighbour
 // sampling to the size FitPreviewSize gives. A photo that fits keeps its size.

@@ -23,8 +23,11 @@ void PhotoSession::SetFormat(const std::string& name, const DocFormat& format) {
 
 int PhotoSession::OpenPhoto(const std::string& path, int kind, ViewArea area) {
     // Read first: a file that cannot be read changes nothing.
-    TBitmap32 photo = kind == kSourcePhoto ? ReadSourcePreview(path, calibration_, area.width, area.height)
+    bool whole = false;
+    TBitmap32 photo = kind == kSourcePhoto ? ReadSourcePreview(path, calibration_, area.width, area.height, &whole)
                                            : ReadPhotoForWork(path, calibration_);
+    wholePhotoCalibration_.reset();
+    if (kind == kSourcePhoto && whole) wholePhotoCalibration_ = calibration_;
     markup_ = MarkupSession();
     markupShown_ = false;
     cropSource_.reset();
@@ -121,7 +124,9 @@ void PhotoSession::RenderCrop(const std::function<void(int)>& progress) {
     input.cropRect = cropRect_;
     input.previewWidth = markedPreview_.Width();
     input.format = format_;
-    TBitmap32 result = PrepareCrop(photoPath_, folder_, calibration_, input, progress);
+    TBitmap32 result = wholePhotoCalibration_ == calibration_
+                           ? PrepareCropOfPhoto(sourcePreview_, folder_, input, progress)
+                           : PrepareCrop(photoPath_, folder_, calibration_, input, progress);
     workBitmap_ = result;
     cropBackup_ = result;
     cropBackupPhoto_ = photoPath_;

@@ -134,7 +134,9 @@ public:
     // Entering "Обработка" with the markup still shown stores it for coming back.
     void StoreMarkup();
     // The crop of "Обработка" from the photo's file (see PrepareCrop): shown, WorkBitmap
-    // and CropBackup. `progress` is told the stages 1..6.
+    // and CropBackup. A source photo that was opened whole (it fit the view) and with the
+    // calibration still in force is not read again: the crop is cut from the photo as
+    // opened, the same pixels. `progress` is told the stages 1..6.
     void RenderCrop(const std::function<void(int)>& progress = {});
     // Whether WorkBitmap holds the crop of the current photo, markup and format, as made
     // the last time (with whatever the editors did to it since): coming back from printing
@@ -175,6 +177,8 @@ private:
     SheetChoice sheet_;
     TBitmap32 sourcePreview_, markedPreview_, workBitmap_, cropBackup_, printPhoto_, shown_;
     std::string cropBackupPhoto_;  // the photo whose crop CropBackup holds
+    // SourcePreview is the whole photo as read with this calibration.
+    std::optional<Calibration> wholePhotoCalibration_;
     // What the last crop was made from.
     struct CropSource {
         std::string photo;

@@ -11,7 +11,13 @@
 #include <string>
 #include <utility>
 
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+
 #include "core/imaging/bitmap32.h"
+#include "core/imaging/color.h"
 
 namespace lixora::testing {
 
@@ -31,6 +37,51 @@ public:
 private:
     std::string path_;
 };
+
+// A JPEG of `components` channels (1 grey, 3 colour, 4 Adobe CMYK), progressive or not,
+// made with libjpeg directly: the program writes only baseline colour files.
+inline void WriteRawJpeg(const std::string& path, const TBitmap32& picture, int components,
+                         bool progressive = false) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    jpeg_stdio_dest(&cinfo, file);
+    cinfo.image_width = picture.Width();
+    cinfo.image_height = picture.Height();
+    cinfo.input_components = components;
+    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 85, TRUE);
+    if (progressive) jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(static_cast<size_t>(picture.Width()) * components);
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
+            const TColor32 c = picture.Pixel(x, y);
+            if (components == 1) {
+                row[x] = static_cast<JSAMPLE>(GreenOf(c));
+            } else if (components == 3) {
+                row[x * 3 + 0] = static_cast<JSAMPLE>(RedOf(c));
+                row[x * 3 + 1] = static_cast<JSAMPLE>(GreenOf(c));
+                row[x * 3 + 2] = static_cast<JSAMPLE>(BlueOf(c));
+            } else {  // inverted inks, as Adobe writes them
+                const JSAMPLE k = static_cast<JSAMPLE>(200 + (x + y) % 56);
+                row[x * 4 + 0] = static_cast<JSAMPLE>(RedOf(c));
+                row[x * 4 + 1] = static_cast<JSAMPLE>(GreenOf(c));
+                row[x * 4 + 2] = static_cast<JSAMPLE>(BlueOf(c));
+                row[x * 4 + 3] = k;
+            }
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::fclose(file);
+}
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);

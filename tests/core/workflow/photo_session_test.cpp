@@ -1,10 +1,14 @@
 // The photo session: the document's operations as the windows and lixora-cli use them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+
 #include "core/storage/storage_test_util.h"
 #include "core/codecs/image_io.h"
 #include "core/error.h"
 #include "core/output/save_result.h"
+#include "core/workflow/crop_render.h"
 #include "core/workflow/markup_session.h"
 #include "core/workflow/photo_session.h"
 
@@ -84,6 +88,45 @@ TEST(PhotoSession, TheCropStaysCurrentUntilPhotoMarkupOrFormatChange) {
     // So does another photo.
     c.session.OpenPhoto(c.photo, kReadyPhoto, {});
     EXPECT_FALSE(c.session.CropIsCurrent());
+}
+
+TEST(PhotoSession, APhotoOpenedWholeIsCroppedWithoutReadingItAgain) {
+    test::TempFolder dir;
+    const std::string photo = dir / "portrait.jpg";
+    WriteImage(Portrait(512), photo, 90);
+    auto marked = [&](ViewArea view) {
+        auto session = std::make_unique<PhotoSession>(ProgramFolder(dir.Path()));
+        session->SetFormat("passport", kPassport);
+        session->OpenPhoto(photo, kSourcePhoto, view);
+        session->EnterMarkup(kMagnifierWidth, kMagnifierHeight);
+        for (auto [x, y] : {std::pair{203, 101}, {247, 103}, {224, 182}, {224, 45}}) session->MarkupClicked(x, y);
+        session->EnterProcessing();
+        return session;
+    };
+    const auto whole = marked({2000, 2000});  // the preview is the photo
+    const auto fitted = marked({700, 700});   // the same size: nothing shrunk either
+    CropInput in;
+    in.manAng = whole->ManAng();
+    in.cropRect = whole->CropRect();
+    in.previewWidth = 512;
+    in.format = kPassport;
+    const TBitmap32 fromFile = PrepareCrop(photo, whole->Folder(), Calibration{}, in);
+    std::filesystem::remove(photo);
+    whole->RenderCrop();
+    fitted->RenderCrop();
+    EXPECT_TRUE(whole->WorkBitmap() == fromFile);
+    EXPECT_TRUE(fitted->WorkBitmap() == fromFile);
+    // A shrunk preview is not the photo: the crop reads the file.
+    WriteImage(Portrait(512), photo, 90);
+    const auto shrunk = marked({300, 300});
+    std::filesystem::remove(photo);
+    EXPECT_THROW(shrunk->RenderCrop(), Error);
+    // Nor is a photo read with another calibration than the crop's.
+    WriteImage(Portrait(512), photo, 90);
+    const auto recalibrated = marked({2000, 2000});
+    recalibrated->SetCalibration(CalibrationFromStored(true, {60, 45, 70, 40, 50, 55}));
+    std::filesystem::remove(photo);
+    EXPECT_THROW(recalibrated->RenderCrop(), Error);
 }
 
 TEST(PhotoSession, UndoAllOnlyWithTheCropOfThisPhoto) {
