@@ -22,6 +22,13 @@ foreach(program lixora lixora-cli)
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT app)
   endif()
 endforeach()
+# The print helper of lixora-cli and the face finder's module are private to the program.
+if(TARGET lixora-cli-print)
+  install(TARGETS lixora-cli-print RUNTIME DESTINATION lib/lixora COMPONENT app)
+endif()
+if(TARGET lixora-face)
+  install(TARGETS lixora-face LIBRARY DESTINATION lib/lixora COMPONENT app)
+endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/lixora COMPONENT app)
 install(FILES ${LIXORA_PACKAGING_DIR}/${LIXORA_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT app)

@@ -37,7 +37,7 @@ namespace {
 
 int RunPrint(const CommandContext&, const std::vector<std::string>& args) {
     const PrintJob job = ParsePrintJob(args);
-    const std::string helper = ProgramFolder::ExecutableFolder() + "/" + kPrintExecutable;
+    const std::string helper = ProgramFolder::CompanionFile(kPrintExecutable);
     std::vector<std::string> helperArgs = {helper, job.image, "--copies", std::to_string(job.copies)};
     if (!job.pdf.empty()) helperArgs.insert(helperArgs.end(), {"--pdf", job.pdf});
     if (!job.printer.empty()) helperArgs.insert(helperArgs.end(), {"--printer", job.printer});

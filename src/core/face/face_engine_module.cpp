@@ -20,7 +20,7 @@ struct Module {
 const Module& TheModule() {
     static const Module module = [] {
         Module m;
-        const std::string path = ProgramFolder::ExecutableFolder() + "/" + kEngineModuleFile;
+        const std::string path = ProgramFolder::CompanionFile(kEngineModuleFile);
         void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             const char* why = ::dlerror();

@@ -35,6 +35,14 @@ std::string ProgramFolder::ExecutableFolder() {
     return slash == 0 ? std::string("/") : buffer.substr(0, slash);
 }
 
+std::string ProgramFolder::CompanionFile(std::string_view name) {
+    const std::string folder = ExecutableFolder();
+    const std::string beside = folder + "/" + std::string(name);
+    const std::string installed = folder + "/../lib/lixora/" + std::string(name);
+    if (::access(beside.c_str(), F_OK) != 0 && ::access(installed.c_str(), F_OK) == 0) return installed;
+    return beside;
+}
+
 ProgramFolder ProgramFolder::Current() {
     {
         std::lock_guard<std::mutex> lock(overrideMutex);

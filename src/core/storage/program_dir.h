@@ -15,6 +15,10 @@ public:
 
     // The folder of the running executable (from /proc/self/exe), "." if unknown.
     static std::string ExecutableFolder();
+    // A file that ships with the executables (the print helper, the face module): beside
+    // the executable in the build tree, under ../lib/lixora when installed. Returns the
+    // first that exists, otherwise the path beside the executable.
+    static std::string CompanionFile(std::string_view name);
     // The folder set by SetOverride (lixora-cli --program-dir, tests), otherwise the
     // executable's folder.
     static ProgramFolder Current();
