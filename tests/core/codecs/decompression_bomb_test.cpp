@@ -118,6 +118,27 @@ std::string TiffWithOneStrip(uint32_t width, uint32_t height, const std::string&
     return ReadBytes(path);
 }
 
+// An RLE8 BMP of width × height whose data only skips rows (escape 0, 2: move by
+// 0 columns and 255 rows) and then ends the picture: valid, and nearly empty.
+std::string SkippingRleBmp(uint32_t width, uint32_t height) {
+    auto le32 = [](std::string& s, uint32_t v) {
+        for (int i = 0; i < 4; ++i) s += char((v >> (8 * i)) & 0xFF);
+    };
+    std::string data;
+    for (uint32_t row = 0; row < height; row += 255) data += std::string("\x00\x02\x00\xFF", 4);
+    data += std::string("\x00\x01", 2);
+    std::string info;
+    for (uint32_t v : {40u, width, height}) le32(info, v);
+    info += std::string("\x01\x00\x08\x00", 4);  // one plane, 8 bits
+    for (uint32_t v : {1u, uint32_t(data.size()), 11811u, 11811u, 2u, 0u}) le32(info, v);
+    const std::string palette("\x00\x00\x00\x00\xFF\xFF\xFF\x00", 8);
+    std::string bmp = "BM";
+    le32(bmp, uint32_t(14 + info.size() + palette.size() + data.size()));
+    le32(bmp, 0);
+    le32(bmp, uint32_t(14 + info.size() + palette.size()));
+    return bmp + info + palette + data;
+}
+
 // A progressive JPEG (libjpeg's simple progression) of a small grey picture.
 std::string ProgressiveJpeg(int width, int height) {
     jpeg_compress_struct cinfo;
@@ -164,7 +185,8 @@ std::string JpegClaiming(std::string jpeg, uint32_t width, uint32_t height) {
 
 TEST(DecompressionBomb, SmallFilesClaimingLargePicturesFailWithoutTakingTheirMemory) {
     TempDir dir;
-    // A stream that inflates to 64 MB of rows and then turns to noise, in an IDAT large
+    // Found by fuzzing, the BMP: RLE escapes that skip rows make any picture from a few
+    // bytes. A stream that inflates to 64 MB of rows and then turns to noise, in an IDAT large
     // enough for the claim by the deflate ratio: only inflating it shows the lie.
     std::string noisyTail = Deflate(std::string(64u << 20, '\0'));
     noisyTail.resize(size_t(kSide) * (1 + 3 * kSide) / 1032 + 4096, '\x5A');
@@ -179,6 +201,7 @@ TEST(DecompressionBomb, SmallFilesClaimingLargePicturesFailWithoutTakingTheirMem
         {"one-strip.tif", TiffWithOneStrip(kSide, kSide, dir.File("one-strip.tif"))},
         {"baseline.jpg", JpegClaiming(EncodeJpeg(TestPattern(64, 48), 90), kSide, kSide)},
         {"progressive.jpg", JpegClaiming(ProgressiveJpeg(64, 48), kSide, kSide)},
+        {"skipping-rle.bmp", SkippingRleBmp(kSide, kSide)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
