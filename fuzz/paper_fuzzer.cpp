@@ -8,7 +8,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::WriteFile(path, fuzz::AsText(data, size));
     const std::vector<std::string> names = lixora::LoadPaperNames(path);
     fuzz::Check(names.size() <= lixora::kLastPaperSection + 1, "at most 21 papers");
-    for (int position = -1; position <= lixora::kLastPaperSection + 1; ++position) {
+    // Every read opens the file again, as the print step does: a few positions suffice
+    // (the reading itself is the INI target's), the first and last section among them.
+    for (int position : {-1, 0, 1, 3, lixora::kLastPaperSection, lixora::kLastPaperSection + 1}) {
         lixora::ReadPaperSize(path, position);
         lixora::ReadPaperForEditing(path, position);
     }
