@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -224,12 +225,21 @@ TEST(DecompressionBomb, LargePicturesThatCompressWellStillRead) {
     }
 }
 
-TEST(DecompressionBomb, PngTextChunkClaimingGigabytesIsSkipped) {
-    // Found by fuzzing: an iTXt chunk whose length claims 1.7 GB made libpng allocate and
-    // clear it before noticing the file ends.
-    const std::string bytes = ReadBytes(std::string(LIXORA_SOURCE_DIR) + "/tests/fixtures/fuzz/png-itxt-claims-1.7-gb.png");
-    ASSERT_EQ(bytes.size(), 72u);
-    const ChildRead read = ReadInChild(bytes, "itxt.png");
-    EXPECT_NE(read.message.find("Не удалось прочитать изображение itxt.png"), std::string::npos) << read.message;
-    EXPECT_LT(read.extraMegabytes, 200);
+TEST(DecompressionBomb, InputsFoundByFuzzingFailWithoutTakingMemory) {
+    // tests/fixtures/fuzz holds the pictures the fuzz targets found slow or hungry:
+    //   png-itxt-claims-1.7-gb.png: a text chunk whose length made libpng allocate and
+    //     clear 1.7 GB before noticing the file ends;
+    //   bmp-rle4-skips-to-227-megapixels.bmp: RLE escapes that skip rows, a 227-megapixel
+    //     picture from 160 bytes.
+    int found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(LIXORA_SOURCE_DIR) + "/tests/fixtures/fuzz")) {
+        const std::string name = entry.path().filename().string();
+        if (DetectImageFormat(ReadBytes(entry.path().string())) == ImageFormat::Unknown) continue;
+        SCOPED_TRACE(name);
+        ++found;
+        const ChildRead read = ReadInChild(ReadBytes(entry.path().string()), name);
+        EXPECT_NE(read.message.find("Не удалось прочитать изображение " + name), std::string::npos) << read.message;
+        EXPECT_LT(read.extraMegabytes, 200);
+    }
+    EXPECT_GE(found, 2);
 }
