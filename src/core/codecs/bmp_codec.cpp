@@ -12,6 +12,10 @@ namespace lixora::codecs {
 namespace {
 
 constexpr uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3, kBiAlphaBitfields = 6;
+// RLE data of pictures above kRleTrustedPixels must hold a byte per kRleMaxPixelsPerByte
+// pixels (a run codes at most 255 pixels in two bytes).
+constexpr uint64_t kRleTrustedPixels = 1u << 20;
+constexpr uint64_t kRleMaxPixelsPerByte = 128;
 
 struct BmpHeader {
     int64_t width = 0, height = 0;  // height > 0 once parsed; topDown says the row order
@@ -157,6 +161,12 @@ TBitmap32 DecodeBmp(std::string_view bytes, const std::string& name) {
     if (h.dataOffset >= b.size) ThrowReadError(name, "файл обрезан");
 
     if (h.compression == kBiRle8 || h.compression == kBiRle4) {
+        // Two bytes code at most 255 pixels; with the escapes that skip rows a few bytes
+        // could claim any picture, so a large one needs data for its pixels first.
+        const uint64_t pixels = uint64_t(w) * uint64_t(height);
+        if (pixels > kRleTrustedPixels && (b.size - h.dataOffset) * kRleMaxPixelsPerByte < pixels)
+            ThrowReadError(name, "файл повреждён или обрезан (сжатых данных " + std::to_string(b.size - h.dataOffset) +
+                                     " байт на изображение " + std::to_string(w) + " × " + std::to_string(height) + ")");
         TBitmap32 bitmap(w, height);
         std::vector<uint8_t> index(size_t(w) * height, 0);
         DecodeRle(b, h, index, name);

@@ -95,7 +95,7 @@ using codecs::InitError;
 using codecs::JpegError;
 using codecs::kMaxJpegScans;
 
-enum class DecodeFailure { None, Library, TooLarge, OutOfMemory, TooManyScans };
+enum class DecodeFailure { None, Library, TooLarge, OutOfMemory, TooManyScans, TooLittleData };
 
 struct DecodeJob {
     // input
@@ -157,6 +157,21 @@ bool RunDecode(DecodeJob* job) noexcept {
         jpeg_destroy_decompress(&cinfo);
         job->failure = DecodeFailure::TooLarge;
         return false;
+    }
+    // A sequential Huffman-coded file spends at least two bits on every block (its DC
+    // difference and the end of its AC coefficients), so a small file cannot hold a
+    // large picture: it fails here instead of after the picture's memory is taken. A
+    // progressive file is read whole by jpeg_start_decompress, before that memory, and
+    // ends at its first missing byte; arithmetic coding has no such bound.
+    if (!cinfo.progressive_mode && !cinfo.arith_code) {
+        uint64_t blocks = 0;
+        for (int c = 0; c < cinfo.num_components; ++c)
+            blocks += uint64_t(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks;
+        if (uint64_t(job->size) * 4 < blocks) {
+            jpeg_destroy_decompress(&cinfo);
+            job->failure = DecodeFailure::TooLittleData;
+            return false;
+        }
     }
 
     int denom = job->options.scaleDenom;
@@ -374,6 +389,10 @@ void RunJpegJob(DecodeJob& job, std::string_view bytes, const std::string& name)
         case DecodeFailure::TooManyScans:
             codecs::ThrowReadError(name, "слишком много проходов прогрессивного JPEG (больше " +
                                              std::to_string(kMaxJpegScans) + ")");
+        case DecodeFailure::TooLittleData:
+            codecs::ThrowReadError(name, "файл повреждён или обрезан (" + std::to_string(bytes.size()) +
+                                             " байт не могут содержать изображение " + std::to_string(job.width) +
+                                             " × " + std::to_string(job.height) + ")");
         case DecodeFailure::OutOfMemory:
             codecs::ThrowReadError(name, "недостаточно памяти для изображения " + std::to_string(job.width) +
                                              " × " + std::to_string(job.height));

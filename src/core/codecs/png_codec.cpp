@@ -1,5 +1,6 @@
 // PNG through libpng. Every colour type and bit depth becomes 8-bit ARGB. libpng's
 // errors leave through longjmp to the one setjmp of each job; nothing is printed.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include <png.h>
+#include <zlib.h>
 
 #include "core/codecs/codec_internal.h"
 
@@ -58,6 +60,86 @@ void OnWrite(png_structp png, png_bytep from, png_size_t count) {
 
 void OnFlush(png_structp) {}
 
+// Ancillary chunks the reader has no use for. libpng would otherwise allocate and
+// inflate them (a text chunk may claim gigabytes); ignored, they are only skipped.
+constexpr png_byte kIgnoredChunks[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0"
+                                      "sCAL\0sBIT\0sPLT\0sRGB\0tEXt\0tIME\0zTXt\0";
+// Chunks that are kept get no more memory than this.
+constexpr png_alloc_size_t kMaxChunkBytes = 1u << 20;
+
+// Deflate turns one byte into at most 1032 (a 258-byte match from about two bits).
+constexpr uint64_t kDeflateMaxRatio = 1032;
+// Above this many bytes of filtered rows, and with more than kTrustedRatio times as much
+// claimed as the file holds, the compressed stream is inflated once (into a small buffer,
+// nothing kept) before memory is taken for the picture: a small file claiming a large
+// picture then fails without ever taking that memory. Photos compress a few times at
+// most; flat graphics that compress better pay one extra inflate.
+constexpr uint64_t kProveAboveBytes = 32u << 20;
+constexpr uint64_t kTrustedRatio = 16;
+
+// The bytes of the IDAT chunks, in order, as far as the file holds them.
+std::vector<std::string_view> IdatParts(const PngJob& job) {
+    std::vector<std::string_view> parts;
+    size_t pos = 8;
+    while (job.size - pos >= 8) {
+        const uint64_t length = Be32(job.data + pos);
+        const unsigned char* type = job.data + pos + 4;
+        const size_t available = job.size - pos - 8;
+        if (std::memcmp(type, "IDAT", 4) == 0)
+            parts.emplace_back(reinterpret_cast<const char*>(job.data + pos + 8),
+                               static_cast<size_t>(std::min<uint64_t>(length, available)));
+        if (std::memcmp(type, "IEND", 4) == 0 || length + 4 > available) break;
+        pos += 8 + static_cast<size_t>(length) + 4;
+    }
+    return parts;
+}
+
+// Whether the compressed stream inflates to at least `needed` bytes.
+bool InflatesTo(const std::vector<std::string_view>& parts, uint64_t needed) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return false;
+    unsigned char sink[1 << 16];
+    uint64_t produced = 0;
+    int status = Z_OK;
+    for (size_t i = 0; i < parts.size() && produced < needed && status == Z_OK; ++i) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(parts[i].data()));
+        z.avail_in = static_cast<uInt>(parts[i].size());
+        while (produced < needed && status == Z_OK && (z.avail_in > 0 || z.avail_out == 0)) {
+            z.next_out = sink;
+            z.avail_out = sizeof sink;
+            status = inflate(&z, Z_NO_FLUSH);
+            produced += sizeof sink - z.avail_out;
+            if (status == Z_BUF_ERROR && z.avail_in == 0) status = Z_OK;  // wants the next part
+        }
+    }
+    inflateEnd(&z);
+    return produced >= needed;
+}
+
+// Whether the file can hold the picture its header claims (see kDeflateMaxRatio and
+// kProveAboveBytes); when not, job->message says why.
+bool DataCanFill(PngJob* job, uint64_t bitsPerPixel, bool interlaced) {
+    const std::vector<std::string_view> parts = IdatParts(*job);
+    uint64_t compressed = 0;
+    for (std::string_view part : parts) compressed += part.size();
+    // The filtered rows: a filter byte and the packed pixels per row (per pass when
+    // interlaced, which only adds to it).
+    const uint64_t rowBytes = (uint64_t(job->width) * bitsPerPixel + 7) / 8;
+    const uint64_t filtered = uint64_t(job->height) * ((interlaced ? 0 : 1) + rowBytes);
+    if (compressed * kDeflateMaxRatio < filtered) {
+        std::snprintf(job->message, sizeof job->message, "сжатых данных %llu байт, а для %d × %d нужно не меньше %llu",
+                      static_cast<unsigned long long>(compressed), job->width, job->height,
+                      static_cast<unsigned long long>((filtered + kDeflateMaxRatio - 1) / kDeflateMaxRatio));
+        return false;
+    }
+    if (filtered > kProveAboveBytes && filtered > compressed * kTrustedRatio && !InflatesTo(parts, filtered)) {
+        std::snprintf(job->message, sizeof job->message, "сжатые данные кончаются раньше изображения %d × %d",
+                      job->width, job->height);
+        return false;
+    }
+    return true;
+}
+
 bool RunDecode(PngJob* job) noexcept {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job, OnError, OnWarning);
     if (!png) return false;
@@ -71,6 +153,8 @@ bool RunDecode(PngJob* job) noexcept {
         return false;
     }
     png_set_read_fn(png, job, OnRead);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks, int(sizeof kIgnoredChunks / 5));
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
     png_read_info(png, info);
     job->width = static_cast<int>(png_get_image_width(png, info));
     job->height = static_cast<int>(png_get_image_height(png, info));
@@ -81,6 +165,16 @@ bool RunDecode(PngJob* job) noexcept {
     }
     const int colorType = png_get_color_type(png, info);
     const int depth = png_get_bit_depth(png, info);
+    bool canFill = false;
+    try {
+        canFill = DataCanFill(job, uint64_t(png_get_channels(png, info)) * depth,
+                              png_get_interlace_type(png, info) != PNG_INTERLACE_NONE);
+    } catch (...) {  // jump only once the exception is finished with
+    }
+    if (!canFill) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
     if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
     const bool hasTrns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;

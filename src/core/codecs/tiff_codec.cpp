@@ -136,6 +136,52 @@ TiffPtr OpenForReading(TiffMemory& memory, std::string_view bytes, const std::st
     return tif;
 }
 
+// The most a compression can expand its data by, as samples out per byte in; 0 where
+// there is no useful bound (bilevel fax codes, LZMA, Zstandard): there only the
+// strips' presence in the file is checked.
+uint64_t MaxExpansion(uint16_t compression) {
+    switch (compression) {
+        case COMPRESSION_NONE: return 1;
+        case COMPRESSION_PACKBITS: return 64;  // two bytes give at most 128
+        case COMPRESSION_ADOBE_DEFLATE:
+        case COMPRESSION_DEFLATE: return 1032;
+        case COMPRESSION_LZW: return 4096;  // a 12-bit code stands for at most ~3,800 bytes
+        case COMPRESSION_JPEG: return 1024;  // at least two bits per block of 64 samples
+        default: return 0;
+    }
+}
+
+// Throws the read error unless the file holds the data its header claims: every strip
+// or tile lies inside the file, and together they are large enough to expand to the
+// picture. Checked before memory is taken for the pixels, so a small file claiming a
+// large picture fails without taking it.
+void CheckStripsHoldPicture(TIFF* tif, size_t fileSize, int64_t width, int64_t height, const std::string& name) {
+    const uint32_t count = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    if (count == 0) ThrowReadError(name, "файл повреждён (нет данных изображения)");
+    uint64_t stored = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        int error = 0;
+        const uint64_t offset = TIFFGetStrileOffsetWithErr(tif, i, &error);
+        const uint64_t bytes = TIFFGetStrileByteCountWithErr(tif, i, &error);
+        if (error) ThrowReadError(name, "файл повреждён (таблица полос)");
+        if (offset > fileSize || bytes > fileSize - offset) ThrowReadError(name, "файл обрезан");
+        stored += bytes;
+    }
+    uint16_t compression = COMPRESSION_NONE, bitsPerSample = 1, samples = 1, photometric = PHOTOMETRIC_RGB;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    const uint64_t expansion = MaxExpansion(compression);
+    if (expansion == 0) return;
+    // Subsampled YCbCr stores less than a sample per channel and pixel: count one.
+    const uint64_t bitsPerPixel = uint64_t(bitsPerSample) * (photometric == PHOTOMETRIC_YCBCR ? 1 : samples);
+    const uint64_t needed = (uint64_t(width) * uint64_t(height) * bitsPerPixel + 7) / 8;
+    if (stored * expansion < needed)
+        ThrowReadError(name, "файл повреждён или обрезан (данных " + std::to_string(stored) + " байт на изображение " +
+                                 std::to_string(width) + " × " + std::to_string(height) + ")");
+}
+
 }  // namespace
 
 TBitmap32 DecodeTiff(std::string_view bytes, const std::string& name) {
@@ -157,6 +203,7 @@ TBitmap32 DecodeTiff(std::string_view bytes, const std::string& name) {
     char why[1024] = {};
     if (!TIFFRGBAImageOK(tif.get(), why))
         ThrowReadError(name, std::string("такой вид TIFF не поддерживается (") + why + ")");
+    CheckStripsHoldPicture(tif.get(), bytes.size(), width, height, name);
     TBitmap32 bitmap;
     try {
         bitmap.SetSize(static_cast<int>(width), static_cast<int>(height));

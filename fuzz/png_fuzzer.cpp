@@ -1,0 +1,6 @@
+// The PNG reader (see image_target.h).
+#include "image_target.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return fuzz::FuzzImage(lixora::ImageFormat::Png, data, size);
+}
