@@ -41,11 +41,12 @@ TBitmap32 Portrait(int width, int height) {
     return b;
 }
 
-// Opens `photo`, marks the eyes, chin and head top where Portrait puts them in the
-// preview, and enters "Обработка".
-void OpenAndMarkUp(PhotoSession& session, const std::string& photo) {
+// Opens `photo` in a view of `view` (a photo larger than the view is previewed reduced
+// and its crop read again from the file), marks the eyes, chin and head top where
+// Portrait puts them in the preview, and enters "Обработка".
+void OpenAndMarkUp(PhotoSession& session, const std::string& photo, ViewArea view = {2000, 2000}) {
     session.SetFormat("passport", kPassport);
-    session.OpenPhoto(photo, kSourcePhoto, {2000, 2000});
+    session.OpenPhoto(photo, kSourcePhoto, view);
     const int w = session.Shown().Width(), h = session.Shown().Height();
     session.EnterMarkup(kMagnifierWidth, kMagnifierHeight);
     const std::pair<double, double> clicks[] = {{0.40, 0.20}, {0.48, 0.20}, {0.44, 0.36}, {0.44, 0.09}};
@@ -60,7 +61,7 @@ TEST(FailingPhoto, ATruncatedPhotoBetweenOpeningAndRenderingFailsAndChangesNothi
         const std::string photo = dir / name;
         WriteImage(Portrait(640, 800), photo);
         PhotoSession session{ProgramFolder(dir.Path())};
-        OpenAndMarkUp(session, photo);
+        OpenAndMarkUp(session, photo, {400, 400});
         session.RenderCrop();
         const TBitmap32 shown = session.Shown(), work = session.WorkBitmap();
         // The camera's copy is replaced by a half-written file of the same name.
@@ -78,6 +79,22 @@ TEST(FailingPhoto, ATruncatedPhotoBetweenOpeningAndRenderingFailsAndChangesNothi
         test::WriteBytes(photo, whole);
         EXPECT_NO_THROW(session.RenderCrop());
     }
+}
+
+// A photo that fit the view was opened whole: its crop comes from what was opened, so a
+// file cut afterwards changes nothing.
+TEST(FailingPhoto, APhotoOpenedWholeIsCroppedFromWhatWasOpened) {
+    test::TempFolder dir;
+    const std::string photo = dir / "portrait.jpg";
+    WriteImage(Portrait(640, 800), photo);
+    PhotoSession session{ProgramFolder(dir.Path())};
+    OpenAndMarkUp(session, photo);
+    session.RenderCrop();
+    const TBitmap32 work = session.WorkBitmap();
+    const std::string whole = test::ReadBytes(photo);
+    test::WriteBytes(photo, whole.substr(0, whole.size() / 2));
+    ASSERT_NO_THROW(session.RenderCrop());
+    EXPECT_TRUE(session.WorkBitmap() == work);
 }
 
 long VirtualMemoryKilobytes() {
