@@ -88,7 +88,7 @@ Command AdjustCommand() {
             "  --blue P           blue shift (default 50)\n"
             "  --sharp I          \"Резкость\": 0 none, 1 small (7), 2 medium (10), 3 high (15) (default 0)\n"
             "  --best I           \"Улучшение\": 0 none, 1 \"Авто контраст\", 2 \"Авто уровни\" (default 0)\n"
-            "  --program-dir DIR  the program folder (default: the folder of the executable)\n"
+            "  --program-dir DIR  the program folder (default: as 'lixora-cli --help' says)\n"
             "  --help             this text\n"
             "\n"
             "Prints {\"width\":W,\"height\":H}.\n",

@@ -68,7 +68,7 @@ Command CalibrateCommand() {
             "  --red P            red shift 0..100 (default 50)\n"
             "  --green P          green shift 0..100 (default 50)\n"
             "  --blue P           blue shift 0..100 (default 50)\n"
-            "  --program-dir DIR  the program folder (default: the folder of the executable)\n"
+            "  --program-dir DIR  the program folder (default: as 'lixora-cli --help' says)\n"
             "  --help             this text\n"
             "\n"
             "Prints {\"width\":W,\"height\":H}.\n",

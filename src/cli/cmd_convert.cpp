@@ -44,7 +44,7 @@ Command ConvertCommand() {
             "Options:\n"
             "  -o OUT             output file; its extension chooses the type:\n"
             "                     .jpg/.jpeg (JPEG), .bmp (24-bit BMP), .tif/.tiff (TIFF), .png\n"
-            "  --program-dir DIR  the program folder (default: the folder of the executable)\n"
+            "  --program-dir DIR  the program folder (default: as 'lixora-cli --help' says)\n"
             "  --help             this text\n"
             "\n"
             "Prints {\"width\":W,\"height\":H}.\n",

@@ -90,7 +90,7 @@ Command CostumeCommand() {
             "                     from the costume as loaded (default: not moved); ignored with\n"
             "                     --grey, where the hue controls are hidden\n"
             "  --grey             a black-and-white document format: the costume turns grey\n"
-            "  --program-dir DIR  the program folder (default: the folder of the executable)\n"
+            "  --program-dir DIR  the program folder (default: as 'lixora-cli --help' says)\n"
             "  --help             this text\n"
             "\n"
             "A costume without its mask file is refused (exit 1).\n"

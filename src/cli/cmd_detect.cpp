@@ -58,7 +58,7 @@ Command DetectCommand() {
             "or the file the environment variable LIXORA_FACE_MODEL names.\n"
             "\n"
             "Options:\n"
-            "  --program-dir DIR  the program folder (default: the folder of the executable)\n"
+            "  --program-dir DIR  the program folder (default: as 'lixora-cli --help' says)\n"
             "  --help             this text\n"
             "\n"
             "Prints {\"eye1\":[x,y],\"eye2\":[x,y],\"chin\":[x,y],\"top\":[x,y],\"faces\":N}.\n",

@@ -54,7 +54,7 @@ Command ImportCostumesCommand() {
             "  --quality Q        \"Качество сжатия файла\" 20..100 (default 80)\n"
             "  --numbered         \"Создавать последовательность\": names Template0, Template1, ... by\n"
             "                     list position instead of the source names\n"
-            "  --program-dir DIR  the program folder (default: the folder of the executable)\n"
+            "  --program-dir DIR  the program folder (default: as 'lixora-cli --help' says)\n"
             "  --help             this text\n"
             "\n"
             "Prints {\"group\":NAME,\"imported\":[\"N.jpg\",...],\"skipped\":[\"file\",...]}.\n",

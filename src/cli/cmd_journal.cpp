@@ -62,7 +62,7 @@ Command JournalCommand() {
             "  --delete           after listing them, delete the day's records as\n"
             "                     \"Очистить данные за день\" does (a file that cannot be deleted\n"
             "                     stays; the day folder stays)\n"
-            "  --program-dir DIR  the program folder (default: the folder of the executable)\n"
+            "  --program-dir DIR  the program folder (default: as 'lixora-cli --help' says)\n"
             "  --help             this text\n"
             "\n"
             "Prints {\"day\":\"DD.MM.YYYY\",\"records\":[{\"time\":...,\"file\":...,\"format\":...,\n"

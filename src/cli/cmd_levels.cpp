@@ -142,7 +142,7 @@ Command LevelsCommand() {
             "  --histogram FILE       also write the 256 x 256 histogram picture of IN as the dialog\n"
             "                         shows it\n"
             "  --histogram-channel C  its channel: 0 value, 1 red, 2 green, 3 blue (default 0)\n"
-            "  --program-dir DIR      the program folder (default: the folder of the executable)\n"
+            "  --program-dir DIR      the program folder (default: as 'lixora-cli --help' says)\n"
             "  --help                 this text\n"
             "\n"
             "Prints {\"width\":W,\"height\":H,\"levels\":{\"value\":[L,G,H,LO,HO],\"red\":[...],\n"

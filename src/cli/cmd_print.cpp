@@ -66,7 +66,7 @@ Command PrintCommand() {
             "  --pdf FILE         print to a PDF file\n"
             "  --printer NAME     print to the named printer (default: the system's default printer)\n"
             "  --copies N         number of copies, 1..999 (default 1); a PDF holds one page per copy\n"
-            "  --program-dir DIR  the program folder (default: the folder of the executable)\n"
+            "  --program-dir DIR  the program folder (default: as 'lixora-cli --help' says)\n"
             "  --help             this text\n"
             "\n"
             "Prints {\"page_mm\":[w,h],\"image_mm\":[w,h],\"offset_mm\":[x,y],\"copies\":N}: the\n"

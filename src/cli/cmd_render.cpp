@@ -139,7 +139,7 @@ Command RenderCommand() {
             "  --view WxH         client area of the view the photo is fitted into\n"
             "  --auto             find the face and click where the automatic markup does, instead\n"
             "                     of the four clicks (no face found: exit 1)\n"
-            "  --program-dir DIR  the program folder (default: the folder of the executable)\n"
+            "  --program-dir DIR  the program folder (default: as 'lixora-cli --help' says)\n"
             "\n"
             "Prints {\"angle\":A,\"k\":K,\"preview\":[w,h],\"frame\":[L,T,R,B],\"width\":W,\"height\":H}.\n"
             "A click the markup would ignore is a usage error (exit 2). A frame that leaves the photo\n"

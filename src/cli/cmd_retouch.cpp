@@ -161,7 +161,7 @@ Command RetouchCommand() {
             "  --original FILE    the picture the undo brush paints back (default IN itself, the\n"
             "                     photo as the editor opened it); other brushes do not read it\n"
             "  --stroke X,Y[:X,Y...]  one stroke; repeat the option for more\n"
-            "  --program-dir DIR  the program folder (default: the folder of the executable)\n"
+            "  --program-dir DIR  the program folder (default: as 'lixora-cli --help' says)\n"
             "  --help             this text\n"
             "\n"
             "Prints {\"width\":W,\"height\":H,\"dabs\":N}, N the number of dabs stamped.\n",

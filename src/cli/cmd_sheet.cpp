@@ -94,7 +94,7 @@ Command SheetCommand() {
             "                     placed when fewer fit\n"
             "  --cut-lines        dashed blue cut lines around each copy\n"
             "  --rotate           turn the photo a quarter clockwise first\n"
-            "  --program-dir DIR  the program folder (default: the folder of the executable)\n"
+            "  --program-dir DIR  the program folder (default: as 'lixora-cli --help' says)\n"
             "  --help             this text\n"
             "\n"
             "Prints {\"width\":SW,\"height\":SH,\"columns\":C,\"rows\":R,\"gx\":GX,\"gy\":GY,\n"
