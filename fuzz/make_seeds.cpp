@@ -62,7 +62,7 @@ void Be32(std::string& s, uint32_t v) {
 
 // ---- JPEG ---------------------------------------------------------------------------
 
-struct JpegSpec {
+struct JpegKind {
     J_COLOR_SPACE space = JCS_RGB;
     int components = 3;
     bool progressive = false;
@@ -72,7 +72,7 @@ struct JpegSpec {
     bool adobe = false;
 };
 
-std::string Jpeg(const JpegSpec& spec, int width, int height, const std::string& app1 = {}) {
+std::string Jpeg(const JpegKind& kind, int width, int height, const std::string& app1 = {}) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
@@ -82,22 +82,22 @@ std::string Jpeg(const JpegSpec& spec, int width, int height, const std::string&
     jpeg_mem_dest(&cinfo, &buffer, &size);
     cinfo.image_width = width;
     cinfo.image_height = height;
-    cinfo.input_components = spec.components;
-    cinfo.in_color_space = spec.space;
+    cinfo.input_components = kind.components;
+    cinfo.in_color_space = kind.space;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, spec.quality, TRUE);
-    if (spec.progressive) jpeg_simple_progression(&cinfo);
-    cinfo.arith_code = spec.arithmetic ? TRUE : FALSE;
-    cinfo.restart_interval = spec.restart;
-    if (spec.adobe) cinfo.write_Adobe_marker = TRUE;
+    jpeg_set_quality(&cinfo, kind.quality, TRUE);
+    if (kind.progressive) jpeg_simple_progression(&cinfo);
+    cinfo.arith_code = kind.arithmetic ? TRUE : FALSE;
+    cinfo.restart_interval = kind.restart;
+    if (kind.adobe) cinfo.write_Adobe_marker = TRUE;
     jpeg_start_compress(&cinfo, TRUE);
     if (!app1.empty())
         jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(app1.data()), app1.size());
-    std::vector<JSAMPLE> row(size_t(width) * spec.components);
+    std::vector<JSAMPLE> row(size_t(width) * kind.components);
     while (cinfo.next_scanline < cinfo.image_height) {
         for (int x = 0; x < width; ++x)
-            for (int c = 0; c < spec.components; ++c)
-                row[size_t(x) * spec.components + c] = JSAMPLE((x * 37 + cinfo.next_scanline * 11 + c * 80) & 0xFF);
+            for (int c = 0; c < kind.components; ++c)
+                row[size_t(x) * kind.components + c] = JSAMPLE((x * 37 + cinfo.next_scanline * 11 + c * 80) & 0xFF);
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
     }
@@ -134,24 +134,24 @@ std::string BigEndianExif(int orientation) {
 }
 
 void MakeJpegSeeds() {
-    JpegSpec rgb;
+    JpegKind rgb;
     Put("jpeg", "baseline_420.jpg", Jpeg(rgb, 33, 17));
     Put("jpeg", "saved_result.jpg", EncodeJpeg(Picture(24, 32), 100, true));
-    JpegSpec gray{JCS_GRAYSCALE, 1};
+    JpegKind gray{JCS_GRAYSCALE, 1};
     Put("jpeg", "gray.jpg", Jpeg(gray, 20, 13));
-    JpegSpec progressive = rgb;
+    JpegKind progressive = rgb;
     progressive.progressive = true;
     Put("jpeg", "progressive.jpg", Jpeg(progressive, 40, 24));
-    JpegSpec arith = rgb;
+    JpegKind arith = rgb;
     arith.arithmetic = true;
     Put("jpeg", "arithmetic.jpg", Jpeg(arith, 16, 16));
-    JpegSpec restart = rgb;
+    JpegKind restart = rgb;
     restart.restart = 1;
     Put("jpeg", "restart.jpg", Jpeg(restart, 48, 16));
-    JpegSpec cmyk{JCS_CMYK, 4};
+    JpegKind cmyk{JCS_CMYK, 4};
     cmyk.adobe = true;
     Put("jpeg", "cmyk_adobe.jpg", Jpeg(cmyk, 16, 12));
-    JpegSpec ycck{JCS_CMYK, 4};
+    JpegKind ycck{JCS_CMYK, 4};
     Put("jpeg", "cmyk.jpg", Jpeg(ycck, 9, 7));
     Put("jpeg", "exif_orientation6.jpg", Jpeg(rgb, 20, 10, ExifWithOrientation(6)));
     Put("jpeg", "exif_orientation3_be.jpg", Jpeg(rgb, 12, 8, BigEndianExif(3)));
@@ -164,7 +164,7 @@ void MakeJpegSeeds() {
 
 // ---- PNG ----------------------------------------------------------------------------
 
-struct PngSpec {
+struct PngKind {
     int colorType = PNG_COLOR_TYPE_RGB;
     int depth = 8;
     bool interlace = false;
@@ -176,20 +176,20 @@ void PngWrite(png_structp png, png_bytep data, png_size_t n) {
 }
 void PngFlush(png_structp) {}
 
-std::string Png(const PngSpec& spec, int width, int height) {
+std::string Png(const PngKind& kind, int width, int height) {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, PngWrite, PngFlush);
-    png_set_IHDR(png, info, width, height, spec.depth, spec.colorType,
-                 spec.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, width, height, kind.depth, kind.colorType,
+                 kind.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (spec.colorType == PNG_COLOR_TYPE_PALETTE) {
+    if (kind.colorType == PNG_COLOR_TYPE_PALETTE) {
         png_color palette[16];
         for (int i = 0; i < 16; ++i) palette[i] = {png_byte(i * 16), png_byte(255 - i * 16), png_byte(i * 7)};
         png_set_PLTE(png, info, palette, 16);
     }
-    if (spec.trns) {
+    if (kind.trns) {
         png_byte alpha[4] = {0, 80, 160, 255};
         png_color_16 key{};
         key.gray = 1;
@@ -201,13 +201,13 @@ std::string Png(const PngSpec& spec, int width, int height) {
     png_set_pHYs(png, info, 11811, 11811, PNG_RESOLUTION_METER);
     png_write_info(png, info);
     const int channels = png_get_channels(png, info);
-    const size_t rowBytes = (size_t(width) * channels * spec.depth + 7) / 8;
+    const size_t rowBytes = (size_t(width) * channels * kind.depth + 7) / 8;
     std::vector<png_byte> row(rowBytes);
-    const int passes = spec.interlace ? png_set_interlace_handling(png) : 1;
+    const int passes = kind.interlace ? png_set_interlace_handling(png) : 1;
     for (int pass = 0; pass < passes; ++pass)
         for (int y = 0; y < height; ++y) {
             for (size_t i = 0; i < rowBytes; ++i) row[i] = png_byte((i * 29 + y * 13) & 0xFF);
-            if (spec.colorType == PNG_COLOR_TYPE_PALETTE && spec.depth == 8)
+            if (kind.colorType == PNG_COLOR_TYPE_PALETTE && kind.depth == 8)
                 for (auto& b : row) b &= 0x0F;
             png_write_row(png, row.data());
         }
@@ -234,7 +234,7 @@ void MakePngSeeds() {
 
 // ---- TIFF ---------------------------------------------------------------------------
 
-struct TiffSpec {
+struct TiffKind {
     int samples = 3;
     int bits = 8;
     int photometric = PHOTOMETRIC_RGB;
@@ -247,27 +247,27 @@ struct TiffSpec {
     bool planar = false;
 };
 
-std::string Tiff(const TiffSpec& spec, int width, int height) {
+std::string Tiff(const TiffKind& kind, int width, int height) {
     char name[] = "/tmp/lixora-seed-XXXXXX";
     const int fd = mkstemp(name);
     if (fd < 0) return {};
     close(fd);
-    TIFF* t = TIFFOpen(name, spec.bigEndian ? "wb" : "wl");
+    TIFF* t = TIFFOpen(name, kind.bigEndian ? "wb" : "wl");
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, spec.bits);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, spec.samples);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, spec.photometric);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, spec.planar ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, spec.compression);
-    TIFFSetField(t, TIFFTAG_ORIENTATION, spec.orientation);
-    if (spec.predictor) TIFFSetField(t, TIFFTAG_PREDICTOR, spec.predictor);
-    if (spec.extra >= 0) {
-        uint16_t kinds[1] = {uint16_t(spec.extra)};
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, kind.bits);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, kind.samples);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, kind.photometric);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, kind.planar ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, kind.compression);
+    TIFFSetField(t, TIFFTAG_ORIENTATION, kind.orientation);
+    if (kind.predictor) TIFFSetField(t, TIFFTAG_PREDICTOR, kind.predictor);
+    if (kind.extra >= 0) {
+        uint16_t kinds[1] = {uint16_t(kind.extra)};
         TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, kinds);
     }
-    if (spec.photometric == PHOTOMETRIC_PALETTE) {
-        std::vector<uint16_t> r(size_t(1) << spec.bits), g(r.size()), b(r.size());
+    if (kind.photometric == PHOTOMETRIC_PALETTE) {
+        std::vector<uint16_t> r(size_t(1) << kind.bits), g(r.size()), b(r.size());
         for (size_t i = 0; i < r.size(); ++i) {
             r[i] = uint16_t(i * 4000);
             g[i] = uint16_t(65535 - i * 3000);
@@ -275,13 +275,13 @@ std::string Tiff(const TiffSpec& spec, int width, int height) {
         }
         TIFFSetField(t, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
     }
-    if (spec.compression == COMPRESSION_JPEG) {
+    if (kind.compression == COMPRESSION_JPEG) {
         TIFFSetField(t, TIFFTAG_JPEGQUALITY, 75);
         TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
     }
-    const int perPixel = spec.planar ? 1 : spec.samples;
-    const int planes = spec.planar ? spec.samples : 1;
-    if (spec.tiled) {
+    const int perPixel = kind.planar ? 1 : kind.samples;
+    const int planes = kind.planar ? kind.samples : 1;
+    if (kind.tiled) {
         TIFFSetField(t, TIFFTAG_TILEWIDTH, 16);
         TIFFSetField(t, TIFFTAG_TILELENGTH, 16);
         std::vector<unsigned char> tile(TIFFTileSize(t));
@@ -290,8 +290,8 @@ std::string Tiff(const TiffSpec& spec, int width, int height) {
             for (int y = 0; y < height; y += 16)
                 for (int x = 0; x < width; x += 16) TIFFWriteTile(t, tile.data(), x, y, 0, uint16_t(p));
     } else {
-        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, spec.compression == COMPRESSION_JPEG ? 16 : 3);
-        std::vector<unsigned char> row((size_t(width) * perPixel * spec.bits + 7) / 8);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, kind.compression == COMPRESSION_JPEG ? 16 : 3);
+        std::vector<unsigned char> row((size_t(width) * perPixel * kind.bits + 7) / 8);
         for (int p = 0; p < planes; ++p)
             for (int y = 0; y < height; ++y) {
                 for (size_t i = 0; i < row.size(); ++i) row[i] = (unsigned char)(i * 13 + y * 5);
@@ -307,7 +307,7 @@ std::string Tiff(const TiffSpec& spec, int width, int height) {
 
 void MakeTiffSeeds() {
     Put("tiff", "rgb.tif", Tiff({}, 10, 7));
-    TiffSpec s;
+    TiffKind s;
     s.compression = COMPRESSION_LZW;
     s.predictor = PREDICTOR_HORIZONTAL;
     Put("tiff", "rgb_lzw_predictor.tif", Tiff(s, 12, 9));
