@@ -77,6 +77,19 @@ void CmykRowToArgb(const JSAMPLE* cmyk, TColor32* out, int width, bool inverted)
     }
 }
 
+bool TooLittleDataForPicture(const jpeg_decompress_struct& cinfo, uint64_t fileBytes) {
+    if (cinfo.progressive_mode || cinfo.arith_code) return false;
+    uint64_t blocks = 0;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        blocks += uint64_t(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks;
+    return fileBytes * 4 < blocks;
+}
+
+std::string TooLittleDataReason(uint64_t fileBytes, int width, int height) {
+    return "файл повреждён или обрезан (" + std::to_string(fileBytes) + " байт не могут содержать изображение " +
+           std::to_string(width) + " × " + std::to_string(height) + ")";
+}
+
 int OrientationFromMarkers(j_decompress_ptr cinfo) {
     for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next) {
         if (m->marker != JPEG_APP0 + 1) continue;
@@ -158,20 +171,10 @@ bool RunDecode(DecodeJob* job) noexcept {
         job->failure = DecodeFailure::TooLarge;
         return false;
     }
-    // A sequential Huffman-coded file spends at least two bits on every block (its DC
-    // difference and the end of its AC coefficients), so a small file cannot hold a
-    // large picture: it fails here instead of after the picture's memory is taken. A
-    // progressive file is read whole by jpeg_start_decompress, before that memory, and
-    // ends at its first missing byte; arithmetic coding has no such bound.
-    if (!cinfo.progressive_mode && !cinfo.arith_code) {
-        uint64_t blocks = 0;
-        for (int c = 0; c < cinfo.num_components; ++c)
-            blocks += uint64_t(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks;
-        if (uint64_t(job->size) * 4 < blocks) {
-            jpeg_destroy_decompress(&cinfo);
-            job->failure = DecodeFailure::TooLittleData;
-            return false;
-        }
+    if (codecs::TooLittleDataForPicture(cinfo, job->size)) {
+        jpeg_destroy_decompress(&cinfo);
+        job->failure = DecodeFailure::TooLittleData;
+        return false;
     }
 
     int denom = job->options.scaleDenom;
@@ -390,9 +393,7 @@ void RunJpegJob(DecodeJob& job, std::string_view bytes, const std::string& name)
             codecs::ThrowReadError(name, "слишком много проходов прогрессивного JPEG (больше " +
                                              std::to_string(kMaxJpegScans) + ")");
         case DecodeFailure::TooLittleData:
-            codecs::ThrowReadError(name, "файл повреждён или обрезан (" + std::to_string(bytes.size()) +
-                                             " байт не могут содержать изображение " + std::to_string(job.width) +
-                                             " × " + std::to_string(job.height) + ")");
+            codecs::ThrowReadError(name, codecs::TooLittleDataReason(bytes.size(), job.width, job.height));
         case DecodeFailure::OutOfMemory:
             codecs::ThrowReadError(name, "недостаточно памяти для изображения " + std::to_string(job.width) +
                                              " × " + std::to_string(job.height));

@@ -2,7 +2,9 @@
 // What the JPEG whole-picture codec and the row reader share. Not for use outside
 // src/core/codecs.
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -34,5 +36,14 @@ void CmykRowToArgb(const JSAMPLE* cmyk, TColor32* out, int width, bool inverted)
 
 // The EXIF orientation of the saved APP1 markers (1 when none).
 int OrientationFromMarkers(j_decompress_ptr cinfo);
+
+// A sequential Huffman-coded file spends at least two bits on every block (its DC
+// difference and the end of its AC coefficients), so `fileBytes` too few for the header's
+// blocks cannot hold the picture: the read fails before the picture's memory is taken. A
+// progressive file is read whole by jpeg_start_decompress, before that memory, and ends
+// at its first missing byte; arithmetic coding has no such bound. Called after the header.
+bool TooLittleDataForPicture(const jpeg_decompress_struct& cinfo, uint64_t fileBytes);
+// The reason given for it.
+std::string TooLittleDataReason(uint64_t fileBytes, int width, int height);
 
 }  // namespace lixora::codecs

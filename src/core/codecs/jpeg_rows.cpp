@@ -153,19 +153,9 @@ std::unique_ptr<JpegRowReader> JpegRowReader::Open(const std::string& path) {
     state->cinfo.err = &state->err.pub;
     if (!ReadHeader(state.get())) state->Fail();
     codecs::CheckImageSize(path, state->width, state->height);
-    // As for a JPEG in memory: a sequential Huffman-coded file spends at least two bits
-    // on every block, so a small file claiming a large picture fails before its memory.
-    const jpeg_decompress_struct& info = state->cinfo;
     struct stat st {};
-    if (!info.progressive_mode && !info.arith_code && ::fstat(::fileno(state->file), &st) == 0) {
-        uint64_t blocks = 0;
-        for (int c = 0; c < info.num_components; ++c)
-            blocks += uint64_t(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks;
-        if (uint64_t(st.st_size) * 4 < blocks)
-            codecs::ThrowReadError(path, "файл повреждён или обрезан (" + std::to_string(st.st_size) +
-                                             " байт не могут содержать изображение " + std::to_string(state->width) +
-                                             " × " + std::to_string(state->height) + ")");
-    }
+    if (::fstat(::fileno(state->file), &st) == 0 && codecs::TooLittleDataForPicture(state->cinfo, uint64_t(st.st_size)))
+        codecs::ThrowReadError(path, codecs::TooLittleDataReason(uint64_t(st.st_size), state->width, state->height));
     return std::unique_ptr<JpegRowReader>(new JpegRowReader(std::move(state)));
 }
 
