@@ -20,11 +20,11 @@ constexpr int kExitFrameOutside = 3;
 
 void ClickAt(PhotoSession& session, const ParsedArgs& parsed, const char* option, const char* tooClose) {
     const auto [x, y] = parsed.GetPoint(option);
-    const TBitmap32& view = session.Shown();
-    if (x < 0 || y < 0 || x >= view.Width() || y >= view.Height())
+    const PreviewSize& view = session.OpenedPreviewSize();
+    if (x < 0 || y < 0 || x >= view.width || y >= view.height)
         throw UsageError(std::string(option) + " " + std::to_string(x) + "," + std::to_string(y) +
-                         ": the click lies outside the " + std::to_string(view.Width()) + "x" +
-                         std::to_string(view.Height()) + " preview");
+                         ": the click lies outside the " + std::to_string(view.width) + "x" +
+                         std::to_string(view.height) + " preview");
     if (session.MarkupClicked(x, y) == MarkupSession::Click::Ignored)
         throw UsageError(std::string(option) + " " + std::to_string(x) + "," + std::to_string(y) +
                          ": the markup ignores this click (" + tooClose + ")");
@@ -35,9 +35,9 @@ void ClickAutomatically(PhotoSession& session, const std::string& photoPath) {
     const std::optional<FaceMarkup> face = FindFaceInFile(photoPath);
     if (!face) throw Error("На фото не найдено лицо: " + photoPath);
     const ImageInfo photo = ReadImageInfo(photoPath);
-    const TBitmap32& preview = session.Shown();
+    const PreviewSize& preview = session.OpenedPreviewSize();
     const std::optional<MarkupClicks> clicks =
-        ClicksForFace(*face, photo.width, photo.height, preview.Width(), preview.Height());
+        ClicksForFace(*face, photo.width, photo.height, preview.width, preview.height);
     if (!clicks) throw Error("Верх головы на фото не виден: " + photoPath);
     for (const ClickPoint& p : {clicks->eye1, clicks->eye2, clicks->chin, clicks->top})
         if (session.MarkupClicked(p.x, p.y) == MarkupSession::Click::Ignored)
@@ -71,12 +71,14 @@ int RunRender(const CommandContext& context, const std::vector<std::string>& arg
     const DocFormat format = LoadDocFormat(formatFile);
 
     // Opening, as the window opens a source photo: the preview fitted to the view (by
-    // default a view so large that nothing is shrunk).
+    // default a view so large that nothing is shrunk). Only the crop is written, so the
+    // preview is opened by its size: the clicks, the angle and the frame are the window's,
+    // and the photo is decoded once, for the crop.
     ViewArea view{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
     if (parsed.Has("--view")) std::tie(view.width, view.height) = parsed.GetSize("--view");
     PhotoSession session(folder);
     session.SetFormat(formatName, format);
-    session.OpenPhoto(photoPath, kSourcePhoto, view);
+    session.OpenPhoto(photoPath, kSourcePhoto, view, PhotoSession::PreviewPixels::SizeOnly);
 
     // The four clicks: the operator's, or where the automatic markup puts them.
     session.EnterMarkup(kMagnifierWidth, kMagnifierHeight);
@@ -102,11 +104,11 @@ int RunRender(const CommandContext& context, const std::vector<std::string>& arg
     const TBitmap32& result = session.WorkBitmap();
     WriteImage(result, output, 100);
 
-    const TBitmap32& preview = session.MarkedPreview();
+    const PreviewSize& preview = session.OpenedPreviewSize();
     JsonLine()
         .AddFixed("angle", session.ManAng(), 2)
         .AddReal("k", frame.k)
-        .Add("preview", std::vector<int>{preview.Width(), preview.Height()})
+        .Add("preview", std::vector<int>{preview.width, preview.height})
         .AddFloats("frame", {frame.rect.left, frame.rect.top, frame.rect.right, frame.rect.bottom})
         .Add("width", result.Width())
         .Add("height", result.Height())

@@ -41,18 +41,25 @@ PointF2 RotatePoint(double x, double y, float eyeAngle, int width, int height) {
 }
 
 std::optional<Levelling> LevelEyes(TBitmap32& preview, const FloatRect& firstEye, const FloatRect& secondEye) {
+    const int w = preview.Width(), h = preview.Height();
+    const std::optional<Levelling> result = LevelEyesOnSize(w, h, firstEye, secondEye);
+    if (!result) return std::nullopt;
+    // Only the middle of the turned canvas, the preview's size, is kept: only it is turned.
+    const CanvasSize canvas = RotatedCanvasSize(w, h, result->eyeAngle);
+    const IntRect kept{result->ox, result->oy, result->ox + w, result->oy + h};
+    preview = RotateRegion(preview, result->eyeAngle, kept, {0, 0, RoundToInt(canvas.width), RoundToInt(canvas.height)});
+    return result;
+}
+
+std::optional<Levelling> LevelEyesOnSize(int w, int h, const FloatRect& firstEye, const FloatRect& secondEye) {
     const std::optional<float> angle = EyeAngleOf(firstEye, secondEye);
     if (!angle) return std::nullopt;
     Levelling result;
     result.eyeAngle = *angle;
     result.manAng = TwoDecimals(*angle);
-    const int w = preview.Width(), h = preview.Height();
-    // Only the middle of the turned canvas, the preview's size, is kept: only it is turned.
     const CanvasSize canvas = RotatedCanvasSize(w, h, result.eyeAngle);
     result.ox = CentreOffset(RoundToInt(canvas.width), w);
     result.oy = CentreOffset(RoundToInt(canvas.height), h);
-    const IntRect kept{result.ox, result.oy, result.ox + w, result.oy + h};
-    preview = RotateRegion(preview, result.eyeAngle, kept, {0, 0, RoundToInt(canvas.width), RoundToInt(canvas.height)});
     const PointF2 topLeft = RotatePoint(firstEye.left, firstEye.top, result.eyeAngle, w, h);
     const PointF2 bottomRight = RotatePoint(firstEye.right, firstEye.bottom, result.eyeAngle, w, h);
     result.eyeLine = {static_cast<float>(topLeft.x - result.ox), static_cast<float>(topLeft.y - result.oy),

@@ -62,6 +62,8 @@ inline int CentreOffset(int canvasSize, int size) {
 }
 // Turns the preview in place and maps the eye marker. Nothing when no angle exists.
 std::optional<Levelling> LevelEyes(TBitmap32& preview, const FloatRect& firstEye, const FloatRect& secondEye);
+// The same numbers for a W × H preview whose pixels are not turned.
+std::optional<Levelling> LevelEyesOnSize(int w, int h, const FloatRect& firstEye, const FloatRect& secondEye);
 
 // The crop frame from the three markers and the format (preview pixels per millimetre k
 // from the eye-to-chin distance rounded to whole pixels).

@@ -3,7 +3,14 @@
 namespace lixora {
 
 void MarkupSession::Start(const TBitmap32& sourcePreview, int magnifierWidth, int magnifierHeight) {
+    StartOnSize(sourcePreview.Width(), sourcePreview.Height(), magnifierWidth, magnifierHeight);
     preview_ = sourcePreview;
+}
+
+void MarkupSession::StartOnSize(int width, int height, int magnifierWidth, int magnifierHeight) {
+    preview_.Clear();
+    width_ = width;
+    height_ = height;
     stage_ = MarkupStage::FirstEye;
     eye_ = {100, 100, static_cast<float>(magnifierWidth), static_cast<float>(magnifierHeight)};
     chin_ = top_ = FloatRect{};
@@ -11,7 +18,14 @@ void MarkupSession::Start(const TBitmap32& sourcePreview, int magnifierWidth, in
 }
 
 void MarkupSession::Restore(const TBitmap32& markedPreview, const SavedMarkup& saved, float manAng) {
+    RestoreOnSize(markedPreview.Width(), markedPreview.Height(), saved, manAng);
     preview_ = markedPreview;
+}
+
+void MarkupSession::RestoreOnSize(int width, int height, const SavedMarkup& saved, float manAng) {
+    preview_.Clear();
+    width_ = width;
+    height_ = height;
     eye_ = saved.eye;
     chin_ = saved.chin;
     top_ = saved.top;
@@ -50,8 +64,10 @@ MarkupSession::Click MarkupSession::Clicked(int x, int y) {
             // The two pupils are a pair whatever the order of the clicks: the one on the
             // left of the picture is the first eye, so either order levels the eyes.
             const bool rightToLeft = chin_.left < eye_.left;
-            const std::optional<Levelling> level =
-                rightToLeft ? LevelEyes(preview_, chin_, eye_) : LevelEyes(preview_, eye_, chin_);
+            const FloatRect& first = rightToLeft ? chin_ : eye_;
+            const FloatRect& second = rightToLeft ? eye_ : chin_;
+            const std::optional<Levelling> level = preview_.Empty() ? LevelEyesOnSize(width_, height_, first, second)
+                                                                    : LevelEyes(preview_, first, second);
             if (!level) return Click::Ignored;
             secondEyeY_ = y;
             eyeAngle_ = level->eyeAngle;

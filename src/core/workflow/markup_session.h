@@ -32,11 +32,19 @@ public:
                int magnifierHeight = kMagnifierHeight);
     // Comes back to the correction stage with the saved markers on the levelled preview.
     void Restore(const TBitmap32& markedPreview, const SavedMarkup& saved, float manAng);
+    // The same two on a preview known by its size alone: every marker, angle and frame as
+    // on the picture, no pixel turned (Preview() stays empty).
+    void StartOnSize(int width, int height, int magnifierWidth = kMagnifierWidth,
+                     int magnifierHeight = kMagnifierHeight);
+    void RestoreOnSize(int width, int height, const SavedMarkup& saved, float manAng);
 
     MarkupStage Stage() const { return stage_; }
     // The view's bitmap: the preview, levelled once both eyes are marked.
     const TBitmap32& Preview() const { return preview_; }
     TBitmap32& Preview() { return preview_; }
+    // The preview's size, with or without pixels.
+    int PreviewWidth() const { return width_; }
+    int PreviewHeight() const { return height_; }
 
     // The active marker follows the pointer (in the stages where it does).
     void PointerMoved(int x, int y);
@@ -65,6 +73,7 @@ public:
 
 private:
     TBitmap32 preview_;
+    int width_ = 0, height_ = 0;
     MarkupStage stage_ = MarkupStage::FirstEye;
     FloatRect eye_, chin_, top_;
     int firstEyeX_ = 0, secondEyeY_ = 0, chinY_ = 0;

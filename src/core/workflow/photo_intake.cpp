@@ -35,6 +35,11 @@ TBitmap32 ReadSourcePreview(const std::string& path, const Calibration& calibrat
     return preview;
 }
 
+PreviewSize SourcePreviewSize(const std::string& path, int clientWidth, int clientHeight) {
+    const ImageInfo info = ReadImageInfo(path);
+    return FitPreviewSize(info.width, info.height, clientWidth, clientHeight).value_or(PreviewSize{info.width, info.height});
+}
+
 void FitPreview(TBitmap32& bitmap, int clientWidth, int clientHeight) {
     if (const std::optional<PreviewSize> fit = FitPreviewSize(bitmap.Width(), bitmap.Height(), clientWidth, clientHeight))
         ResampleTo(bitmap, fit->width, "Nearest", fit->height);

@@ -6,6 +6,7 @@
 #include "core/codecs/image_io.h"
 #include "core/imaging/bitmap32.h"
 #include "core/tonal/calibration.h"
+#include "core/workflow/photo_fit.h"
 
 namespace lixora {
 
@@ -26,6 +27,10 @@ ImageWindow ReadPhotoWindowForWork(const std::string& path, const Calibration& c
 // the whole photo as ReadPhotoForWork reads it (it fits the view).
 TBitmap32 ReadSourcePreview(const std::string& path, const Calibration& calibration, int clientWidth,
                             int clientHeight, bool* wholePhoto = nullptr);
+
+// The size ReadSourcePreview gives the same photo and view, from the file's header alone
+// (no pixel decoded): what the markup's geometry needs when nobody looks at the preview.
+PreviewSize SourcePreviewSize(const std::string& path, int clientWidth, int clientHeight);
 
 // Shrinks a photo larger than the view's client area in place with nearest-neighbour
 // sampling to the size FitPreviewSize gives. A photo that fits keeps its size.

@@ -21,11 +21,21 @@ void PhotoSession::SetFormat(const std::string& name, const DocFormat& format) {
     flow_.SetFormatChosen(!name.empty());
 }
 
-int PhotoSession::OpenPhoto(const std::string& path, int kind, ViewArea area) {
+int PhotoSession::OpenPhoto(const std::string& path, int kind, ViewArea area, PreviewPixels pixels) {
     // Read first: a file that cannot be read changes nothing.
+    const bool sizeOnly = kind == kSourcePhoto && pixels == PreviewPixels::SizeOnly;
     bool whole = false;
-    TBitmap32 photo = kind == kSourcePhoto ? ReadSourcePreview(path, calibration_, area.width, area.height, &whole)
-                                           : ReadPhotoForWork(path, calibration_);
+    PreviewSize size;
+    TBitmap32 photo;
+    if (sizeOnly) {
+        size = SourcePreviewSize(path, area.width, area.height);
+    } else {
+        photo = kind == kSourcePhoto ? ReadSourcePreview(path, calibration_, area.width, area.height, &whole)
+                                     : ReadPhotoForWork(path, calibration_);
+        size = {photo.Width(), photo.Height()};
+    }
+    openedSize_ = size;
+    previewPixels_ = !sizeOnly;
     wholePhotoCalibration_.reset();
     if (kind == kSourcePhoto && whole) wholePhotoCalibration_ = calibration_;
     markup_ = MarkupSession();
@@ -71,7 +81,10 @@ void PhotoSession::EnterPrint() {
 }
 
 void PhotoSession::StartMarkup(int magnifierWidth, int magnifierHeight) {
-    markup_.Start(shown_, magnifierWidth, magnifierHeight);
+    if (previewPixels_)
+        markup_.Start(shown_, magnifierWidth, magnifierHeight);
+    else
+        markup_.StartOnSize(openedSize_.width, openedSize_.height, magnifierWidth, magnifierHeight);
     markupShown_ = true;
 }
 
@@ -95,7 +108,7 @@ MarkupSession::Click PhotoSession::MarkupClicked(int x, int y) {
 
 FrameCheck PhotoSession::UpdateFrame() {
     cropRect_ = markup_.FrameFor(format_).rect;
-    const FrameCheck check = CheckFrame(cropRect_, shown_.Width(), shown_.Height());
+    const FrameCheck check = CheckFrame(cropRect_, markup_.PreviewWidth(), markup_.PreviewHeight());
     flow_.FrameChecked(!check.Outside());
     return check;
 }
@@ -107,7 +120,10 @@ FrameCheck PhotoSession::MoveMarkupLine(HandleKind kind, float d) {
 
 FrameCheck PhotoSession::RestoreMarkup() {
     Show(markedPreview_);
-    markup_.Restore(shown_, savedMarkup_, savedManAng_);
+    if (previewPixels_)
+        markup_.Restore(shown_, savedMarkup_, savedManAng_);
+    else
+        markup_.RestoreOnSize(openedSize_.width, openedSize_.height, savedMarkup_, savedManAng_);
     markupShown_ = true;
     return UpdateFrame();
 }
@@ -122,7 +138,7 @@ void PhotoSession::RenderCrop(const std::function<void(int)>& progress) {
     CropInput input;
     input.manAng = savedManAng_;
     input.cropRect = cropRect_;
-    input.previewWidth = markedPreview_.Width();
+    input.previewWidth = markup_.PreviewWidth();
     input.format = format_;
     TBitmap32 result = wholePhotoCalibration_ == calibration_
                            ? PrepareCropOfPhoto(sourcePreview_, folder_, input, progress)

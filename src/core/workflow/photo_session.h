@@ -18,6 +18,7 @@
 #include "core/tonal/adjustment_pipeline.h"
 #include "core/tonal/calibration.h"
 #include "core/workflow/doc_format.h"
+#include "core/workflow/photo_fit.h"
 #include "core/workflow/markup_session.h"
 #include "core/workflow/step_flow.h"
 
@@ -87,7 +88,15 @@ public:
     // reduced-scale decode), a ready photo or a saved sheet whole; calibrated while the
     // monitor calibration is on. The markup is dropped. Returns the page the window
     // stands on now.
-    int OpenPhoto(const std::string& path, int kind, ViewArea area);
+    // With PreviewPixels::SizeOnly a source photo's preview is known by its size alone,
+    // read from the file's header: the markup, the frame and the crop are the same, the
+    // pictures shown before the crop stay empty and the crop is always read from the
+    // file. For lixora-cli, which writes only the crop.
+    enum class PreviewPixels { Decoded, SizeOnly };
+    int OpenPhoto(const std::string& path, int kind, ViewArea area, PreviewPixels pixels = PreviewPixels::Decoded);
+    // The opened photo's preview size (with or without its pixels): the picture the
+    // clicks of the markup land on, before and after levelling.
+    const PreviewSize& OpenedPreviewSize() const { return openedSize_; }
 
     // --- Moving between the steps -------------------------------------------------------
     // "Формат": the unturned preview, the markup dropped.
@@ -176,6 +185,8 @@ private:
     Calibration calibration_;
     SheetChoice sheet_;
     TBitmap32 sourcePreview_, markedPreview_, workBitmap_, cropBackup_, printPhoto_, shown_;
+    PreviewSize openedSize_;
+    bool previewPixels_ = true;
     std::string cropBackupPhoto_;  // the photo whose crop CropBackup holds
     // SourcePreview is the whole photo as read with this calibration.
     std::optional<Calibration> wholePhotoCalibration_;

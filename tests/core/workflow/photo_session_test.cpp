@@ -1,6 +1,7 @@
 // The photo session: the document's operations as the windows and lixora-cli use them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -127,6 +128,47 @@ TEST(PhotoSession, APhotoOpenedWholeIsCroppedWithoutReadingItAgain) {
     recalibrated->SetCalibration(CalibrationFromStored(true, {60, 45, 70, 40, 50, 55}));
     std::filesystem::remove(photo);
     EXPECT_THROW(recalibrated->RenderCrop(), Error);
+}
+
+// lixora-cli opens the preview by its size alone: the same preview size, angle, frame and
+// crop as the window's decoded preview, whether the photo fits the view or is shrunk.
+TEST(PhotoSession, APreviewOpenedBySizeMarksAndCropsAsTheDecodedOne) {
+    test::TempFolder dir;
+    const std::string photo = dir / "portrait.jpg";
+    TBitmap32 wide(600, 450);
+    const TBitmap32 face = Portrait(450);
+    for (int y = 0; y < 450; ++y)
+        for (int x = 0; x < 600; ++x) wide.Pixel(x, y) = face.Pixel(std::min(x, 449), y);
+    WriteImage(wide, photo, 90);
+    for (const ViewArea view : {ViewArea{2000, 2000}, ViewArea{400, 400}, ViewArea{500, 300}}) {
+        SCOPED_TRACE(std::to_string(view.width) + "x" + std::to_string(view.height));
+        auto marked = [&](PhotoSession::PreviewPixels pixels) {
+            auto session = std::make_unique<PhotoSession>(ProgramFolder(dir.Path()));
+            session->SetFormat("passport", kPassport);
+            session->OpenPhoto(photo, kSourcePhoto, view, pixels);
+            session->EnterMarkup(kMagnifierWidth, kMagnifierHeight);
+            const PreviewSize size = session->OpenedPreviewSize();
+            auto at = [&](double fx, double fy) {
+                session->MarkupClicked(static_cast<int>(fx * size.width), static_cast<int>(fy * size.height));
+            };
+            at(0.30, 0.22), at(0.41, 0.23), at(0.37, 0.40), at(0.37, 0.10);
+            return session;
+        };
+        const auto decoded = marked(PhotoSession::PreviewPixels::Decoded);
+        const auto bySize = marked(PhotoSession::PreviewPixels::SizeOnly);
+        EXPECT_EQ(bySize->OpenedPreviewSize(),
+                  (PreviewSize{decoded->SourcePreview().Width(), decoded->SourcePreview().Height()}));
+        EXPECT_TRUE(bySize->Shown().Empty());
+        EXPECT_FLOAT_EQ(bySize->ManAng(), decoded->ManAng());
+        EXPECT_EQ(bySize->CropRect(), decoded->CropRect());
+        EXPECT_EQ(bySize->UpdateFrame().Outside(), decoded->UpdateFrame().Outside());
+        decoded->EnterProcessing();
+        bySize->EnterProcessing();
+        decoded->RenderCrop();
+        bySize->RenderCrop();
+        ASSERT_EQ(bySize->WorkBitmap().Width(), 414);
+        EXPECT_TRUE(bySize->WorkBitmap() == decoded->WorkBitmap());
+    }
 }
 
 TEST(PhotoSession, UndoAllOnlyWithTheCropOfThisPhoto) {
