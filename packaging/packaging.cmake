@@ -125,8 +125,17 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 set(CPACK_DEBIAN_APP_PACKAGE_NAME lixora)
 set(CPACK_DEBIAN_APP_PACKAGE_SECTION graphics)
 # Loaded at run time, so not found among the linked libraries: the platform plugins that
-# show the window, the Russian texts of Qt's own dialogs, the face model of "Авто".
-set(CPACK_DEBIAN_APP_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# show the window, libxlsxwriter of the journal's export (the package that holds the
+# library the build opens by its SONAME), the Russian texts of Qt's own dialogs, the face
+# model of "Авто".
+get_filename_component(LIXORA_XLSXWRITER_FILE ${LIXORA_XLSXWRITER_LIBRARY} REALPATH)
+execute_process(COMMAND dpkg-query -S ${LIXORA_XLSXWRITER_FILE} OUTPUT_VARIABLE LIXORA_XLSXWRITER_OWNER
+                ERROR_QUIET RESULT_VARIABLE LIXORA_XLSXWRITER_QUERY)
+string(REGEX MATCH "^[^:]+" LIXORA_XLSXWRITER_PACKAGE "${LIXORA_XLSXWRITER_OWNER}")
+if(NOT LIXORA_XLSXWRITER_QUERY EQUAL 0 OR NOT LIXORA_XLSXWRITER_PACKAGE)
+  set(LIXORA_XLSXWRITER_PACKAGE libxlsxwriter4)
+endif()
+set(CPACK_DEBIAN_APP_PACKAGE_DEPENDS "qt6-qpa-plugins, ${LIXORA_XLSXWRITER_PACKAGE}")
 set(CPACK_DEBIAN_APP_PACKAGE_RECOMMENDS "qt6-translations-l10n, libdlib-data")
 set(CPACK_COMPONENT_APP_DESCRIPTION
 "identity-document photos from portrait snapshots
