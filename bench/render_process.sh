@@ -3,7 +3,7 @@
 # run: camera-like JPEGs of 6, 12, 24 and 48 megapixels (and 100 for the memory bound)
 # are made on the spot by make_photo, then hyperfine times, warm,
 #   djpeg -outfile /dev/null PHOTO
-#   lixora-cli render PHOTO ... --view 1200x900   (the window's road: a reduced preview)
+#   lixora-cli render PHOTO ... --view 1200x900   (a 1200 × 800 preview, opened by its size)
 # and /usr/bin/time reports each one's peak RSS. Also the cold case at 24 MP (4 s idle
 # before each run), lixora-cli's start-up for --help, and the default view (the preview
 # is the photo) at 6 MP. Ratios are medians taken in the same run; on a machine shared
@@ -87,7 +87,7 @@ photo=$work/photo-24.jpg
 hyperfine -N --style none --runs 5 --prepare "sleep 4" --export-json "$work/cold-24.json" \
   -n djpeg "djpeg -outfile /dev/null $photo" \
   -n render "$(line "$cli" render "$photo" -o "$work/out-24.jpg" "${clicks[@]}")" >/dev/null
-# Start-up, and the default view at 6 MP (the preview is the photo: one full decode).
+# Start-up, and the default view at 6 MP (the preview is the photo's own size).
 hyperfine -N --style none --warmup 3 --runs 30 --export-json "$work/help.json" \
   -n help "$cli --help" -n djpeg-version "djpeg -version" >/dev/null
 photo=$work/photo-6.jpg
