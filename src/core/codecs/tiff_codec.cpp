@@ -25,6 +25,7 @@ struct TiffMemory {
     size_t size = 0;
     size_t pos = 0;
     char message[256] = {};
+    int warnings = 0;
 };
 
 TiffMemory* Mem(thandle_t h) { return static_cast<TiffMemory*>(h); }
@@ -86,7 +87,10 @@ int OnError(TIFF*, void* user, const char* module, const char* format, va_list a
     return 1;  // handled: nothing reaches stderr
 }
 
-int OnWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int OnWarning(TIFF*, void* user, const char*, const char*, va_list) {
+    if (auto* m = static_cast<TiffMemory*>(user)) ++m->warnings;
+    return 1;  // counted, never printed
+}
 
 struct TiffCloser {
     void operator()(TIFF* tif) const { TIFFClose(tif); }
@@ -138,7 +142,7 @@ TiffPtr OpenForReading(TiffMemory& memory, std::string_view bytes, const std::st
 
 // The most a compression can expand its data by, as samples out per byte in; 0 where
 // there is no useful bound (bilevel fax codes, LZMA, Zstandard): there only the
-// strips' presence in the file is checked.
+// strips' presence in the file is checked here, and their decoding proven below.
 uint64_t MaxExpansion(uint16_t compression) {
     switch (compression) {
         case COMPRESSION_NONE: return 1;
@@ -182,6 +186,60 @@ void CheckStripsHoldPicture(TIFF* tif, size_t fileSize, int64_t width, int64_t h
                                  std::to_string(width) + " × " + std::to_string(height) + ")");
 }
 
+// Above this many bytes of pixels, and with more than kTrustedRatio times as much claimed
+// as the file holds, every strip or tile is decoded once into a small buffer (nothing
+// kept) before memory is taken for the picture, as for PNG. It catches what the ratios of
+// CheckStripsHoldPicture cannot: bilevel fax codes (a blank row costs a bit), LZMA and
+// Zstandard, and LZW or deflate data that ends early.
+constexpr uint64_t kProveAboveBytes = 32u << 20;
+constexpr uint64_t kTrustedRatio = 16;
+// The largest strip or tile decoded whole while proving; a larger strip is read row by row.
+constexpr uint64_t kMaxProofBuffer = 64u << 20;
+
+// Throws the read error unless every strip or tile of the file decodes. libtiff's fax
+// decoder pads the rows it finds no data for with white and only warns: while proving,
+// a warning is a failure too, so a few bytes cannot stand for a blank page of any size.
+void ProveStripsDecode(std::string_view bytes, const std::string& name) {
+    TiffMemory memory;
+    int64_t width = 0, height = 0;
+    TiffPtr tif = OpenForReading(memory, bytes, name, width, height);
+    TIFF* t = tif.get();
+    memory.warnings = 0;  // those of the header do not count
+    auto check = [&](bool decoded) {
+        if (decoded && memory.message[0] == '\0' && memory.warnings == 0) return;
+        ThrowReadError(name, memory.message[0] ? Reason(memory)
+                                               : "файл повреждён или обрезан (данных меньше, чем изображения " +
+                                                     std::to_string(width) + " × " + std::to_string(height) + ")");
+    };
+    std::vector<unsigned char> buffer;
+    if (TIFFIsTiled(t)) {
+        const uint64_t size = TIFFTileSize64(t);
+        if (size == 0 || size > kMaxProofBuffer)
+            ThrowReadError(name, "такой вид TIFF не поддерживается (плитки по " + std::to_string(size >> 20) + " МБ)");
+        buffer.resize(size);
+        for (uint32_t i = 0, n = TIFFNumberOfTiles(t); i < n; ++i)
+            check(TIFFReadEncodedTile(t, i, buffer.data(), static_cast<tmsize_t>(size)) >= 0);
+        return;
+    }
+    const uint64_t stripSize = TIFFStripSize64(t);
+    if (stripSize > 0 && stripSize <= kMaxProofBuffer) {
+        buffer.resize(stripSize);
+        for (uint32_t i = 0, n = TIFFNumberOfStrips(t); i < n; ++i)
+            check(TIFFReadEncodedStrip(t, i, buffer.data(), static_cast<tmsize_t>(stripSize)) >= 0);
+        return;
+    }
+    const uint64_t lineSize = TIFFScanlineSize64(t);
+    if (lineSize == 0 || lineSize > kMaxProofBuffer) check(false);
+    buffer.resize(lineSize);
+    uint16_t planar = PLANARCONFIG_CONTIG, samples = 1;
+    TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    const uint16_t planes = planar == PLANARCONFIG_SEPARATE ? samples : 1;
+    for (uint16_t plane = 0; plane < planes; ++plane)
+        for (uint32_t row = 0; row < static_cast<uint32_t>(height); ++row)
+            check(TIFFReadScanline(t, buffer.data(), row, plane) >= 0);
+}
+
 }  // namespace
 
 TBitmap32 DecodeTiff(std::string_view bytes, const std::string& name) {
@@ -204,6 +262,9 @@ TBitmap32 DecodeTiff(std::string_view bytes, const std::string& name) {
     if (!TIFFRGBAImageOK(tif.get(), why))
         ThrowReadError(name, std::string("такой вид TIFF не поддерживается (") + why + ")");
     CheckStripsHoldPicture(tif.get(), bytes.size(), width, height, name);
+    const uint64_t pictureBytes = uint64_t(width) * uint64_t(height) * sizeof(TColor32);
+    if (pictureBytes > kProveAboveBytes && pictureBytes > bytes.size() * kTrustedRatio)
+        ProveStripsDecode(bytes, name);
     TBitmap32 bitmap;
     try {
         bitmap.SetSize(static_cast<int>(width), static_cast<int>(height));

@@ -223,6 +223,33 @@ TEST(DecompressionBomb, LargePicturesThatCompressWellStillRead) {
         ASSERT_LT(bytes.size(), 36u << 20 >> 4);
         EXPECT_EQ(DecodeImage(bytes, "flat"), flat);
     }
+    // A blank fax page of 6000 × 4000 in Group 4 code, a bit per row: the whole file is
+    // decoded once before 96 MB are taken for its picture, and it reads. The same page
+    // with only its first 100 rows coded is padded by the decoder with a warning: not read.
+    TempDir dir;
+    auto faxPage = [&dir](uint32_t rowsCoded) {
+        const std::string path = dir.File("blank-g4.tif");
+        TIFF* t = TIFFOpen(path.c_str(), "w");
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 6000u);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, 4000u);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 4000u);
+        const std::string row(6000 / 8, '\0');
+        for (uint32_t y = 0; y < rowsCoded; ++y) TIFFWriteScanline(t, const_cast<char*>(row.data()), y, 0);
+        TIFFClose(t);
+        return ReadBytes(path);
+    };
+    const std::string fax = faxPage(4000);
+    ASSERT_LT(fax.size(), 96u << 20 >> 4);
+    const TBitmap32 page = DecodeImage(fax, "blank-g4.tif");
+    ASSERT_EQ(page.Width(), 6000);
+    ASSERT_EQ(page.Height(), 4000);
+    EXPECT_EQ(page.Pixel(0, 0), Color32(255, 255, 255));
+    EXPECT_EQ(page.Pixel(5999, 3999), Color32(255, 255, 255));
+    EXPECT_THROW(DecodeImage(faxPage(100), "short-g4.tif"), Error);
 }
 
 TEST(DecompressionBomb, InputsFoundByFuzzingFailWithoutTakingMemory) {
@@ -230,7 +257,9 @@ TEST(DecompressionBomb, InputsFoundByFuzzingFailWithoutTakingMemory) {
     //   png-itxt-claims-1.7-gb.png: a text chunk whose length made libpng allocate and
     //     clear 1.7 GB before noticing the file ends;
     //   bmp-rle4-skips-to-227-megapixels.bmp: RLE escapes that skip rows, a 227-megapixel
-    //     picture from 160 bytes.
+    //     picture from 160 bytes;
+    //   tiff-g4-claims-217-megapixels.tif: 206 bytes of Group 4 fax code that libtiff
+    //     pads to a white page of 15635 × 13877 with only a warning.
     int found = 0;
     for (const auto& entry : std::filesystem::directory_iterator(std::string(LIXORA_SOURCE_DIR) + "/tests/fixtures/fuzz")) {
         const std::string name = entry.path().filename().string();
@@ -241,5 +270,5 @@ TEST(DecompressionBomb, InputsFoundByFuzzingFailWithoutTakingMemory) {
         EXPECT_NE(read.message.find("Не удалось прочитать изображение " + name), std::string::npos) << read.message;
         EXPECT_LT(read.extraMegabytes, 200);
     }
-    EXPECT_GE(found, 2);
+    EXPECT_GE(found, 3);
 }
