@@ -78,14 +78,21 @@ void CmykRowToArgb(const JSAMPLE* cmyk, TColor32* out, int width, bool inverted)
 }
 
 bool TooLittleDataForPicture(const jpeg_decompress_struct& cinfo, uint64_t fileBytes) {
-    if (cinfo.progressive_mode || cinfo.arith_code) return false;
+    if (cinfo.progressive_mode && !cinfo.arith_code) return false;
     uint64_t blocks = 0;
     for (int c = 0; c < cinfo.num_components; ++c)
         blocks += uint64_t(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks;
+    if (cinfo.arith_code) {
+        const uint64_t pictureBytes = uint64_t(cinfo.image_width) * cinfo.image_height * 4;
+        return pictureBytes > kArithmeticTrustedPictureBytes && fileBytes * 2 < blocks;
+    }
     return fileBytes * 4 < blocks;
 }
 
-std::string TooLittleDataReason(uint64_t fileBytes, int width, int height) {
+std::string TooLittleDataReason(uint64_t fileBytes, int width, int height, bool arithmetic) {
+    if (arithmetic)
+        return "арифметически сжатый JPEG из " + std::to_string(fileBytes) + " байт не читается как изображение " +
+               std::to_string(width) + " × " + std::to_string(height) + " (нужно не меньше полубайта на блок 8 × 8)";
     return "файл повреждён или обрезан (" + std::to_string(fileBytes) + " байт не могут содержать изображение " +
            std::to_string(width) + " × " + std::to_string(height) + ")";
 }
@@ -123,6 +130,7 @@ struct DecodeJob {
     int windowLeft = 0, windowTop = 0;  // where the decoded part lies (a window read)
     TBitmap32* bitmap = nullptr;
     DecodeFailure failure = DecodeFailure::None;
+    bool arithmetic = false;  // the file's entropy coding (for the reason of TooLittleData)
     char message[JMSG_LENGTH_MAX] = {};
 };
 
@@ -172,6 +180,7 @@ bool RunDecode(DecodeJob* job) noexcept {
         return false;
     }
     if (codecs::TooLittleDataForPicture(cinfo, job->size)) {
+        job->arithmetic = cinfo.arith_code;
         jpeg_destroy_decompress(&cinfo);
         job->failure = DecodeFailure::TooLittleData;
         return false;
@@ -393,7 +402,7 @@ void RunJpegJob(DecodeJob& job, std::string_view bytes, const std::string& name)
             codecs::ThrowReadError(name, "слишком много проходов прогрессивного JPEG (больше " +
                                              std::to_string(kMaxJpegScans) + ")");
         case DecodeFailure::TooLittleData:
-            codecs::ThrowReadError(name, codecs::TooLittleDataReason(bytes.size(), job.width, job.height));
+            codecs::ThrowReadError(name, codecs::TooLittleDataReason(bytes.size(), job.width, job.height, job.arithmetic));
         case DecodeFailure::OutOfMemory:
             codecs::ThrowReadError(name, "недостаточно памяти для изображения " + std::to_string(job.width) +
                                              " × " + std::to_string(job.height));

@@ -40,10 +40,15 @@ int OrientationFromMarkers(j_decompress_ptr cinfo);
 // A sequential Huffman-coded file spends at least two bits on every block (its DC
 // difference and the end of its AC coefficients), so `fileBytes` too few for the header's
 // blocks cannot hold the picture: the read fails before the picture's memory is taken. A
-// progressive file is read whole by jpeg_start_decompress, before that memory, and ends
-// at its first missing byte; arithmetic coding has no such bound. Called after the header.
+// progressive Huffman file is read whole by jpeg_start_decompress, before that memory,
+// and ends at its first missing byte. Arithmetic coding has no such bound (a flat block
+// costs a few thousandths of a bit, and libjpeg decodes zeros once the data meets a
+// marker, without a warning): a few hundred bytes can make any picture. Such files, which
+// no camera writes, are read above kArithmeticTrustedPictureBytes of pixels only with at
+// least half a byte per block. Called after the header.
+constexpr uint64_t kArithmeticTrustedPictureBytes = 32u << 20;
 bool TooLittleDataForPicture(const jpeg_decompress_struct& cinfo, uint64_t fileBytes);
 // The reason given for it.
-std::string TooLittleDataReason(uint64_t fileBytes, int width, int height);
+std::string TooLittleDataReason(uint64_t fileBytes, int width, int height, bool arithmetic);
 
 }  // namespace lixora::codecs

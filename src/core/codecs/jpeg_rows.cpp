@@ -155,7 +155,8 @@ std::unique_ptr<JpegRowReader> JpegRowReader::Open(const std::string& path) {
     codecs::CheckImageSize(path, state->width, state->height);
     struct stat st {};
     if (::fstat(::fileno(state->file), &st) == 0 && codecs::TooLittleDataForPicture(state->cinfo, uint64_t(st.st_size)))
-        codecs::ThrowReadError(path, codecs::TooLittleDataReason(uint64_t(st.st_size), state->width, state->height));
+        codecs::ThrowReadError(path, codecs::TooLittleDataReason(uint64_t(st.st_size), state->width, state->height,
+                                                                state->cinfo.arith_code));
     return std::unique_ptr<JpegRowReader>(new JpegRowReader(std::move(state)));
 }
 

@@ -140,8 +140,10 @@ std::string SkippingRleBmp(uint32_t width, uint32_t height) {
     return bmp + info + palette + data;
 }
 
-// A progressive JPEG (libjpeg's simple progression) of a small grey picture.
-std::string ProgressiveJpeg(int width, int height) {
+// A small grey picture as a JPEG, progressive (libjpeg's simple progression) or
+// arithmetic-coded.
+enum class JpegCoding { Progressive, Arithmetic };
+std::string GreyJpeg(int width, int height, JpegCoding coding) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
@@ -154,7 +156,8 @@ std::string ProgressiveJpeg(int width, int height) {
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
-    jpeg_simple_progression(&cinfo);
+    if (coding == JpegCoding::Progressive) jpeg_simple_progression(&cinfo);
+    cinfo.arith_code = coding == JpegCoding::Arithmetic;
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<JSAMPLE> row(size_t(width) * 3, 128);
     JSAMPROW rows[1] = {row.data()};
@@ -170,7 +173,7 @@ std::string ProgressiveJpeg(int width, int height) {
 std::string JpegClaiming(std::string jpeg, uint32_t width, uint32_t height) {
     for (size_t at = 2; at + 9 < jpeg.size();) {
         const int marker = uint8_t(jpeg[at + 1]);
-        if (marker >= 0xC0 && marker <= 0xC2) {
+        if ((marker >= 0xC0 && marker <= 0xC2) || marker == 0xC9 || marker == 0xCA) {
             jpeg[at + 5] = char(height >> 8);
             jpeg[at + 6] = char(height & 0xFF);
             jpeg[at + 7] = char(width >> 8);
@@ -201,7 +204,8 @@ TEST(DecompressionBomb, SmallFilesClaimingLargePicturesFailWithoutTakingTheirMem
         {"noisy-tail.png", Png(kSide, kSide, noisyTail)},
         {"one-strip.tif", TiffWithOneStrip(kSide, kSide, dir.File("one-strip.tif"))},
         {"baseline.jpg", JpegClaiming(EncodeJpeg(TestPattern(64, 48), 90), kSide, kSide)},
-        {"progressive.jpg", JpegClaiming(ProgressiveJpeg(64, 48), kSide, kSide)},
+        {"progressive.jpg", JpegClaiming(GreyJpeg(64, 48, JpegCoding::Progressive), kSide, kSide)},
+        {"arithmetic.jpg", JpegClaiming(GreyJpeg(64, 48, JpegCoding::Arithmetic), kSide, kSide)},
         {"skipping-rle.bmp", SkippingRleBmp(kSide, kSide)},
     };
     for (const Case& c : cases) {
@@ -223,6 +227,11 @@ TEST(DecompressionBomb, LargePicturesThatCompressWellStillRead) {
         ASSERT_LT(bytes.size(), 36u << 20 >> 4);
         EXPECT_EQ(DecodeImage(bytes, "flat"), flat);
     }
+    // An arithmetic-coded JPEG of a size no bound applies to reads.
+    const TBitmap32 grey = DecodeImage(GreyJpeg(64, 48, JpegCoding::Arithmetic), "arithmetic.jpg");
+    EXPECT_EQ(grey.Width(), 64);
+    EXPECT_EQ(grey.Pixel(10, 10), Color32(128, 128, 128));
+
     // A blank fax page of 6000 × 4000 in Group 4 code, a bit per row: the whole file is
     // decoded once before 96 MB are taken for its picture, and it reads. The same page
     // with only its first 100 rows coded is padded by the decoder with a warning: not read.
@@ -259,7 +268,10 @@ TEST(DecompressionBomb, InputsFoundByFuzzingFailWithoutTakingMemory) {
     //   bmp-rle4-skips-to-227-megapixels.bmp: RLE escapes that skip rows, a 227-megapixel
     //     picture from 160 bytes;
     //   tiff-g4-claims-217-megapixels.tif: 206 bytes of Group 4 fax code that libtiff
-    //     pads to a white page of 15635 × 13877 with only a warning.
+    //     pads to a white page of 15635 × 13877 with only a warning;
+    //   jpeg-arithmetic-claims-81-megapixels.jpg: 238 bytes of arithmetic-coded JPEG that
+    //     libjpeg decodes to 19728 × 4096 (zeros once the data meets its end marker), then
+    //     turned by its EXIF orientation: seconds and 650 MB for one small file.
     int found = 0;
     for (const auto& entry : std::filesystem::directory_iterator(std::string(LIXORA_SOURCE_DIR) + "/tests/fixtures/fuzz")) {
         const std::string name = entry.path().filename().string();
@@ -270,5 +282,5 @@ TEST(DecompressionBomb, InputsFoundByFuzzingFailWithoutTakingMemory) {
         EXPECT_NE(read.message.find("Не удалось прочитать изображение " + name), std::string::npos) << read.message;
         EXPECT_LT(read.extraMegabytes, 200);
     }
-    EXPECT_GE(found, 3);
+    EXPECT_GE(found, 4);
 }
