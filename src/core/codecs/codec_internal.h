@@ -23,6 +23,17 @@ constexpr int kPixelsPerMetre = 11811;  // 300 / 0.0254, rounded
 // (or an empty one); call before taking any memory for the pixels.
 void CheckImageSize(const std::string& name, int64_t width, int64_t height);
 
+// A claim that wants proof: above kProveAboveBytes of decoded data, at more than
+// kTrustedRatio times the bytes stored for it, a reader decodes the data once into a small
+// buffer (nothing kept) before taking memory for the picture, so a small file claiming a
+// large picture fails without ever taking it. Photos compress a few times at most; flat
+// graphics that compress better pay one extra decode.
+constexpr uint64_t kProveAboveBytes = 32u << 20;
+constexpr uint64_t kTrustedRatio = 16;
+constexpr bool ClaimWantsProof(uint64_t claimedBytes, uint64_t storedBytes) {
+    return claimedBytes > kProveAboveBytes && claimedBytes > storedBytes * kTrustedRatio;
+}
+
 TBitmap32 DecodePng(std::string_view bytes, const std::string& name);
 TBitmap32 DecodeTiff(std::string_view bytes, const std::string& name);
 TBitmap32 DecodeBmp(std::string_view bytes, const std::string& name);

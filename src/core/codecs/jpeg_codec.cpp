@@ -84,7 +84,7 @@ bool TooLittleDataForPicture(const jpeg_decompress_struct& cinfo, uint64_t fileB
         blocks += uint64_t(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks;
     if (cinfo.arith_code) {
         const uint64_t pictureBytes = uint64_t(cinfo.image_width) * cinfo.image_height * 4;
-        return pictureBytes > kArithmeticTrustedPictureBytes && fileBytes * 2 < blocks;
+        return pictureBytes > kProveAboveBytes && fileBytes * 2 < blocks;
     }
     return fileBytes * 4 < blocks;
 }

@@ -44,9 +44,8 @@ int OrientationFromMarkers(j_decompress_ptr cinfo);
 // and ends at its first missing byte. Arithmetic coding has no such bound (a flat block
 // costs a few thousandths of a bit, and libjpeg decodes zeros once the data meets a
 // marker, without a warning): a few hundred bytes can make any picture. Such files, which
-// no camera writes, are read above kArithmeticTrustedPictureBytes of pixels only with at
-// least half a byte per block. Called after the header.
-constexpr uint64_t kArithmeticTrustedPictureBytes = 32u << 20;
+// no camera writes, are read above kProveAboveBytes of pixels only with at least half a
+// byte per block. Called after the header.
 bool TooLittleDataForPicture(const jpeg_decompress_struct& cinfo, uint64_t fileBytes);
 // The reason given for it.
 std::string TooLittleDataReason(uint64_t fileBytes, int width, int height, bool arithmetic);

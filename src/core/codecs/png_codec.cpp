@@ -69,13 +69,6 @@ constexpr png_alloc_size_t kMaxChunkBytes = 1u << 20;
 
 // Deflate turns one byte into at most 1032 (a 258-byte match from about two bits).
 constexpr uint64_t kDeflateMaxRatio = 1032;
-// Above this many bytes of filtered rows, and with more than kTrustedRatio times as much
-// claimed as the file holds, the compressed stream is inflated once (into a small buffer,
-// nothing kept) before memory is taken for the picture: a small file claiming a large
-// picture then fails without ever taking that memory. Photos compress a few times at
-// most; flat graphics that compress better pay one extra inflate.
-constexpr uint64_t kProveAboveBytes = 32u << 20;
-constexpr uint64_t kTrustedRatio = 16;
 
 // The bytes of the IDAT chunks, in order, as far as the file holds them.
 std::vector<std::string_view> IdatParts(const PngJob& job) {
@@ -117,7 +110,7 @@ bool InflatesTo(const std::vector<std::string_view>& parts, uint64_t needed) {
 }
 
 // Whether the file can hold the picture its header claims (see kDeflateMaxRatio and
-// kProveAboveBytes); when not, job->message says why.
+// ClaimWantsProof: the filtered rows are inflated first); when not, job->message says why.
 bool DataCanFill(PngJob* job, uint64_t bitsPerPixel, bool interlaced) {
     const std::vector<std::string_view> parts = IdatParts(*job);
     uint64_t compressed = 0;
@@ -132,7 +125,7 @@ bool DataCanFill(PngJob* job, uint64_t bitsPerPixel, bool interlaced) {
                       static_cast<unsigned long long>((filtered + kDeflateMaxRatio - 1) / kDeflateMaxRatio));
         return false;
     }
-    if (filtered > kProveAboveBytes && filtered > compressed * kTrustedRatio && !InflatesTo(parts, filtered)) {
+    if (ClaimWantsProof(filtered, compressed) && !InflatesTo(parts, filtered)) {
         std::snprintf(job->message, sizeof job->message, "сжатые данные кончаются раньше изображения %d × %d",
                       job->width, job->height);
         return false;

@@ -186,19 +186,15 @@ void CheckStripsHoldPicture(TIFF* tif, size_t fileSize, int64_t width, int64_t h
                                  std::to_string(width) + " × " + std::to_string(height) + ")");
 }
 
-// Above this many bytes of pixels, and with more than kTrustedRatio times as much claimed
-// as the file holds, every strip or tile is decoded once into a small buffer (nothing
-// kept) before memory is taken for the picture, as for PNG. It catches what the ratios of
-// CheckStripsHoldPicture cannot: bilevel fax codes (a blank row costs a bit), LZMA and
-// Zstandard, and LZW or deflate data that ends early.
-constexpr uint64_t kProveAboveBytes = 32u << 20;
-constexpr uint64_t kTrustedRatio = 16;
 // The largest strip or tile decoded whole while proving; a larger strip is read row by row.
 constexpr uint64_t kMaxProofBuffer = 64u << 20;
 
-// Throws the read error unless every strip or tile of the file decodes. libtiff's fax
-// decoder pads the rows it finds no data for with white and only warns: while proving,
-// a warning is a failure too, so a few bytes cannot stand for a blank page of any size.
+// Throws the read error unless every strip or tile of the file decodes (for a claim that
+// ClaimWantsProof). It catches what the ratios of CheckStripsHoldPicture cannot: bilevel
+// fax codes (a blank row costs a bit), LZMA and Zstandard, and LZW or deflate data that
+// ends early. libtiff's fax decoder pads the rows it finds no data for with white and
+// only warns: while proving, a warning is a failure too, so a few bytes cannot stand for
+// a blank page of any size.
 void ProveStripsDecode(std::string_view bytes, const std::string& name) {
     TiffMemory memory;
     int64_t width = 0, height = 0;
@@ -263,7 +259,7 @@ TBitmap32 DecodeTiff(std::string_view bytes, const std::string& name) {
         ThrowReadError(name, std::string("такой вид TIFF не поддерживается (") + why + ")");
     CheckStripsHoldPicture(tif.get(), bytes.size(), width, height, name);
     const uint64_t pictureBytes = uint64_t(width) * uint64_t(height) * sizeof(TColor32);
-    if (pictureBytes > kProveAboveBytes && pictureBytes > bytes.size() * kTrustedRatio)
+    if (ClaimWantsProof(pictureBytes, bytes.size()))
         ProveStripsDecode(bytes, name);
     TBitmap32 bitmap;
     try {
