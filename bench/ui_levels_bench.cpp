@@ -35,7 +35,7 @@ void BM_LevelsDragAndRepaint(benchmark::State& state) {
         view.BitmapChanged();
         view.repaint();  // painted now, not at the next turn of the event loop
     });
-    TLevelsMod dialog(session);
+    LevelsDialog dialog(session);
     dialog.show();
     QCoreApplication::processEvents();
     QWidget* bar = dialog.imgInputBar;

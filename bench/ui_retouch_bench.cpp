@@ -53,7 +53,7 @@ void BM_PointerMove(benchmark::State& state) {
 
     PhotoSession session{ProgramFolder("/nonexistent")};
     session.AcceptEditedPhoto(bench::SyntheticPhoto(1000, 1300));
-    TSmEdita editor(session);
+    RetouchEditor editor(session);
     editor.Prepare(brushes[kind]);
     editor.resize(1600, 1000);
     editor.show();

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
             // "Авто" says what is missing when it is pressed.
         }
     });
-    lixora::TForm1 form(*folder);
+    lixora::MainWindow form(*folder);
     form.CreateWindows();
     form.show();
     // A photo named on the command line (or dropped on the program, or opened with it from

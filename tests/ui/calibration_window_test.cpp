@@ -34,7 +34,7 @@ using namespace lixora::testing;
 namespace {
 
 // Presses a slider at `fraction` of its width and lets go, as the operator does.
-void Drag(TsGauge* gauge, double fraction) {
+void Drag(Gauge* gauge, double fraction) {
     const QPoint at(static_cast<int>(gauge->width() * fraction), gauge->height() / 2);
     QTest::mousePress(gauge, Qt::LeftButton, {}, at);
     QTest::mouseRelease(gauge, Qt::LeftButton, {}, at);
@@ -45,11 +45,11 @@ struct Window {
     TempProgramFolder dir;
     PhotoSession session{ProgramFolder(dir.Str())};
     QPrinter printer{QPrinter::HighResolution};
-    std::unique_ptr<TCalibra> window;
+    std::unique_ptr<CalibrationWindow> window;
 
     explicit Window(bool withTestPhoto = true) {
         if (!withTestPhoto) std::filesystem::remove(session.Folder().CalibrationTestPhoto());
-        window = std::make_unique<TCalibra>(session, &printer);
+        window = std::make_unique<CalibrationWindow>(session, &printer);
         window->show();
         QCoreApplication::processEvents();
     }
@@ -62,7 +62,7 @@ struct Window {
 
 TEST(CalibrationWindow, NeutralShowsTheTestPhotoUntouched) {
     Window w;
-    TCalibra& c = *w.window;
+    CalibrationWindow& c = *w.window;
     ASSERT_FALSE(c.UntouchedPhoto().Empty());
     EXPECT_EQ(c.UntouchedPhoto(), ReadImage(w.session.Folder().CalibrationTestPhoto()));
     EXPECT_FALSE(c.MissingPhoto->isVisible());
@@ -84,7 +84,7 @@ TEST(CalibrationWindow, NeutralShowsTheTestPhotoUntouched) {
 
 TEST(CalibrationWindow, SlidersAreTheSessionsCalibrationAndTheReleaseShowsTheCorrection) {
     Window w;
-    TCalibra& c = *w.window;
+    CalibrationWindow& c = *w.window;
     Drag(c.MyGam, 1.0);  // gamma 2
     EXPECT_EQ(c.MyGam->Progress(), 100);
     EXPECT_EQ(c.sEdit[2]->text(), "50");
@@ -147,7 +147,7 @@ TEST(CalibrationWindow, SlidersAreTheSessionsCalibrationAndTheReleaseShowsTheCor
 
 TEST(CalibrationWindow, TestPrintGoesThroughThePrintDialogAndSwitchesCalibrationOn) {
     Window w;
-    TCalibra& c = *w.window;
+    CalibrationWindow& c = *w.window;
     const std::string pdf = w.dir.Str() + "/test.pdf";
     w.printer.setOutputFormat(QPrinter::PdfFormat);
     w.printer.setOutputFileName(QString::fromStdString(pdf));
@@ -191,7 +191,7 @@ TEST(CalibrationWindow, WithoutTheTestPhotoTheWindowStillWorks) {
         }
         PhotoSession session(folder);
         QPrinter printer;
-        TCalibra c(session, &printer);
+        CalibrationWindow c(session, &printer);
         c.show();
         QCoreApplication::processEvents();
         EXPECT_TRUE(c.UntouchedPhoto().Empty());
@@ -226,7 +226,7 @@ TEST(CalibrationWindow, MenuCommandSwitchesOnForTheNextPhotoAndConfygKeepsIt) {
 
         QString message;
         bool windowSeen = false;
-        AnswerNext<TCalibra>([&](TCalibra* c) {
+        AnswerNext<CalibrationWindow>([&](CalibrationWindow* c) {
             windowSeen = c->windowTitle() == QString::fromUtf8("Калибровка монитора");
             Drag(c->MyGam, 1.0);
             QTest::mouseClick(c->IsCalibr, Qt::LeftButton);
@@ -256,7 +256,7 @@ TEST(CalibrationWindow, MenuCommandSwitchesOnForTheNextPhotoAndConfygKeepsIt) {
         EXPECT_EQ(form->Session().MonitorCalibration().gamma, 100);
         EXPECT_EQ(StatusPanel(*form, 3)->text(), QString::fromUtf8("Калибровка монитора включена"));
         // Switched off, sliders moved: the message is not shown, nothing is calibrated.
-        AnswerNext<TCalibra>([&](TCalibra* c) {
+        AnswerNext<CalibrationWindow>([&](CalibrationWindow* c) {
             EXPECT_EQ(c->MyGam->Progress(), 100);
             QTest::mouseClick(c->IsCalibr, Qt::LeftButton);
             Drag(c->MyBrig, 0.9);
@@ -285,7 +285,7 @@ TEST(CalibrationWindow, MovedWhileOffWritesNoSliderKeys) {
     TempProgramFolder dir;
     {
         auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
-        AnswerNext<TCalibra>([&](TCalibra* c) {
+        AnswerNext<CalibrationWindow>([&](CalibrationWindow* c) {
             Drag(c->MyGam, 0.9);
             Drag(c->MyGreen, 0.2);
             c->close();

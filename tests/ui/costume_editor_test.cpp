@@ -38,19 +38,19 @@ struct Editor {
     TempProgramFolder dir;
     PhotoSession session{ProgramFolder(dir.Str())};
     QWidget window;
-    TKostums* editor = nullptr;
+    CostumeEditor* editor = nullptr;
     TBitmap32 shown, work;
 
     explicit Editor(const char* format = "Паспорт РФ") {
         CropThroughSession(session, dir, format);
         shown = session.Shown();
         work = session.WorkBitmap();
-        editor = new TKostums(session, &window);
+        editor = new CostumeEditor(session, &window);
     }
 
     // Opens the editor, runs `actions` on it while it is shown, then presses `close`
     // (closing whatever happens in `actions`). Returns what EditShownPhoto returned.
-    bool Run(const std::function<void(TKostums&)>& actions, const std::function<void(TKostums&)>& close) {
+    bool Run(const std::function<void(CostumeEditor&)>& actions, const std::function<void(CostumeEditor&)>& close) {
         AnswerNextModal([this, actions, close](QWidget* modal) {
             EXPECT_EQ(modal, editor);
             QCoreApplication::processEvents();
@@ -68,7 +68,7 @@ struct Editor {
 void Press(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
 // Picks the catalogue and the costume in the lists and presses "Выбрать костюм".
-void Choose(TKostums& k, const char* catalogue, const std::string& picture) {
+void Choose(CostumeEditor& k, const char* catalogue, const std::string& picture) {
     const int index = k.TypeKost->findText(QString::fromUtf8(catalogue));
     ASSERT_GE(index, 0) << catalogue;
     k.TypeKost->setCurrentIndex(index);
@@ -82,17 +82,17 @@ void Choose(TKostums& k, const char* catalogue, const std::string& picture) {
     Press(k.sSpeedButton5);
 }
 
-const auto kDone = [](TKostums& k) { Press(k.NextBut); };
-const auto kCancel = [](TKostums& k) { Press(k.sBitBtn1); };
+const auto kDone = [](CostumeEditor& k) { Press(k.NextBut); };
+const auto kCancel = [](CostumeEditor& k) { Press(k.sBitBtn1); };
 
-QPoint ViewPoint(TKostums& k, double x, double y) { return k.IEN->BitmapToView(QPointF(x, y)).toPoint(); }
+QPoint ViewPoint(CostumeEditor& k, double x, double y) { return k.IEN->BitmapToView(QPointF(x, y)).toPoint(); }
 
 }  // namespace
 
 TEST(CostumeEditor, CataloguesThumbnailsAndButtonsAtOpening) {
     Editor e;
     e.Run(
-        [&](TKostums& k) {
+        [&](CostumeEditor& k) {
             EXPECT_EQ(k.windowTitle(), QString::fromUtf8("Редактор фотографий"));
             EXPECT_TRUE(k.isMaximized());
             EXPECT_EQ(k.Tabas->currentWidget(), k.sTabSheet3);
@@ -134,7 +134,7 @@ TEST(CostumeEditor, CataloguesThumbnailsAndButtonsAtOpening) {
         kCancel);
     // The chosen catalogue and thumbnail stay for the next opening; the costume does not.
     e.Run(
-        [&](TKostums& k) {
+        [&](CostumeEditor& k) {
             EXPECT_EQ(k.Tabas->currentWidget(), k.sTabSheet3);
             EXPECT_EQ(k.TypeKost->currentText(), QString::fromUtf8("Мужские костюмы"));
             EXPECT_EQ(k.KostuView->currentRow(), 1);
@@ -146,15 +146,15 @@ TEST(CostumeEditor, CataloguesThumbnailsAndButtonsAtOpening) {
 
 TEST(CostumeEditor, ClosingWithoutSavingLeavesEverything) {
     // However the editor is left without "Готово!", the photo stays as it was.
-    const std::function<void(TKostums&)> closes[] = {
+    const std::function<void(CostumeEditor&)> closes[] = {
         kCancel,
-        [](TKostums& k) { QTest::keyClick(&k, Qt::Key_Escape); },
-        [](TKostums& k) { k.close(); },
+        [](CostumeEditor& k) { QTest::keyClick(&k, Qt::Key_Escape); },
+        [](CostumeEditor& k) { k.close(); },
     };
     for (const auto& close : closes) {
         Editor e;
         const bool replaced = e.Run(
-            [&](TKostums& k) {
+            [&](CostumeEditor& k) {
                 Choose(k, "Мужские костюмы", e.Costume("Мужские костюмы", "Костюм синий"));
                 k.Tintas->setValue(90);
                 EXPECT_NE(k.Composite(), e.shown);
@@ -182,7 +182,7 @@ TEST(CostumeEditor, DoneGivesThePhotoSizedResultWithTheCornerLaidAgain) {
         const std::string costume = e.Costume("Мужские костюмы", "Костюм серый");
         LayerRect layer;
         const bool replaced = e.Run(
-            [&](TKostums& k) {
+            [&](CostumeEditor& k) {
                 if (!c.chooseCostume) return;
                 Choose(k, "Мужские костюмы", costume);
                 layer = k.Fitting()->Layer();
@@ -225,7 +225,7 @@ TEST(CostumeEditor, HueControlsOnlyForColourFormatsAndTheHueNeverAccumulates) {
         const bool colour = e.session.Format().color;
         const std::string costume = e.Costume("Женская одежда", "Жакет бордовый");
         e.Run(
-            [&](TKostums& k) {
+            [&](CostumeEditor& k) {
                 Choose(k, "Женская одежда", costume);
                 Press(k.Nextas);
                 for (QWidget* w : {static_cast<QWidget*>(k.Label3), static_cast<QWidget*>(k.Label4),
@@ -259,7 +259,7 @@ TEST(CostumeEditor, HueControlsOnlyForColourFormatsAndTheHueNeverAccumulates) {
 TEST(CostumeEditor, ASecondCostumeReplacesTheFirstAndTintKeepsItsPosition) {
     Editor e;
     e.Run(
-        [&](TKostums& k) {
+        [&](CostumeEditor& k) {
             Choose(k, "Мужские костюмы", e.Costume("Мужские костюмы", "Костюм чёрный"));
             k.Tintas->setValue(60);
             Choose(k, "Детская одежда", e.Costume("Детская одежда", "Свитер синий"));
@@ -279,7 +279,7 @@ TEST(CostumeEditor, ACostumeWithoutItsMaskIsRefusedWithAMessage) {
     fs::remove(broken + ".jpeg");
     QString message;
     e.Run(
-        [&](TKostums& k) {
+        [&](CostumeEditor& k) {
             Choose(k, "Мужские костюмы", first);
             const LayerRect placed = k.Fitting()->Layer();
             const TBitmap32 picture = k.Fitting()->LayerPicture();
@@ -296,7 +296,7 @@ TEST(CostumeEditor, ACostumeWithoutItsMaskIsRefusedWithAMessage) {
 TEST(CostumeEditor, DraggingGripsAndBodyAtAnyZoomAndEscapeDuringADrag) {
     Editor e;
     e.Run(
-        [&](TKostums& k) {
+        [&](CostumeEditor& k) {
             Choose(k, "Мужские костюмы", e.Costume("Мужские костюмы", "Костюм синий"));
             // Zoom: in, out and 100 %, "Уместить" fits the photo into the view.
             Press(k.sSpeedButton2);
@@ -349,7 +349,7 @@ TEST(CostumeEditor, TheProcessingButtonOpensTheEditorFromTheMainWindow) {
     QWidget* seen = nullptr;
     AnswerNextModal([&seen](QWidget* modal) {
         seen = modal;
-        if (auto* k = qobject_cast<TKostums*>(modal)) Press(k->sBitBtn1);
+        if (auto* k = qobject_cast<CostumeEditor*>(modal)) Press(k->sBitBtn1);
     });
     QPushButton* button = form->Processing()->sSpeedButton20;
     ASSERT_TRUE(button->isEnabled());

@@ -58,7 +58,7 @@ std::vector<std::string> FilesIn(const fs::path& folder) {
 struct Import {
     TempProgramFolder dir;
     fs::path sources;
-    TImportNew window{ProgramFolder(dir.Str()), nullptr, QString::fromStdString(dir.Str())};
+    CostumeImportWindow window{ProgramFolder(dir.Str()), nullptr, QString::fromStdString(dir.Str())};
 
     explicit Import(const char* folderName = "Вечерние платья") {
         sources = dir.Path() / "sources" / folderName;
@@ -73,7 +73,7 @@ struct Import {
 
 TEST(CostumeImportWindow, InitialStateAndTheChosenFolderNamesTheGroup) {
     Import im("Платья");
-    TImportNew& w = im.window;
+    CostumeImportWindow& w = im.window;
     EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Импорт шаблонов"));
     EXPECT_EQ(w.TempName->text(), QString::fromUtf8("Новая группа"));
     EXPECT_EQ(w.JPEGComp->minimum(), 20);
@@ -113,7 +113,7 @@ TEST(CostumeImportWindow, TwoTransparentPngsWithProgressPreviewAndTheClosingMess
     for (const bool numbered : {false, true}) {
         SCOPED_TRACE(numbered);
         Import im("Платья");
-        TImportNew& w = im.window;
+        CostumeImportWindow& w = im.window;
         WriteTransparentPng(im.sources / "второй.png", 40, 60);
         WriteTransparentPng(im.sources / "первый.png", 30, 50);
         w.DLBChange(QString::fromStdString(im.sources.string()));
@@ -128,7 +128,7 @@ TEST(CostumeImportWindow, TwoTransparentPngsWithProgressPreviewAndTheClosingMess
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [&ticks]() { ++ticks; });
         ticker.start(0);
-        QObject::connect(&w, &TImportNew::fileImported, [&](int index, int count) {
+        QObject::connect(&w, &CostumeImportWindow::fileImported, [&](int index, int count) {
             EXPECT_EQ(count, 2);
             EXPECT_EQ(w.CHS->maximum(), 2);
             progress.push_back(w.CHS->value());
@@ -203,11 +203,11 @@ TEST(CostumeImportWindow, ANewCatalogueShowsInTheEditorWithoutARestart) {
     Import im("Вечерние платья");
     PhotoSession session{ProgramFolder(im.dir.Str())};
     CropThroughSession(session, im.dir);
-    TKostums editor(session);
+    CostumeEditor editor(session);
     auto catalogues = [&]() {
         QStringList names;
         AnswerNextModal([&names](QWidget* modal) {
-            auto* k = qobject_cast<TKostums*>(modal);
+            auto* k = qobject_cast<CostumeEditor*>(modal);
             if (!k) return;
             for (int i = 0; i < k->TypeKost->count(); ++i) names << k->TypeKost->itemText(i);
             k->reject();
@@ -233,7 +233,7 @@ TEST(CostumeImportWindow, TheSettingsMenuOpensTheImportFromTheMainWindow) {
     QString seen;
     AnswerNextModal([&seen](QWidget* modal) {
         seen = modal->objectName();
-        if (auto* w = qobject_cast<TImportNew*>(modal)) QTest::mouseClick(w->Button2, Qt::LeftButton);
+        if (auto* w = qobject_cast<CostumeImportWindow*>(modal)) QTest::mouseClick(w->Button2, Qt::LeftButton);
     });
     item->trigger();
     EXPECT_EQ(seen, "ImportNew");

@@ -12,7 +12,7 @@
 using namespace lixora;
 
 TEST(Dialogs, ShootingRulesShowTheThreeSections) {
-    TForm2 form;
+    ShootingRulesDialog form;
     EXPECT_EQ(form.windowTitle(), Q("Ликсора в домашних условиях"));
     QStringList captions;
     for (const QGroupBox* group : form.findChildren<QGroupBox*>()) captions << group->title();
@@ -20,10 +20,10 @@ TEST(Dialogs, ShootingRulesShowTheThreeSections) {
 }
 
 TEST(Dialogs, AboutLinksAskTheMainWindowForThePages) {
-    TAbouto about;
+    AboutDialog about;
     EXPECT_EQ(about.windowTitle(), Q("О программе"));
-    QSignalSpy site(&about, &TAbouto::siteRequested);
-    QSignalSpy support(&about, &TAbouto::supportRequested);
+    QSignalSpy site(&about, &AboutDialog::siteRequested);
+    QSignalSpy support(&about, &AboutDialog::supportRequested);
     auto* siteLink = about.findChild<QLabel*>("SiteLink");
     auto* supportLink = about.findChild<QLabel*>("SupportLink");
     ASSERT_TRUE(siteLink && supportLink);

@@ -25,7 +25,7 @@ namespace {
 struct CatalogueWindow : ::testing::Test {
     TempProgramFolder program;
     fs::path docs = program.Path() / "Docs";
-    TFormos window{docs.string()};
+    FormatCatalogueWindow window{docs.string()};
     std::vector<std::string> shipped = {"Виза США", "Паспорт РФ"};
 
     void SetUp() override {
@@ -42,7 +42,7 @@ struct CatalogueWindow : ::testing::Test {
     // "Новый" with `name` typed into the name dialog and "ОК" pressed.
     void AddNew(const QString& name) {
         AnswerNextModal([name](QWidget* w) {
-            auto* form3 = qobject_cast<TForm3*>(w);
+            auto* form3 = qobject_cast<NewFormatDialog*>(w);
             if (!form3) return;
             form3->setText(name);
             form3->okButton()->click();
@@ -112,7 +112,7 @@ TEST_F(CatalogueWindow, RefusedNameKeepsTheNameDialogOpen) {
     bool stayedOpen = false;
     QString warned;
     AnswerNextModal([&](QWidget* w) {
-        auto* form3 = qobject_cast<TForm3*>(w);
+        auto* form3 = qobject_cast<NewFormatDialog*>(w);
         if (!form3) return;
         form3->setText(Q("../Confyg"));
         AnswerNextModal([&, form3](QWidget* box) {

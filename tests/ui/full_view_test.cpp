@@ -22,9 +22,9 @@ using namespace lixora::testing;
 namespace {
 
 // Calls `answer` with the full-screen window once it is shown.
-void WhenFullShown(std::function<void(TFull*)> answer) {
+void WhenFullShown(std::function<void(FullView*)> answer) {
     AnswerNextModal([answer](QWidget* w) {
-        auto* full = qobject_cast<TFull*>(w);
+        auto* full = qobject_cast<FullView*>(w);
         ASSERT_NE(full, nullptr);
         answer(full);
     });
@@ -32,7 +32,7 @@ void WhenFullShown(std::function<void(TFull*)> answer) {
 
 TEST(FullView, FittedOnBlackSmoothlyAndClosedByEscapeOrClick) {
     QWidget owner;
-    TFull full(&owner);
+    FullView full(&owner);
     // A small checkered picture: fitting enlarges it, the filter blends the squares.
     TBitmap32 picture(40, 20);
     for (int y = 0; y < 20; ++y)
@@ -43,7 +43,7 @@ TEST(FullView, FittedOnBlackSmoothlyAndClosedByEscapeOrClick) {
     TBitmap32 fitted;
     Qt::WindowFlags flags;
     TColor32 corner = 0;
-    WhenFullShown([&](TFull* f) {
+    WhenFullShown([&](FullView* f) {
         QCoreApplication::processEvents();
         screen = f->size();
         placed = f->PictureRect();
@@ -68,7 +68,7 @@ TEST(FullView, FittedOnBlackSmoothlyAndClosedByEscapeOrClick) {
 
     // A click closes it too.
     bool shown = false;
-    WhenFullShown([&](TFull* f) {
+    WhenFullShown([&](FullView* f) {
         shown = f->isVisible();
         QTest::mouseClick(f, Qt::LeftButton, {}, QPoint(5, 5));
     });
@@ -87,7 +87,7 @@ TEST(FullView, MenuShowsTheMainViewsPicture) {
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->isEnabled());
     TColor32 centre = 0;
-    WhenFullShown([&](TFull* f) {
+    WhenFullShown([&](FullView* f) {
         centre = f->Fitted().Pixel(f->Fitted().Width() / 2, f->Fitted().Height() / 2);
         QTest::keyClick(f, Qt::Key_Escape);
     });

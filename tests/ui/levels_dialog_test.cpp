@@ -33,14 +33,14 @@ struct LevelsSession {
     PhotoSession session{ProgramFolder(dir.Str())};
     AdjustmentSettings brighter;
     TBitmap32 adjusted;
-    std::unique_ptr<TLevelsMod> dialog;
+    std::unique_ptr<LevelsDialog> dialog;
 
     LevelsSession() {
         CropThroughSession(session, dir);
         brighter.brig = 65;
         session.ApplyAdjustments(brighter);
         adjusted = session.Shown();
-        dialog = std::make_unique<TLevelsMod>(session);
+        dialog = std::make_unique<LevelsDialog>(session);
     }
     void Open() {
         dialog->show();
@@ -60,7 +60,7 @@ struct LevelsSession {
 
 TEST(LevelsDialog, ControlsAsTheFormHasThem) {
     LevelsSession s;
-    TLevelsMod& d = *s.dialog;
+    LevelsDialog& d = *s.dialog;
     EXPECT_EQ(d.objectName(), "LevelsMod");
     EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Уровни"));
     ASSERT_EQ(d.cmbbxChannel->count(), 4);
@@ -80,7 +80,7 @@ TEST(LevelsDialog, ControlsAsTheFormHasThem) {
     EXPECT_EQ(d.updwnLevelsGamma->Max(), 100);
 
     s.Open();
-    EXPECT_EQ(d.imgHistogram->size(), QSize(TLevelsMod::kHistogramPanelWidth - 10, TLevelsMod::kHistogramPanelHeight - 8));
+    EXPECT_EQ(d.imgHistogram->size(), QSize(LevelsDialog::kHistogramPanelWidth - 10, LevelsDialog::kHistogramPanelHeight - 8));
     EXPECT_TRUE(d.edtLevelsLowInput->isReadOnly());
     EXPECT_EQ(d.edtLevelsHighInput->text(), "255");
     EXPECT_EQ(d.Model().HistogramPicture().Width(), 256);
@@ -93,7 +93,7 @@ TEST(LevelsDialog, ControlsAsTheFormHasThem) {
 TEST(LevelsDialog, InputMarkerDraggedWithTheMouseChangesTheViewAndOkKeepsIt) {
     LevelsSession s;
     s.Open();
-    TLevelsMod& d = *s.dialog;
+    LevelsDialog& d = *s.dialog;
     // The low marker stands at x = 3; dragged to 100 it means rnd(97 / 314 · 255) = 79.
     s.DragInput(3, 100);
     EXPECT_EQ(d.edtLevelsLowInput->text(), "79");
@@ -124,7 +124,7 @@ TEST(LevelsDialog, InputMarkerDraggedWithTheMouseChangesTheViewAndOkKeepsIt) {
 TEST(LevelsDialog, CancelRestoresWhatWasShownAtOpening) {
     LevelsSession s;
     s.Open();
-    TLevelsMod& d = *s.dialog;
+    LevelsDialog& d = *s.dialog;
     QTest::mouseClick(d.btnAutoAdjustment, Qt::LeftButton);
     EXPECT_NE(s.Shown(), s.adjusted);
     // The output bar: the high marker (at 317) dragged to 200 darkens the view further.
@@ -145,7 +145,7 @@ TEST(LevelsDialog, CancelRestoresWhatWasShownAtOpening) {
 TEST(LevelsDialog, UpDownStepsTheFieldAndAppliesOnRelease) {
     LevelsSession s;
     s.Open();
-    TLevelsMod& d = *s.dialog;
+    LevelsDialog& d = *s.dialog;
     // One step up of the gamma up-down: position 11, gamma 1.1, applied on release.
     QTest::mouseClick(d.updwnLevelsGamma->UpButton(), Qt::LeftButton);
     EXPECT_EQ(d.updwnLevelsGamma->Position(), 11);
@@ -177,7 +177,7 @@ TEST(LevelsDialog, ProcessingButtonOpensItThroughTheMainWindow) {
     // No photo yet: the dialog opens over the empty picture and closes cleanly.
     AnswerNextModal([&](QWidget* w) {
         seen = w->windowTitle();
-        if (auto* levels = qobject_cast<TLevelsMod*>(w)) {
+        if (auto* levels = qobject_cast<LevelsDialog*>(w)) {
             QTest::mouseClick(levels->btnAutoAdjustment, Qt::LeftButton);
             QTest::mouseClick(levels->btbtnCancel, Qt::LeftButton);
         } else {

@@ -55,7 +55,7 @@ void Click(LayeredView* view, QPoint at) {
 
 // Opens a generated portrait as a source photo with `format` chosen and clicks the two
 // pupils, the chin and the head top at `top`.
-void MarkGeneratedPhoto(TForm1& form, const TempProgramFolder& dir, const char* format, int top) {
+void MarkGeneratedPhoto(MainWindow& form, const TempProgramFolder& dir, const char* format, int top) {
     form.Formats()->TypeDoc->setCurrentIndex(form.Formats()->TypeDoc->findText(QString::fromUtf8(format)));
     const std::string photoPath = dir.Str() + "/portrait.png";
     WriteImage(GeneratedPhoto(512, 512), photoPath);

@@ -53,7 +53,7 @@ bool ShowsExample(const MarkupController& markup, const TempProgramFolder& dir, 
 }
 
 // Opens a 512 × 512 source photo with "Паспорт РФ" and enters the markup.
-void OpenForMarkup(TForm1& form, const TempProgramFolder& dir) {
+void OpenForMarkup(MainWindow& form, const TempProgramFolder& dir) {
     form.Formats()->TypeDoc->setCurrentIndex(form.Formats()->TypeDoc->findText(Text("Паспорт РФ")));
     const std::string path = dir.Str() + "/portrait.png";
     WriteImage(Portrait(512, 512), path);

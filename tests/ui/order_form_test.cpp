@@ -58,7 +58,7 @@ const std::vector<QString> kPrint = {"9:05:07", "Петров.jpg", "Паспо�
 
 TEST(OrderForm, ShowsTodayOnEveryShowingAndAnotherDayAtOnce) {
     JournalDays days;
-    TOrderForm form(days.folder);
+    OrderForm form(days.folder);
     form.MyDate->setDate(QDate(2020, 1, 1));
     form.show();
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Контроль заказов"));
@@ -88,7 +88,7 @@ TEST(OrderForm, ShowsTodayOnEveryShowingAndAnotherDayAtOnce) {
 
 TEST(OrderForm, ClearingTheDayBlanksTheRowsWithoutAQuestion) {
     JournalDays days;
-    TOrderForm form(days.folder);
+    OrderForm form(days.folder);
     form.show();
     QTest::mouseClick(form.Button7, Qt::LeftButton);  // a question would block here
     EXPECT_EQ(Rows(form.OTB), (std::vector<std::vector<QString>>(2, std::vector<QString>(5))));
@@ -103,7 +103,7 @@ TEST(OrderForm, ClearingTheDayBlanksTheRowsWithoutAQuestion) {
 
 TEST(OrderForm, ExportWritesTheWorkbookAndOpensIt) {
     JournalDays days;
-    TOrderForm form(days.folder);
+    OrderForm form(days.folder);
     form.SetExportFolder(QString::fromStdString(days.dir.Str()));
     QString opened;
     form.SetOpener([&](const QString& path) {
@@ -144,7 +144,7 @@ TEST(OrderForm, JournalItemOpensTheWindow) {
     EXPECT_EQ(item->text(), QString::fromUtf8("Журнал действий"));
     bool seen = false;
     AnswerNextModal([&](QWidget* modal) {
-        auto* journal = qobject_cast<TOrderForm*>(modal);
+        auto* journal = qobject_cast<OrderForm*>(modal);
         seen = journal == form->Journal();
         if (journal) journal->Button1->click();
         else modal->close();

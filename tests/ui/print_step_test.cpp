@@ -45,7 +45,7 @@ using lixora::testing::TempProgramFolder;
 namespace {
 
 // A processed photo opened as a ready photo (so shown on "Обработка"), then "Печать".
-void EnterPrintWith(TForm1& form, int width = 413, int height = 531) {
+void EnterPrintWith(MainWindow& form, int width = 413, int height = 531) {
     const std::string path = form.Folder().File("processed.png");
     WriteImage(TBitmap32(width, height, Color32(40, 90, 160)), path);
     ASSERT_TRUE(form.LoadPhoto(path, kReadyPhoto));
@@ -65,7 +65,7 @@ void SaveAs(const std::string& path) {
     });
 }
 
-std::vector<JournalEntry> Today(const TForm1& form) {
+std::vector<JournalEntry> Today(const MainWindow& form) {
     return ReadJournalDay(form.Folder().JournalDayFolder(JournalDayName(JournalNow())));
 }
 
@@ -136,7 +136,7 @@ TEST(PrintStep, PaperAddAndEditThroughTheDialog) {
     EXPECT_EQ(print.PapAdd->BumW->value(), 37);
 
     QString nameShown;
-    AnswerNext<TPapAdd>([&](TPapAdd* dialog) {
+    AnswerNext<PaperDialog>([&](PaperDialog* dialog) {
         nameShown = dialog->BumName->text();
         dialog->BumName->setText(QString::fromUtf8("Лист 13 x 18 см"));
         dialog->BumW->setValue(180);
@@ -154,7 +154,7 @@ TEST(PrintStep, PaperAddAndEditThroughTheDialog) {
     // Editing shows the section's values and writes them back to the same section.
     print.BumList->setCurrentRow(3);
     int widthShown = 0;
-    AnswerNext<TPapAdd>([&](TPapAdd* dialog) {
+    AnswerNext<PaperDialog>([&](PaperDialog* dialog) {
         widthShown = dialog->BumW->value();
         dialog->BumName->setText(QString::fromUtf8("13 x 18"));
         dialog->accept();
@@ -165,7 +165,7 @@ TEST(PrintStep, PaperAddAndEditThroughTheDialog) {
     EXPECT_EQ(IniFile(form->Folder().PaperFile()).ReadString("3", "Name", ""), "13 x 18");
 
     // A cancelled dialog writes nothing; the dialog kept its last sizes.
-    AnswerNext<TPapAdd>([](TPapAdd* dialog) { dialog->reject(); });
+    AnswerNext<PaperDialog>([](PaperDialog* dialog) { dialog->reject(); });
     QTest::mouseClick(print.sBitBtn1, Qt::LeftButton);
     EXPECT_EQ(print.BumList->count(), 4);
     EXPECT_EQ(print.PapAdd->BumW->value(), 180);

@@ -68,7 +68,7 @@ struct Session {
     const TBitmap32& Shown() const { return session.Shown(); }
 };
 
-void Drag(TsGauge* gauge, int from, int to) {
+void Drag(Gauge* gauge, int from, int to) {
     QTest::mousePress(gauge, Qt::LeftButton, {}, QPoint(from, gauge->height() / 2));
     QTest::mouseMove(gauge, QPoint((from + to) / 2, gauge->height() / 2));
     QTest::mouseMove(gauge, QPoint(to, gauge->height() / 2));
@@ -110,13 +110,13 @@ TEST(ProcessingPage, PanelCaptionsAndLaterButtons) {
 TEST(ProcessingPage, SliderDraggedByMouseRecomputesOnceOnRelease) {
     Session s;
     ProcessingController* p = s.page;
-    for (TsGauge* gauge : {p->MyBrig, p->MyCont, p->MySat, p->MyRed, p->MyGreen, p->MyBlue}) {
+    for (Gauge* gauge : {p->MyBrig, p->MyCont, p->MySat, p->MyRed, p->MyGreen, p->MyBlue}) {
         const int w = gauge->width();
         ASSERT_GT(w, 100);
         const TBitmap32 before = s.Shown();
         const int runs = p->RunCount();
         Drag(gauge, w / 2, w / 5);
-        EXPECT_EQ(gauge->Progress(), TsGauge::PositionAt(w / 5, w));
+        EXPECT_EQ(gauge->Progress(), Gauge::PositionAt(w / 5, w));
         EXPECT_EQ(s.Shown(), before) << "nothing recomputed while dragging";
         EXPECT_EQ(p->RunCount(), runs);
         QTest::mouseRelease(gauge, Qt::LeftButton, {}, QPoint(w / 5, gauge->height() / 2));
@@ -137,9 +137,9 @@ TEST(ProcessingPage, SliderDraggedByMouseRecomputesOnceOnRelease) {
     Drag(p->MyBrig, 10, -30);
     EXPECT_EQ(p->MyBrig->Progress(), 0);
     QTest::mouseRelease(p->MyBrig, Qt::LeftButton, {}, QPoint(-30, 5));
-    EXPECT_EQ(TsGauge::PositionAt(1, 200), 0);  // 0.5 to the even neighbour
-    EXPECT_EQ(TsGauge::PositionAt(3, 200), 2);  // 1.5
-    EXPECT_EQ(TsGauge::PositionAt(5, 200), 2);  // 2.5
+    EXPECT_EQ(Gauge::PositionAt(1, 200), 0);  // 0.5 to the even neighbour
+    EXPECT_EQ(Gauge::PositionAt(3, 200), 2);  // 1.5
+    EXPECT_EQ(Gauge::PositionAt(5, 200), 2);  // 2.5
 }
 
 TEST(ProcessingPage, ListsRecomputeAndCancelCommands) {
@@ -193,7 +193,7 @@ TEST(ProcessingPage, PresetsSavedAndLoadedThroughTheDialogs) {
 
     QString empty, badName;
     AnswerNextModal([&](QWidget* w) {
-        auto* dialog = qobject_cast<TSavePres*>(w);
+        auto* dialog = qobject_cast<SavePresetDialog*>(w);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Сохранение настроек"));
         dialog->Presname->clear();
@@ -221,7 +221,7 @@ TEST(ProcessingPage, PresetsSavedAndLoadedThroughTheDialogs) {
     const int runs = p->RunCount();
     QString noSelection;
     AnswerNextModal([&](QWidget* w) {
-        auto* dialog = qobject_cast<TLoadSetos*>(w);
+        auto* dialog = qobject_cast<LoadPresetDialog*>(w);
         ASSERT_NE(dialog, nullptr);
         ASSERT_EQ(dialog->PreList->count(), 1);
         AnswerNextMessageBox(QMessageBox::Ok, &noSelection);
@@ -238,7 +238,7 @@ TEST(ProcessingPage, PresetsSavedAndLoadedThroughTheDialogs) {
 
 TEST(ProcessingPage, AfterARealCropSlidersAndUndoAll) {
     TempProgramFolder dir;
-    auto form = std::make_unique<TForm1>(ProgramFolder(dir.Str()));
+    auto form = std::make_unique<MainWindow>(ProgramFolder(dir.Str()));
     form->CreateWindows();
     form->show();
     QCoreApplication::processEvents();

@@ -37,19 +37,19 @@ namespace {
 struct Editor {
     TempProgramFolder dir;
     PhotoSession session{ProgramFolder(dir.Str())};
-    std::unique_ptr<TSmEdita> window;
+    std::unique_ptr<RetouchEditor> window;
     TBitmap32 shownBefore, workBefore;
 
     explicit Editor(const char* format = "Паспорт РФ") {
         CropThroughSession(session, dir, format);
         shownBefore = session.Shown();
         workBefore = session.WorkBitmap();
-        window = std::make_unique<TSmEdita>(session);
+        window = std::make_unique<RetouchEditor>(session);
     }
 
     // Opens the editor with `opener`; once it is up and its tip built, `inside` runs as the
     // operator's work, and the operator leaves by the button `inside` returns.
-    bool Run(RetouchBrush opener, const std::function<QAbstractButton*(TSmEdita&)>& inside) {
+    bool Run(RetouchBrush opener, const std::function<QAbstractButton*(RetouchEditor&)>& inside) {
         AnswerNextModal([this, inside](QWidget*) {
             EXPECT_TRUE(QTest::qWaitFor([this]() { return !window->tmrUpdate->isActive(); }, 2000));
             if (QAbstractButton* leave = inside(*window)) leave->click();
@@ -81,7 +81,7 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 TEST(RetouchEditor, OpenersPressTheirBrushAndEveryButtonShowsItsAdvice) {
     Editor e;
-    TSmEdita& w = *e.window;
+    RetouchEditor& w = *e.window;
     EXPECT_EQ(w.windowTitle(), Text("Редактор фотографий"));
     EXPECT_EQ(w.Tabas->tabText(0), Text("Фон и ретушь"));
     struct Opening {
@@ -92,7 +92,7 @@ TEST(RetouchEditor, OpenersPressTheirBrushAndEveryButtonShowsItsAdvice) {
     for (const Opening& o : {Opening{RetouchBrush::Paint, "Для замены фона:", "Используйте кисть окраски для"},
                              Opening{RetouchBrush::Blur, "Для размытия деталей:", "Установите нужный нажим кисти"}}) {
         SCOPED_TRACE(o.title);
-        e.Run(o.opener, [&](TSmEdita& ed) {
+        e.Run(o.opener, [&](RetouchEditor& ed) {
             EXPECT_EQ(ed.BrushGroup->checkedButton(), ed.BrushButton(o.opener));
             EXPECT_EQ(ed.Retouch().SelectedBrush(), o.opener);
             EXPECT_EQ(ed.WhatThis->text(), Text(o.title));
@@ -123,7 +123,7 @@ TEST(RetouchEditor, OpenersPressTheirBrushAndEveryButtonShowsItsAdvice) {
         {RetouchBrush::Contrast, "Кисть \nконтраста", "Для повышения контраста:",
          "Установите нужный нажим кисти\nдля настройки силы эффекта.\nПроведите кистью по нужным деталям."},
     };
-    e.Run(RetouchBrush::Paint, [&](TSmEdita& ed) {
+    e.Run(RetouchBrush::Paint, [&](RetouchEditor& ed) {
         for (const Button& b : buttons) {
             QPushButton* button = ed.BrushButton(b.brush);
             SCOPED_TRACE(b.title);
@@ -142,7 +142,7 @@ TEST(RetouchEditor, OpenersPressTheirBrushAndEveryButtonShowsItsAdvice) {
         return ed.sBitBtn1;
     });
     // The opener presses its brush even when another one was pressed last time.
-    e.Run(RetouchBrush::Paint, [](TSmEdita& ed) {
+    e.Run(RetouchBrush::Paint, [](RetouchEditor& ed) {
         EXPECT_TRUE(ed.Brush01->isChecked());
         return ed.sBitBtn1;
     });
@@ -150,7 +150,7 @@ TEST(RetouchEditor, OpenersPressTheirBrushAndEveryButtonShowsItsAdvice) {
 
 TEST(RetouchEditor, SwatchesAndColourSetThePaintColour) {
     Editor e;
-    e.Run(RetouchBrush::Paint, [](TSmEdita& ed) {
+    e.Run(RetouchBrush::Paint, [](RetouchEditor& ed) {
         EXPECT_EQ(ed.Color(), kDefaultPaintColor);
         for (size_t i = 0; i < kBackgroundSwatches.size(); ++i) {
             QTest::mousePress(ed.Shapes[i], Qt::LeftButton);
@@ -177,7 +177,7 @@ TEST(RetouchEditor, ClosingWithoutSavingLeavesViewWorkBitmapAndCorner) {
     Editor e("Пенсионное удостоверение");
     for (int way = 0; way < 2; ++way) {
         SCOPED_TRACE(way);
-        const bool applied = e.Run(RetouchBrush::Paint, [way](TSmEdita& ed) -> QAbstractButton* {
+        const bool applied = e.Run(RetouchBrush::Paint, [way](RetouchEditor& ed) -> QAbstractButton* {
             Stroke(ed.Imaga, {20, 20}, {200, 200}, 12);
             EXPECT_GT(ed.Retouch().DabCount(), 1);
             if (way == 0) return ed.sBitBtn1;  // "Закрыть без сохранения"
@@ -199,7 +199,7 @@ TEST(RetouchEditor, ApplyWritesTheResultWithTheCornerLaidAgain) {
         SCOPED_TRACE(c.format);
         Editor e(c.format);
         TBitmap32 edited;
-        ASSERT_TRUE(e.Run(RetouchBrush::Paint, [&](TSmEdita& ed) {
+        ASSERT_TRUE(e.Run(RetouchBrush::Paint, [&](RetouchEditor& ed) {
             Stroke(ed.Imaga, {10, 40}, {300, 60}, 20);
             edited = ed.Retouch().Photo();
             return ed.NextBut;
@@ -221,7 +221,7 @@ TEST(RetouchEditor, MissingCornerPictureKeepsTheEditsAndSaysSo) {
     std::filesystem::remove(e.session.Folder().CornerMask(3));
     TBitmap32 edited;
     QString message;
-    ASSERT_TRUE(e.Run(RetouchBrush::Paint, [&](TSmEdita& ed) {
+    ASSERT_TRUE(e.Run(RetouchBrush::Paint, [&](RetouchEditor& ed) {
         Stroke(ed.Imaga, {10, 40}, {300, 60}, 20);
         edited = ed.Retouch().Photo();
         // The message comes once the editor has closed.
@@ -235,11 +235,11 @@ TEST(RetouchEditor, MissingCornerPictureKeepsTheEditsAndSaysSo) {
 
 TEST(RetouchEditor, GaugeReleaseRebuildsTheTipFiftyMillisecondsLater) {
     Editor e;
-    e.Run(RetouchBrush::Paint, [](TSmEdita& ed) {
+    e.Run(RetouchBrush::Paint, [](RetouchEditor& ed) {
         EXPECT_EQ(ed.Retouch().TipMask().Width(), kBrushSizeGauge.initial);  // built at opening
         EXPECT_EQ(ed.tmrUpdate->interval(), 50);
         EXPECT_TRUE(ed.tmrUpdate->isSingleShot());
-        TsGauge* g = ed.gSize;
+        Gauge* g = ed.gSize;
         const int x = g->width() / 2;
         QTest::mousePress(g, Qt::LeftButton, {}, QPoint(x / 2, g->height() / 2));
         QTest::mouseMove(g, QPoint(x, g->height() / 2));
@@ -276,7 +276,7 @@ TEST(RetouchEditor, GaugeReleaseRebuildsTheTipFiftyMillisecondsLater) {
 TEST(RetouchEditor, ZoomStopsAtItsLimitsAndTheOutlineFollows) {
     Editor e;
     double kept = 0;
-    e.Run(RetouchBrush::Paint, [&](TSmEdita& ed) {
+    e.Run(RetouchBrush::Paint, [&](RetouchEditor& ed) {
         const TBitmap32& photo = ed.Retouch().Photo();
         EXPECT_EQ(ed.ViewScale(), 1.0);
         QTest::mouseMove(ed.Imaga, QPoint(30, 40));
@@ -309,7 +309,7 @@ TEST(RetouchEditor, ZoomStopsAtItsLimitsAndTheOutlineFollows) {
         return ed.sBitBtn1;
     });
     // The zoom stays for the next opening.
-    e.Run(RetouchBrush::Blur, [&](TSmEdita& ed) {
+    e.Run(RetouchBrush::Blur, [&](RetouchEditor& ed) {
         EXPECT_EQ(ed.ViewScale(), kept);
         return ed.sBitBtn1;
     });
@@ -317,7 +317,7 @@ TEST(RetouchEditor, ZoomStopsAtItsLimitsAndTheOutlineFollows) {
 
 TEST(RetouchEditor, MouseStrokeAtAZoomThenCtrlZAndCtrlY) {
     Editor e;
-    e.Run(RetouchBrush::Paint, [&](TSmEdita& ed) {
+    e.Run(RetouchBrush::Paint, [&](RetouchEditor& ed) {
         RetouchView* view = ed.Imaga;
         ed.SetViewScale(2.0);
         ed.ImagaArea->horizontalScrollBar()->setValue(0);
@@ -397,7 +397,7 @@ TEST(RetouchEditor, ProcessingButtonsOpenItWithTheirBrush) {
         EXPECT_TRUE(c.button->isEnabled());
         bool seen = false;
         AnswerNextModal([&](QWidget* modal) {
-            auto* editor = qobject_cast<TSmEdita*>(modal);
+            auto* editor = qobject_cast<RetouchEditor*>(modal);
             if (!editor) {
                 ADD_FAILURE() << "another window opened";
                 modal->close();

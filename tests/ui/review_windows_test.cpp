@@ -68,14 +68,14 @@ TEST(RecentsWindow, TabsShowTheirListsSkipMissingFilesAndClearOnlyTheirOwn) {
     lists.ready.entries = {ready};
     lists.maket.entries = {sheet};
 
-    TRecents window(lists);
+    RecentsWindow window(lists);
     auto waitThumbs = [&window]() {
         return QTest::qWaitFor([&window]() { return window.PendingThumbnails() == 0; }, 10000);
     };
     QStringList shown[3];
     int chosenKind = -1;
     std::string chosenPath;
-    AnswerNext<TRecents>([&](TRecents* w) {
+    AnswerNext<RecentsWindow>([&](RecentsWindow* w) {
         EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Недавние файлы"));
         EXPECT_EQ(w->Tabos->tabText(1), QString::fromUtf8("Готовые фото"));
         EXPECT_EQ(w->Tabos->tabText(2), QString::fromUtf8("Макеты для печати"));
@@ -106,7 +106,7 @@ TEST(RecentsWindow, TabsShowTheirListsSkipMissingFilesAndClearOnlyTheirOwn) {
 
     // "Очистить список" on "Готовые фото": No keeps it, Yes empties that list alone.
     QString question;
-    AnswerNext<TRecents>([&](TRecents* w) {
+    AnswerNext<RecentsWindow>([&](RecentsWindow* w) {
         ASSERT_TRUE(waitThumbs());
         AnswerNextMessageBox(QMessageBox::No, &question);
         QTest::mouseClick(w->Button3, Qt::LeftButton);
@@ -134,7 +134,7 @@ TEST(RecentsWindow, ReadyPhotoOpensOnProcessingAndLayoutOnPrint) {
     form->Lists().ready.entries = {ready};
     form->Lists().maket.entries = {sheet};
 
-    auto openFirst = [](TRecents* w) {
+    auto openFirst = [](RecentsWindow* w) {
         if (!QTest::qWaitFor([w]() { return w->PendingThumbnails() == 0 && w->RecentPhoto->count() == 1; }, 10000)) {
             ADD_FAILURE() << "no thumbnail";
             w->reject();
@@ -149,7 +149,7 @@ TEST(RecentsWindow, ReadyPhotoOpensOnProcessingAndLayoutOnPrint) {
         }
     };
     int tabSeen = -1;
-    AnswerNext<TRecents>([&](TRecents* w) {
+    AnswerNext<RecentsWindow>([&](RecentsWindow* w) {
         tabSeen = w->Tabos->currentIndex();
         openFirst(w);
     });
@@ -162,7 +162,7 @@ TEST(RecentsWindow, ReadyPhotoOpensOnProcessingAndLayoutOnPrint) {
     EXPECT_EQ(form->Session().IntakeKind(), kReadyPhoto);
     EXPECT_EQ(PhotoTab(*form)->currentIndex(), kProcessingPage);
 
-    AnswerNext<TRecents>([&](TRecents* w) {
+    AnswerNext<RecentsWindow>([&](RecentsWindow* w) {
         w->Tabos->setCurrentIndex(2);
         openFirst(w);
     });
@@ -180,13 +180,13 @@ TEST(CompareWindow, EveryPressAddsCloseKeepsTheViewAndChoosingReplacesTheBase) {
     CropThroughSession(session, dir);
     QWidget owner;
     ProcessingController page(session, &owner);
-    TCompa compa(session, &owner);
-    QObject::connect(&page, &ProcessingController::compareRequested, &compa, &TCompa::sSpeedButton23Click);
+    CompareWindow compa(session, &owner);
+    QObject::connect(&page, &ProcessingController::compareRequested, &compa, &CompareWindow::sSpeedButton23Click);
     const TBitmap32 original = session.Shown();
 
     // Two presses on the same picture: two snapshots; "Закрыть" leaves the view alone.
     for (int press = 1; press <= 2; ++press) {
-        AnswerNext<TCompa>([&](TCompa* c) {
+        AnswerNext<CompareWindow>([&](CompareWindow* c) {
             EXPECT_EQ(c->PhotoVid->count(), press);
             EXPECT_FALSE(c->sButton2->isEnabled());  // "Выбрать фото" needs a selection
             QTest::mouseClick(c->sButton3, Qt::LeftButton);
@@ -202,7 +202,7 @@ TEST(CompareWindow, EveryPressAddsCloseKeepsTheViewAndChoosingReplacesTheBase) {
     session.ApplyAdjustments(brighter);
     const TBitmap32 variant = session.Shown();
     ASSERT_NE(variant, original);
-    AnswerNext<TCompa>([&](TCompa* c) {
+    AnswerNext<CompareWindow>([&](CompareWindow* c) {
         ASSERT_EQ(c->PhotoVid->count(), 3);
         EXPECT_EQ(c->PhotoVid->iconSize(), QSize(300, 360));
         c->PhotoVid->item(0)->setSelected(true);
@@ -219,7 +219,7 @@ TEST(CompareWindow, EveryPressAddsCloseKeepsTheViewAndChoosingReplacesTheBase) {
     EXPECT_EQ(session.Shown(), variant);
 
     // "Удалить выделенное" removes the selected ones; "Очистить окно сравнения" empties it.
-    AnswerNext<TCompa>([&](TCompa* c) {
+    AnswerNext<CompareWindow>([&](CompareWindow* c) {
         ASSERT_EQ(c->PhotoVid->count(), 4);
         c->PhotoVid->clearSelection();
         c->PhotoVid->item(1)->setSelected(true);
@@ -268,7 +268,7 @@ TEST(ExternalEditor, HandOffStartsTheEditorWithThePathAsItsOneArgument) {
     ASSERT_TRUE(form->OpenPhotoFile(photo));
     bool dialogSeen = false;
     AnswerNextMessageBox(QMessageBox::Ok, &text);
-    AnswerNext<TExta>([&](TExta* d) {
+    AnswerNext<ExternalEditorDialog>([&](ExternalEditorDialog* d) {
         dialogSeen = d->windowTitle() == QString::fromUtf8("Внешний редактор");
         d->ExtEditor->setText(QString::fromStdString(editor));
         d->accept();

@@ -57,8 +57,8 @@ void AnswerNextMessageBox(QMessageBox::StandardButton button, QString* textSeen)
     });
 }
 
-std::unique_ptr<TForm1> StartMainWindow(const TempProgramFolder& dir, QRect geometry) {
-    auto form = std::make_unique<TForm1>(ProgramFolder(dir.Str()));
+std::unique_ptr<MainWindow> StartMainWindow(const TempProgramFolder& dir, QRect geometry) {
+    auto form = std::make_unique<MainWindow>(ProgramFolder(dir.Str()));
     form->CreateWindows();
     form->show();
     QCoreApplication::processEvents();
@@ -79,32 +79,32 @@ T* Named(QObject& root, const char* name) {
 }
 }  // namespace
 
-LayeredView* ImgView(TForm1& form) { return Named<LayeredView>(form, "ImgView"); }
-CentrePanel* BigPan(TForm1& form) { return Named<CentrePanel>(form, "BigPan"); }
-QLabel* MesCrop(TForm1& form) { return Named<QLabel>(form, "MesCrop"); }
-QTabWidget* PhotoTab(TForm1& form) { return Named<QTabWidget>(form, "PhotoTab"); }
-QPushButton* NextBut(TForm1& form) { return Named<QPushButton>(form, "NextBut"); }
-QWidget* LeftPan(TForm1& form) { return Named<QWidget>(form, "LeftPan"); }
-QSplitter* Splitter(TForm1& form) { return Named<QSplitter>(form, "sSplitter1"); }
-QProgressBar* Waita(TForm1& form) { return Named<QProgressBar>(form, "Waita"); }
-QLabel* StatusPanel(TForm1& form, int panel) {
+LayeredView* ImgView(MainWindow& form) { return Named<LayeredView>(form, "ImgView"); }
+CentrePanel* BigPan(MainWindow& form) { return Named<CentrePanel>(form, "BigPan"); }
+QLabel* MesCrop(MainWindow& form) { return Named<QLabel>(form, "MesCrop"); }
+QTabWidget* PhotoTab(MainWindow& form) { return Named<QTabWidget>(form, "PhotoTab"); }
+QPushButton* NextBut(MainWindow& form) { return Named<QPushButton>(form, "NextBut"); }
+QWidget* LeftPan(MainWindow& form) { return Named<QWidget>(form, "LeftPan"); }
+QSplitter* Splitter(MainWindow& form) { return Named<QSplitter>(form, "sSplitter1"); }
+QProgressBar* Waita(MainWindow& form) { return Named<QProgressBar>(form, "Waita"); }
+QLabel* StatusPanel(MainWindow& form, int panel) {
     return Named<QLabel>(form, QString("Statusa%1").arg(panel).toUtf8().constData());
 }
-QAction* StepItem(TForm1& form, int page) {
+QAction* StepItem(MainWindow& form, int page) {
     const char* names[4] = {"N4", "N5", "N7", "N8"};
     return Named<QAction>(form, names[page]);
 }
-QAction* BrowserItem(TForm1& form) { return Named<QAction>(form, "BrowserItem"); }
-QAction* StyleItem(TForm1& form, const char* menu, int item) {
+QAction* BrowserItem(MainWindow& form) { return Named<QAction>(form, "BrowserItem"); }
+QAction* StyleItem(MainWindow& form, const char* menu, int item) {
     return Named<QAction>(form, (QString::fromUtf8(menu) + QString("0%1").arg(item)).toUtf8().constData());
 }
-TFormos* Catalogue(TForm1& form) {
-    TFormos* window = form.findChild<TFormos*>();
+FormatCatalogueWindow* Catalogue(MainWindow& form) {
+    FormatCatalogueWindow* window = form.findChild<FormatCatalogueWindow*>();
     if (!window) ADD_FAILURE() << "no format catalogue window";
     return window;
 }
-TForm3* NewNameDialog(TForm1& form) {
-    TForm3* dialog = form.findChild<TForm3*>();
+NewFormatDialog* NewNameDialog(MainWindow& form) {
+    NewFormatDialog* dialog = form.findChild<NewFormatDialog*>();
     if (!dialog) ADD_FAILURE() << "no new-format name dialog";
     return dialog;
 }

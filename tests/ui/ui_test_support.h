@@ -23,8 +23,8 @@ namespace lixora {
 class CentrePanel;
 class LayeredView;
 class PhotoSession;
-class TForm3;
-class TFormos;
+class NewFormatDialog;
+class FormatCatalogueWindow;
 }  // namespace lixora
 
 namespace lixora::testing {
@@ -43,23 +43,23 @@ private:
 
 // The main window on `dir`, created with its windows and shown as the program starts it.
 // A non-empty `geometry` then puts it in a normal (not maximised) state there.
-std::unique_ptr<TForm1> StartMainWindow(const TempProgramFolder& dir, QRect geometry = {});
+std::unique_ptr<MainWindow> StartMainWindow(const TempProgramFolder& dir, QRect geometry = {});
 
 // The main window's widgets, found by their object names as its commands are wired.
-LayeredView* ImgView(TForm1& form);
-CentrePanel* BigPan(TForm1& form);
-QLabel* MesCrop(TForm1& form);
-QTabWidget* PhotoTab(TForm1& form);
-QPushButton* NextBut(TForm1& form);
-QWidget* LeftPan(TForm1& form);
-QSplitter* Splitter(TForm1& form);
-QProgressBar* Waita(TForm1& form);
-QLabel* StatusPanel(TForm1& form, int panel);
-QAction* StepItem(TForm1& form, int page);  // N4, N5, N7, N8
-QAction* BrowserItem(TForm1& form);
-QAction* StyleItem(TForm1& form, const char* menu, int item);  // "Ups" or "Bum", 1..6
-TFormos* Catalogue(TForm1& form);
-TForm3* NewNameDialog(TForm1& form);
+LayeredView* ImgView(MainWindow& form);
+CentrePanel* BigPan(MainWindow& form);
+QLabel* MesCrop(MainWindow& form);
+QTabWidget* PhotoTab(MainWindow& form);
+QPushButton* NextBut(MainWindow& form);
+QWidget* LeftPan(MainWindow& form);
+QSplitter* Splitter(MainWindow& form);
+QProgressBar* Waita(MainWindow& form);
+QLabel* StatusPanel(MainWindow& form, int panel);
+QAction* StepItem(MainWindow& form, int page);  // N4, N5, N7, N8
+QAction* BrowserItem(MainWindow& form);
+QAction* StyleItem(MainWindow& form, const char* menu, int item);  // "Ups" or "Bum", 1..6
+FormatCatalogueWindow* Catalogue(MainWindow& form);
+NewFormatDialog* NewNameDialog(MainWindow& form);
 
 // A source photo of `size` × `size` generated into `dir`, opened in `session` with the
 // format `format`, marked with the four clicks (top at `top`) and cropped as entering

@@ -1,6 +1,6 @@
 #pragma once
 // Fitting a costume over the processed photo: the model behind the costume editor
-// (TKostums) and `lixora-cli costume`.
+// (CostumeEditor) and `lixora-cli costume`.
 //
 // The photo is a 24-bit copy of the shown picture, layer 0. Choosing a costume lays it
 // as layer 1: the picture with its mask as alpha, 1.2 times the photo's width, centred,

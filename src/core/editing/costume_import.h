@@ -1,5 +1,5 @@
 #pragma once
-// The costume import (TImportNew "Импорт шаблонов", `lixora-cli import-costumes`):
+// The costume import (CostumeImportWindow "Импорт шаблонов", `lixora-cli import-costumes`):
 // a folder of PSD and PNG pictures with transparency becomes a costume catalogue, the
 // sub-folder Docs/Styles/<group>. For every source file, with its output name N:
 //   N.jpg        the picture as JPEG at the chosen quality; PNG pictures are first

@@ -178,13 +178,13 @@ Qt::CursorShape CursorFor(LayerGrip grip) {
 
 }  // namespace
 
-TKostums::TKostums(PhotoSession& session, QWidget* parent) : QDialog(parent), session_(session) {
+CostumeEditor::CostumeEditor(PhotoSession& session, QWidget* parent) : QDialog(parent), session_(session) {
     setObjectName("Kostums");
     setWindowTitle(Q("Редактор фотографий"));
     BuildWindow();
 }
 
-void TKostums::BuildWindow() {
+void CostumeEditor::BuildWindow() {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 4, 4, 4);
 
@@ -204,11 +204,11 @@ void TKostums::BuildWindow() {
     for (QToolButton* b : {sSpeedButton8, sSpeedButton1, sSpeedButton2, sSpeedButton3}) tools->addWidget(b);
     tools->addStretch(1);
     tools->addWidget(sSpeedButton4);
-    connect(sSpeedButton8, &QToolButton::clicked, this, &TKostums::sSpeedButton8Click);
-    connect(sSpeedButton1, &QToolButton::clicked, this, &TKostums::sSpeedButton1Click);
-    connect(sSpeedButton2, &QToolButton::clicked, this, &TKostums::sSpeedButton2Click);
-    connect(sSpeedButton3, &QToolButton::clicked, this, &TKostums::sSpeedButton3Click);
-    connect(sSpeedButton4, &QToolButton::clicked, this, &TKostums::videoLessonRequested);
+    connect(sSpeedButton8, &QToolButton::clicked, this, &CostumeEditor::sSpeedButton8Click);
+    connect(sSpeedButton1, &QToolButton::clicked, this, &CostumeEditor::sSpeedButton1Click);
+    connect(sSpeedButton2, &QToolButton::clicked, this, &CostumeEditor::sSpeedButton2Click);
+    connect(sSpeedButton3, &QToolButton::clicked, this, &CostumeEditor::sSpeedButton3Click);
+    connect(sSpeedButton4, &QToolButton::clicked, this, &CostumeEditor::videoLessonRequested);
 
     // The view fills the area; the scroll bars move the picture when it is larger.
     ViewArea = new QWidget(this);
@@ -274,7 +274,7 @@ void TKostums::BuildWindow() {
     resize(1100, 760);
 }
 
-QWidget* TKostums::BuildClothesPage() {
+QWidget* CostumeEditor::BuildClothesPage() {
     auto* page = new QWidget();
     page->setObjectName("sTabSheet3");
     auto* column = new QVBoxLayout(page);
@@ -282,7 +282,7 @@ QWidget* TKostums::BuildClothesPage() {
     TypeKost = new QComboBox(page);
     TypeKost->setObjectName("TypeKost");
     TypeKost->setEditable(false);
-    connect(TypeKost, &QComboBox::currentIndexChanged, this, &TKostums::TypeKostChange);
+    connect(TypeKost, &QComboBox::currentIndexChanged, this, &CostumeEditor::TypeKostChange);
     column->addWidget(TypeKost);
 
     KostuView = new QListWidget(page);
@@ -318,8 +318,8 @@ QWidget* TKostums::BuildClothesPage() {
     Nextas->setAutoDefault(false);
     Nextas->setStyleSheet("min-height: 34px;");
     Nextas->setEnabled(false);
-    connect(sSpeedButton5, &QPushButton::clicked, this, &TKostums::sSpeedButton5Click);
-    connect(Nextas, &QPushButton::clicked, this, &TKostums::NextasClick);
+    connect(sSpeedButton5, &QPushButton::clicked, this, &CostumeEditor::sSpeedButton5Click);
+    connect(Nextas, &QPushButton::clicked, this, &CostumeEditor::NextasClick);
     buttons->addWidget(sSpeedButton5);
     buttons->addWidget(Nextas);
     column->addLayout(buttons);
@@ -335,7 +335,7 @@ QWidget* TKostums::BuildClothesPage() {
     return page;
 }
 
-QWidget* TKostums::BuildAdjustmentPage() {
+QWidget* CostumeEditor::BuildAdjustmentPage() {
     auto* page = new QWidget();
     page->setObjectName("sTabSheet4");
     auto* column = new QVBoxLayout(page);
@@ -364,7 +364,7 @@ QWidget* TKostums::BuildAdjustmentPage() {
     Tintas->setRange(kMinTint, kMaxTint);
     Tintas->setValue(kDefaultTint);
     Tintas->setCursor(Qt::PointingHandCursor);
-    connect(Tintas, &QSlider::valueChanged, this, &TKostums::TintasChange);
+    connect(Tintas, &QSlider::valueChanged, this, &CostumeEditor::TintasChange);
     column->addWidget(Label1);
     column->addWidget(Label2);
     column->addSpacing(16);
@@ -375,7 +375,7 @@ QWidget* TKostums::BuildAdjustmentPage() {
     return page;
 }
 
-bool TKostums::EditShownPhoto() {
+bool CostumeEditor::EditShownPhoto() {
     if (session_.Shown().Empty()) return false;
     try {
         fitting_.emplace(session_.Shown(), session_.Format().color);
@@ -405,7 +405,7 @@ bool TKostums::EditShownPhoto() {
     return replaced;
 }
 
-void TKostums::LayCorner(TBitmap32& photo) {
+void CostumeEditor::LayCorner(TBitmap32& photo) {
     // The costume covers the lower corners: the format's corner mask is laid again, as
     // after the crop.
     try {
@@ -416,7 +416,7 @@ void TKostums::LayCorner(TBitmap32& photo) {
     }
 }
 
-void TKostums::FormActivate() {
+void CostumeEditor::FormActivate() {
     Tabas->setCurrentWidget(sTabSheet3);
     ListCatalogues();
     Nextas->setEnabled(false);
@@ -428,7 +428,7 @@ void TKostums::FormActivate() {
     FitToView();
 }
 
-void TKostums::ListCatalogues() {
+void CostumeEditor::ListCatalogues() {
     // Listed at every opening, so a catalogue just imported is there without a restart.
     const std::string previous = TypeKost->currentIndex() >= 0 ? S(TypeKost->currentText()) : std::string();
     const CostumeCatalogueList list = ListCostumeCatalogues(session_.Folder(), previous);
@@ -444,9 +444,9 @@ void TKostums::ListCatalogues() {
     FillThumbnails(true);
 }
 
-void TKostums::TypeKostChange() { FillThumbnails(false); }
+void CostumeEditor::TypeKostChange() { FillThumbnails(false); }
 
-void TKostums::FillThumbnails(bool keepSelection) {
+void CostumeEditor::FillThumbnails(bool keepSelection) {
     CostumeCatalogueList list;
     list.names = catalogues_;
     list.selected = TypeKost->currentIndex();
@@ -485,7 +485,7 @@ void TKostums::FillThumbnails(bool keepSelection) {
     KostuView->setIconSize(QSize(kCostumeThumbnailWidth, tallest));
 }
 
-void TKostums::sSpeedButton5Click() {
+void CostumeEditor::sSpeedButton5Click() {
     QListWidgetItem* item = KostuView->currentItem();
     if (!fitting_ || !item || !item->isSelected()) return;
     try {
@@ -504,19 +504,19 @@ void TKostums::sSpeedButton5Click() {
     Redraw();
 }
 
-void TKostums::NextasClick() {
+void CostumeEditor::NextasClick() {
     if (fitting_) fitting_->HideFrame();
     Redraw();
     Tabas->setCurrentWidget(sTabSheet4);
 }
 
-void TKostums::TintasChange() {
+void CostumeEditor::TintasChange() {
     if (!fitting_ || !fitting_->HasCostume()) return;
     fitting_->SetTint(Tintas->value());
     Redraw();
 }
 
-void TKostums::Redraw() {
+void CostumeEditor::Redraw() {
     if (fitting_)
         fitting_->FlattenInto(composite_);
     else
@@ -530,9 +530,9 @@ void TKostums::Redraw() {
     IEN->BitmapChanged();
 }
 
-double TKostums::Zoom() const { return IEN->Scale(); }
+double CostumeEditor::Zoom() const { return IEN->Scale(); }
 
-void TKostums::SetZoom(double zoom) {
+void CostumeEditor::SetZoom(double zoom) {
     double largest = kMaxZoom;
     if (!composite_.Empty())
         largest = std::min(largest, std::sqrt(kMaxShownPixels / (double(composite_.Width()) * composite_.Height())));
@@ -540,7 +540,7 @@ void TKostums::SetZoom(double zoom) {
     PlaceView(true);
 }
 
-void TKostums::PlaceView(bool centre) {
+void CostumeEditor::PlaceView(bool centre) {
     // The photo at its zoom with room around it for the costume's overhang and the grips;
     // smaller than the view it stands in the middle, larger the scroll bars move it.
     const double zoom = IEN->Scale();
@@ -567,7 +567,7 @@ void TKostums::PlaceView(bool centre) {
     IEN->SetOffset(QPointF(x, y));
 }
 
-void TKostums::FitToView() {
+void CostumeEditor::FitToView() {
     const TBitmap32& photo = composite_;
     if (photo.Empty()) return;
     // The photo with the room a placed costume overhangs (a tenth of the width each side).
@@ -577,27 +577,27 @@ void TKostums::FitToView() {
     SetZoom(std::max(kMinZoom, std::min(zoomX, zoomY)));
 }
 
-void TKostums::sSpeedButton8Click() {
+void CostumeEditor::sSpeedButton8Click() {
     fitToView_ = false;
     SetZoom(Zoom() * kZoomStep);
 }
 
-void TKostums::sSpeedButton1Click() {
+void CostumeEditor::sSpeedButton1Click() {
     fitToView_ = false;
     SetZoom(Zoom() / kZoomStep);
 }
 
-void TKostums::sSpeedButton2Click() {
+void CostumeEditor::sSpeedButton2Click() {
     fitToView_ = false;
     SetZoom(1.0);
 }
 
-void TKostums::sSpeedButton3Click() {
+void CostumeEditor::sSpeedButton3Click() {
     fitToView_ = true;
     FitToView();
 }
 
-bool TKostums::eventFilter(QObject* watched, QEvent* event) {
+bool CostumeEditor::eventFilter(QObject* watched, QEvent* event) {
     // The wheel scrolls the picture when it is larger than the view.
     if (watched == IEN && event->type() == QEvent::Wheel && VertBar->isVisible()) {
         QCoreApplication::sendEvent(VertBar, event);
@@ -612,15 +612,15 @@ bool TKostums::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-double TKostums::GripRadius() const { return kGripViewRadius / std::max(IEN->Scale(), 1e-6); }
+double CostumeEditor::GripRadius() const { return kGripViewRadius / std::max(IEN->Scale(), 1e-6); }
 
-void TKostums::MouseDown(Qt::MouseButton button, int x, int y) {
+void CostumeEditor::MouseDown(Qt::MouseButton button, int x, int y) {
     if (button != Qt::LeftButton || !fitting_ || !fitting_->HasCostume()) return;
     const QPointF p = IEN->ViewToBitmap(QPointF(x, y));
     fitting_->PointerPressed(p.x(), p.y(), GripRadius());
 }
 
-void TKostums::MouseMove(int x, int y) {
+void CostumeEditor::MouseMove(int x, int y) {
     if (!fitting_ || !fitting_->HasCostume()) return;
     const QPointF p = IEN->ViewToBitmap(QPointF(x, y));
     if (fitting_->Dragging()) {
@@ -630,11 +630,11 @@ void TKostums::MouseMove(int x, int y) {
     IEN->setCursor(CursorFor(fitting_->HitTest(p.x(), p.y(), GripRadius())));
 }
 
-void TKostums::MouseUp() {
+void CostumeEditor::MouseUp() {
     if (fitting_ && fitting_->Dragging()) fitting_->PointerReleased();
 }
 
-void TKostums::keyPressEvent(QKeyEvent* event) {
+void CostumeEditor::keyPressEvent(QKeyEvent* event) {
     // Escape during a drag puts the costume back instead of closing the editor.
     if (event->key() == Qt::Key_Escape && fitting_ && fitting_->Dragging()) {
         fitting_->CancelDrag();

@@ -1,5 +1,5 @@
 #pragma once
-// TKostums "Редактор фотографий": the costume editor opened by " Замена одежды" on the
+// CostumeEditor "Редактор фотографий": the costume editor opened by " Замена одежды" on the
 // processing page. The operator picks a costume from a catalogue of thumbnails, moves and
 // resizes it over the photo with the mouse and the eight grips of its frame, may turn its
 // hue, and "Готово!" hands the flattened photo (the format's corner laid again) to the
@@ -27,13 +27,13 @@ namespace lixora {
 class LayeredView;
 class PhotoSession;
 
-class TKostums : public QDialog {
+class CostumeEditor : public QDialog {
     Q_OBJECT
 public:
     // Grips are squares of this many view pixels on each side of their point.
     static constexpr int kGripViewRadius = 5;
 
-    explicit TKostums(PhotoSession& session, QWidget* parent = nullptr);
+    explicit CostumeEditor(PhotoSession& session, QWidget* parent = nullptr);
 
     // " Замена одежды": the editor on the session's shown picture, modally. "Готово!"
     // flattens the costume into the photo, lays the format's corner again and makes the

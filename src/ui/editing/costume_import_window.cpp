@@ -36,7 +36,7 @@ constexpr QSize kPreviewSize(260, 300);
 
 }  // namespace
 
-TImportNew::TImportNew(ProgramFolder program, QWidget* parent, const QString& rootFolder)
+CostumeImportWindow::CostumeImportWindow(ProgramFolder program, QWidget* parent, const QString& rootFolder)
     : QDialog(parent), program_(std::move(program)) {
     setObjectName("ImportNew");
     setWindowTitle(Q(kCaption));
@@ -136,8 +136,8 @@ TImportNew::TImportNew(ProgramFolder program, QWidget* parent, const QString& ro
     Button2 = new QPushButton(Q("Закрыть"), this);
     Button2->setObjectName("Button2");
     Button2->setAutoDefault(false);
-    connect(Button1, &QPushButton::clicked, this, &TImportNew::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TImportNew::reject);
+    connect(Button1, &QPushButton::clicked, this, &CostumeImportWindow::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &CostumeImportWindow::reject);
     buttons->addStretch(1);
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
@@ -148,7 +148,7 @@ TImportNew::TImportNew(ProgramFolder program, QWidget* parent, const QString& ro
     setFixedSize(size());
 }
 
-void TImportNew::DLBChange(const QString& path) {
+void CostumeImportWindow::DLBChange(const QString& path) {
     std::error_code ec;
     const std::string folder = S(path);
     if (path.isEmpty() || !std::filesystem::is_directory(folder, ec)) return;
@@ -158,7 +158,7 @@ void TImportNew::DLBChange(const QString& path) {
     TempName->setText(Q(GroupNameFromFolder(folder_)));
 }
 
-void TImportNew::ShowPreview(const QImage& picture) {
+void CostumeImportWindow::ShowPreview(const QImage& picture) {
     if (picture.isNull()) {
         ImageEnView1->clear();
         return;
@@ -167,12 +167,12 @@ void TImportNew::ShowPreview(const QImage& picture) {
         picture.scaled(ImageEnView1->size() - QSize(2, 2), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
-void TImportNew::SetInputsEnabled(bool enabled) {
+void CostumeImportWindow::SetInputsEnabled(bool enabled) {
     for (QWidget* w : std::initializer_list<QWidget*>{DLB, TempName, JPEGComp, NPast, NList, Button1, Button2})
         w->setEnabled(enabled);
 }
 
-void TImportNew::Button1Click() {
+void CostumeImportWindow::Button1Click() {
     if (importing_) return;
     auto tell = [this](const QString& text, QMessageBox::Icon icon) {
         lastMessage_ = text;
@@ -233,12 +233,12 @@ void TImportNew::Button1Click() {
     tell(Q(import->ClosingMessage()), import->Imported().empty() ? QMessageBox::Warning : QMessageBox::Information);
 }
 
-void TImportNew::reject() {
+void CostumeImportWindow::reject() {
     if (importing_) return;
     QDialog::reject();
 }
 
-void TImportNew::closeEvent(QCloseEvent* event) {
+void CostumeImportWindow::closeEvent(QCloseEvent* event) {
     if (importing_) {
         event->ignore();
         return;

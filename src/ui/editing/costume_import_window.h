@@ -1,5 +1,5 @@
 #pragma once
-// TImportNew "Импорт шаблонов": a folder of PSD and PNG pictures with transparency
+// CostumeImportWindow "Импорт шаблонов": a folder of PSD and PNG pictures with transparency
 // becomes a costume catalogue of Docs/Styles (the core's CostumeImport does the work).
 // The window picks the folder, the group name, the quality and the naming, shows each
 // picture while it is imported with a progress bar, and stays responsive between files.
@@ -21,11 +21,11 @@ class QTreeView;
 
 namespace lixora {
 
-class TImportNew : public QDialog {
+class CostumeImportWindow : public QDialog {
     Q_OBJECT
 public:
     // The folder tree starts at `rootFolder` (the user's home when empty).
-    explicit TImportNew(ProgramFolder program, QWidget* parent = nullptr, const QString& rootFolder = {});
+    explicit CostumeImportWindow(ProgramFolder program, QWidget* parent = nullptr, const QString& rootFolder = {});
 
     // The folder whose files are listed ("" before one is chosen).
     const std::string& SourceFolder() const { return folder_; }

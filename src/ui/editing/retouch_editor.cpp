@@ -262,9 +262,9 @@ void RetouchView::leaveEvent(QEvent* event) {
     LayeredView::leaveEvent(event);
 }
 
-// ---- TSmEdita ---------------------------------------------------------------------------
+// ---- RetouchEditor ---------------------------------------------------------------------------
 
-TSmEdita::TSmEdita(PhotoSession& session, QWidget* parent) : QDialog(parent), session_(session) {
+RetouchEditor::RetouchEditor(PhotoSession& session, QWidget* parent) : QDialog(parent), session_(session) {
     setObjectName("SmEdita");
     setWindowTitle(Q("Редактор фотографий"));
     BuildWindow();
@@ -273,7 +273,7 @@ TSmEdita::TSmEdita(PhotoSession& session, QWidget* parent) : QDialog(parent), se
     UpdateSettings();
 }
 
-void TSmEdita::BuildWindow() {
+void RetouchEditor::BuildWindow() {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -294,11 +294,11 @@ void TSmEdita::BuildWindow() {
     tools->addSpacing(24);
     tools->addWidget(sSpeedButton4);
     tools->addStretch(1);
-    connect(sSpeedButton8, &QToolButton::clicked, this, &TSmEdita::sSpeedButton8Click);
-    connect(sSpeedButton1, &QToolButton::clicked, this, &TSmEdita::sSpeedButton1Click);
-    connect(sSpeedButton2, &QToolButton::clicked, this, &TSmEdita::sSpeedButton2Click);
-    connect(sSpeedButton3, &QToolButton::clicked, this, &TSmEdita::sSpeedButton3Click);
-    connect(sSpeedButton4, &QToolButton::clicked, this, &TSmEdita::videoLessonRequested);
+    connect(sSpeedButton8, &QToolButton::clicked, this, &RetouchEditor::sSpeedButton8Click);
+    connect(sSpeedButton1, &QToolButton::clicked, this, &RetouchEditor::sSpeedButton1Click);
+    connect(sSpeedButton2, &QToolButton::clicked, this, &RetouchEditor::sSpeedButton2Click);
+    connect(sSpeedButton3, &QToolButton::clicked, this, &RetouchEditor::sSpeedButton3Click);
+    connect(sSpeedButton4, &QToolButton::clicked, this, &RetouchEditor::videoLessonRequested);
     root->addWidget(toolBar);
 
     auto* body = new QHBoxLayout();
@@ -327,18 +327,18 @@ void TSmEdita::BuildWindow() {
     tmrUpdate->setObjectName("tmrUpdate");
     tmrUpdate->setSingleShot(true);
     tmrUpdate->setInterval(kTipRebuildDelayMs);
-    connect(tmrUpdate, &QTimer::timeout, this, &TSmEdita::tmrUpdateTimer);
+    connect(tmrUpdate, &QTimer::timeout, this, &RetouchEditor::tmrUpdateTimer);
 
     // Strokes back and forth, as in any photo editor.
     auto* undo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
-    connect(undo, &QShortcut::activated, this, &TSmEdita::UndoStroke);
+    connect(undo, &QShortcut::activated, this, &RetouchEditor::UndoStroke);
     for (QKeySequence keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
         auto* redo = new QShortcut(keys, this);
-        connect(redo, &QShortcut::activated, this, &TSmEdita::RedoStroke);
+        connect(redo, &QShortcut::activated, this, &RetouchEditor::RedoStroke);
     }
 }
 
-QWidget* TSmEdita::BuildPanel() {
+QWidget* RetouchEditor::BuildPanel() {
     auto* panel = new QWidget(this);
     panel->setObjectName("PanelRight");
     panel->setFixedWidth(kPanelWidth);
@@ -360,7 +360,7 @@ QWidget* TSmEdita::BuildPanel() {
     Coloras->setToolTip(Q("Цвет фона"));
     Coloras->setIconSize(QSize(64, 18));
     Coloras->setAutoDefault(false);
-    connect(Coloras, &QPushButton::clicked, this, &TSmEdita::ColorasClick);
+    connect(Coloras, &QPushButton::clicked, this, &RetouchEditor::ColorasClick);
     colours->addWidget(Coloras, 0, 1);
     colours->addWidget(Caption("Основные", sTabSheet1), 1, 0);
     auto* swatches = new QHBoxLayout();
@@ -411,14 +411,14 @@ QWidget* TSmEdita::BuildPanel() {
     page->addWidget(WhatThis);
     page->addWidget(Plana);
 
-    auto gauge = [&](TsGauge*& g, const char* name, const char* caption, const GaugeRange& range) {
+    auto gauge = [&](Gauge*& g, const char* name, const char* caption, const GaugeRange& range) {
         page->addWidget(Caption(caption, sTabSheet1));
-        g = new TsGauge(sTabSheet1);
+        g = new Gauge(sTabSheet1);
         g->setObjectName(name);
         g->SetRange(range.min, range.max);
         g->SetProgress(range.initial);
-        connect(g, &TsGauge::moved, this, [this](int) { UpdateSettings(); });
-        connect(g, &TsGauge::released, this, &TSmEdita::gOpacityMouseUp);
+        connect(g, &Gauge::moved, this, [this](int) { UpdateSettings(); });
+        connect(g, &Gauge::released, this, &RetouchEditor::gOpacityMouseUp);
         page->addWidget(g);
     };
     gauge(gSize, "gSize", "Размер кисти", kBrushSizeGauge);
@@ -451,7 +451,7 @@ QWidget* TSmEdita::BuildPanel() {
     return panel;
 }
 
-QPushButton* TSmEdita::BrushButton(RetouchBrush brush) const {
+QPushButton* RetouchEditor::BrushButton(RetouchBrush brush) const {
     switch (brush) {
         case RetouchBrush::Paint: return Brush01;
         case RetouchBrush::Undo: return Undos;
@@ -464,22 +464,22 @@ QPushButton* TSmEdita::BrushButton(RetouchBrush brush) const {
     return nullptr;
 }
 
-RetouchBrush TSmEdita::ButtonBrush(const QAbstractButton* button) const {
+RetouchBrush RetouchEditor::ButtonBrush(const QAbstractButton* button) const {
     for (RetouchBrush brush : {RetouchBrush::Paint, RetouchBrush::Undo, RetouchBrush::Blur, RetouchBrush::Sharpen,
                                RetouchBrush::RedEye, RetouchBrush::Contrast})
         if (button && BrushButton(brush) == button) return brush;
     return RetouchBrush::None;
 }
 
-double TSmEdita::ViewScale() const { return Imaga->Scale(); }
+double RetouchEditor::ViewScale() const { return Imaga->Scale(); }
 
-void TSmEdita::SetColor(TColor32 color) {
+void RetouchEditor::SetColor(TColor32 color) {
     color_ = color | 0xFF000000u;
     Coloras->setIcon(ColourIcon(color_, QSize(64, 18)));
     UpdateSettings();  // ColorasChange
 }
 
-void TSmEdita::UpdateSettings() {
+void RetouchEditor::UpdateSettings() {
     retouch_.SetSize(gSize->Progress());
     retouch_.SetHardness(gHardness->Progress());
     retouch_.SetPressure(gOpacity->Progress());
@@ -493,29 +493,29 @@ void TSmEdita::UpdateSettings() {
         }
 }
 
-void TSmEdita::Shape1MouseDown(int swatch) {
+void RetouchEditor::Shape1MouseDown(int swatch) {
     if (swatch < 0 || swatch >= static_cast<int>(kBackgroundSwatches.size())) return;
     SetColor(kBackgroundSwatches[static_cast<size_t>(swatch)]);
 }
 
-void TSmEdita::ColorasClick() {
+void RetouchEditor::ColorasClick() {
     const QColor chosen = QColorDialog::getColor(ToQColor(color_), this, Q("Цвет фона"));
     if (!chosen.isValid()) return;
     SetColor(0xFF000000u | (static_cast<TColor32>(chosen.red()) << 16) | (static_cast<TColor32>(chosen.green()) << 8) |
              static_cast<TColor32>(chosen.blue()));
 }
 
-void TSmEdita::BrushClick() {
+void RetouchEditor::BrushClick() {
     UpdateSettings();
     tmrUpdate->start();
 }
 
-void TSmEdita::gOpacityMouseUp() {
+void RetouchEditor::gOpacityMouseUp() {
     UpdateSettings();
     tmrUpdate->start();
 }
 
-void TSmEdita::tmrUpdateTimer() {
+void RetouchEditor::tmrUpdateTimer() {
     tmrUpdate->stop();
     UpdateSettings();  // the gauges as they stand now
     Imaga->SetOutlineRadius(retouch_.OutlineRadius(ViewScale()));
@@ -524,19 +524,19 @@ void TSmEdita::tmrUpdateTimer() {
     UpdateSettings();
 }
 
-void TSmEdita::ShowPreview(const TBitmap32& preview) {
+void RetouchEditor::ShowPreview(const TBitmap32& preview) {
     maskPreview_ = WrapBitmap(preview).convertToFormat(QImage::Format_RGB32);
     ImgMask->setPixmap(QPixmap::fromImage(maskPreview_));
 }
 
-void TSmEdita::FormActivate() {
+void RetouchEditor::FormActivate() {
     Tabas->setCurrentWidget(sTabSheet1);
     ShowPreview(TBitmap32(kTipPreviewSide, kTipPreviewSide, clWhite32));
     UpdateSettings();
     tmrUpdate->start();
 }
 
-void TSmEdita::SetViewScale(double scale) {
+void RetouchEditor::SetViewScale(double scale) {
     scale = ClampRetouchZoom(scale);
     const double old = Imaga->Scale();
     QScrollBar* h = ImagaArea->horizontalScrollBar();
@@ -553,42 +553,42 @@ void TSmEdita::SetViewScale(double scale) {
     Imaga->SetOutlineRadius(retouch_.OutlineRadius(scale));
 }
 
-void TSmEdita::sSpeedButton8Click() { SetViewScale(ZoomedIn(ViewScale())); }
+void RetouchEditor::sSpeedButton8Click() { SetViewScale(ZoomedIn(ViewScale())); }
 
-void TSmEdita::sSpeedButton1Click() { SetViewScale(ZoomedOut(ViewScale())); }
+void RetouchEditor::sSpeedButton1Click() { SetViewScale(ZoomedOut(ViewScale())); }
 
-void TSmEdita::sSpeedButton2Click() {
+void RetouchEditor::sSpeedButton2Click() {
     const QSize client = ImagaArea->viewport()->size();
     SetViewScale(FitWithMarginZoom(retouch_.Photo().Width(), retouch_.Photo().Height(), client.width(), client.height()));
 }
 
-void TSmEdita::sSpeedButton3Click() { SetViewScale(1.0); }
+void RetouchEditor::sSpeedButton3Click() { SetViewScale(1.0); }
 
-void TSmEdita::UndoStroke() { Imaga->PhotoChanged(retouch_.Undo()); }
+void RetouchEditor::UndoStroke() { Imaga->PhotoChanged(retouch_.Undo()); }
 
-void TSmEdita::RedoStroke() { Imaga->PhotoChanged(retouch_.Redo()); }
+void RetouchEditor::RedoStroke() { Imaga->PhotoChanged(retouch_.Redo()); }
 
-void TSmEdita::ImagaMouseDown(Qt::MouseButton button, int x, int y) {
+void RetouchEditor::ImagaMouseDown(Qt::MouseButton button, int x, int y) {
     if (button != Qt::LeftButton) return;
     leftHeld_ = true;
     Imaga->MoveOutline(x, y);
     Imaga->PhotoChanged(retouch_.Press(Imaga->PhotoPoint(x, y)));
 }
 
-void TSmEdita::ImagaMouseMove(int x, int y) {
+void RetouchEditor::ImagaMouseMove(int x, int y) {
     Imaga->MoveOutline(x, y);
     if (!leftHeld_) return;
     Imaga->PhotoChanged(retouch_.Move(Imaga->PhotoPoint(x, y)));
 }
 
-void TSmEdita::ImagaMouseUp(Qt::MouseButton button) {
+void RetouchEditor::ImagaMouseUp(Qt::MouseButton button) {
     if (button != Qt::LeftButton) return;
     leftHeld_ = false;
     retouch_.Release();
     Imaga->setCursor(Qt::ArrowCursor);
 }
 
-TBitmap32 TSmEdita::EditedWithCorner() {
+TBitmap32 RetouchEditor::EditedWithCorner() {
     TBitmap32 edited = retouch_.Photo();
     try {
         LayFormatCorner(edited, session_.Folder(), session_.Format().corner);
@@ -600,7 +600,7 @@ TBitmap32 TSmEdita::EditedWithCorner() {
     return edited;
 }
 
-void TSmEdita::Prepare(RetouchBrush opener) {
+void RetouchEditor::Prepare(RetouchBrush opener) {
     retouch_.Open(session_.Shown());
     Imaga->ShowPicture(&retouch_.Photo());
     Imaga->SizeToBitmap();
@@ -608,7 +608,7 @@ void TSmEdita::Prepare(RetouchBrush opener) {
     FormActivate();
 }
 
-bool TSmEdita::Conclude(int result) {
+bool RetouchEditor::Conclude(int result) {
     leftHeld_ = false;
     retouch_.Release();
     tmrUpdate->stop();
@@ -621,7 +621,7 @@ bool TSmEdita::Conclude(int result) {
     return apply;
 }
 
-bool TSmEdita::Edit(RetouchBrush opener) {
+bool RetouchEditor::Edit(RetouchBrush opener) {
     Prepare(opener);
     setWindowState(windowState() | Qt::WindowMaximized);
     return Conclude(exec());

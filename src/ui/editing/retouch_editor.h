@@ -1,5 +1,5 @@
 #pragma once
-// TSmEdita "Редактор фотографий": the retouch and background editor. The operator paints
+// RetouchEditor "Редактор фотографий": the retouch and background editor. The operator paints
 // over a copy of the main view's picture with six brushes; "Применить" hands the result,
 // with the format's corner laid over it again, to the photo session, and "Закрыть без
 // сохранения" drops it. The brushes, the tip and the strokes are the core's
@@ -24,7 +24,7 @@ class QToolButton;
 namespace lixora {
 
 class PhotoSession;
-class TsGauge;
+class Gauge;
 
 // The editor's view `Imaga`: the photo at the view's scale (nearest neighbour) with the
 // round brush outline over it. The view is as large as the scaled photo and sits in a
@@ -64,12 +64,12 @@ private:
     bool outlineShown_ = false;
 };
 
-class TSmEdita : public QDialog {
+class RetouchEditor : public QDialog {
     Q_OBJECT
 public:
     // The window is made once and reused: brushes, gauges, colour, the pressed button
     // and the zoom stay from one opening to the next.
-    explicit TSmEdita(PhotoSession& session, QWidget* parent = nullptr);
+    explicit RetouchEditor(PhotoSession& session, QWidget* parent = nullptr);
 
     // The opening by "Замена фона на фото" (RetouchBrush::Paint) or " Ретушь фотографии"
     // (RetouchBrush::Blur): the shown picture becomes the edited copy, that brush's button
@@ -100,9 +100,9 @@ public:
     QButtonGroup* BrushGroup = nullptr;
     QLabel* WhatThis = nullptr;
     QLabel* Plana = nullptr;
-    TsGauge* gSize = nullptr;      // "Размер кисти"
-    TsGauge* gHardness = nullptr;  // "Мягкость"
-    TsGauge* gOpacity = nullptr;   // "Нажим"
+    Gauge* gSize = nullptr;      // "Размер кисти"
+    Gauge* gHardness = nullptr;  // "Мягкость"
+    Gauge* gOpacity = nullptr;   // "Нажим"
     QLabel* ImgMask = nullptr;     // "Вид кисти"
     QScrollArea* ImagaArea = nullptr;
     RetouchView* Imaga = nullptr;

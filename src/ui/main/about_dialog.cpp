@@ -11,7 +11,7 @@
 
 namespace lixora {
 
-QPixmap TAbouto::DrawEmblem(int size) {
+QPixmap AboutDialog::DrawEmblem(int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -41,8 +41,8 @@ QPixmap TAbouto::DrawEmblem(int size) {
     return pixmap;
 }
 
-TAbouto::TAbouto(QWidget* parent) : QDialog(parent) {
-    setObjectName("TAbouto");
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName("AboutDialog");
     setWindowTitle(Q("О программе"));
 
     auto* image = new QLabel(this);
@@ -71,8 +71,8 @@ TAbouto::TAbouto(QWidget* parent) : QDialog(parent) {
     };
     QLabel* site = makeLink("SiteLink", "Сайт программы");
     QLabel* support = makeLink("SupportLink", "Техническая поддержка");
-    connect(site, &QLabel::linkActivated, this, &TAbouto::siteRequested);
-    connect(support, &QLabel::linkActivated, this, &TAbouto::supportRequested);
+    connect(site, &QLabel::linkActivated, this, &AboutDialog::siteRequested);
+    connect(support, &QLabel::linkActivated, this, &AboutDialog::supportRequested);
 
     auto* ok = new QPushButton(Q("ОК"), this);
     ok->setObjectName("OkBut");

@@ -6,10 +6,10 @@
 
 namespace lixora {
 
-class TAbouto : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TAbouto(QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
 
     // The emblem shown in the window: a stylised portrait in a document-photo frame.
     static QPixmap DrawEmblem(int size);

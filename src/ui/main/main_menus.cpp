@@ -67,14 +67,14 @@ QAction* AddLaterItem(QMenu* menu, const char* caption, const char* name, const 
 
 }  // namespace
 
-void TForm1::OpenWebPage(const char* topic) {
+void MainWindow::OpenWebPage(const char* topic) {
     for (const WebPage& page : kWebPages)
         if (std::string_view(page.topic) == topic && !QDesktopServices::openUrl(QUrl(page.address)))
             QMessageBox::warning(this, Q("Ликсора"),
                                  Q("Не удалось открыть страницу ") + page.address + Q("\nНа компьютере не найден браузер."));
 }
 
-void TForm1::OpenHelp() {
+void MainWindow::OpenHelp() {
     // The help ships as a page beside the program.
     const std::string help = folder_.HelpFile();
     if (!QFile::exists(Q(help))) {
@@ -86,19 +86,19 @@ void TForm1::OpenHelp() {
                              Q("Не удалось открыть справку: " + help + "\nНа компьютере не найден браузер."));
 }
 
-void TForm1::BuildMenus() {
+void MainWindow::BuildMenus() {
     QMenuBar* bar = menuBar();
 
     QMenu* file = bar->addMenu(Q("Файл"));
     OpenPhotoItem = AddItem(file, "Открыть фото", "N6", QKeySequence("Ctrl+O"));
-    connect(OpenPhotoItem, &QAction::triggered, this, &TForm1::N6Click);
+    connect(OpenPhotoItem, &QAction::triggered, this, &MainWindow::N6Click);
     connect(AddItem(file, "Недавние файлы", "MenuItem5", QKeySequence("Ctrl+N")), &QAction::triggered, this,
             [this]() { ShowRecents(0); });
     connect(AddItem(file, "Готовые фотографии", "N2"), &QAction::triggered, this, [this]() { ShowRecents(1); });
     AddItem(file, "Дистанционное управление", "Canon1");  // handled by CameraRemote
     file->addSeparator();
     AddLaterItem(file, "Сохранить файл", "SaveMen", QKeySequence("Ctrl+S"));
-    connect(AddItem(file, "Передать во внешний редактор", "N18"), &QAction::triggered, this, &TForm1::N18Click);
+    connect(AddItem(file, "Передать во внешний редактор", "N18"), &QAction::triggered, this, &MainWindow::N18Click);
     QMenu* quick = file->addMenu(Q("Быстрое сохранение фото"));
     quick->setObjectName("QuickSaveMenu");
     AddLaterItem(quick, "BMP", "BMP1");
@@ -134,16 +134,16 @@ void TForm1::BuildMenus() {
     connect(catalogueItem, &QAction::triggered, formats_, &FormatPage::N10Click);
     connect(AddItem(settings, "Очистить окно сравнения", "N26", QKeySequence("Ctrl+E")), &QAction::triggered, this,
             [this]() {
-                if (Compa) Compa->N26Click();
+                if (compare_) compare_->N26Click();
             });
     connect(AddItem(settings, "Указать внешний редактор", "N24"), &QAction::triggered, this, [this]() {
-        if (Exta) Exta->N24Click();
+        if (externalEditor_) externalEditor_->N24Click();
     });
-    connect(AddItem(settings, "Калибровка монитора", "CalibrationItem"), &QAction::triggered, this, &TForm1::N28Click);
-    connect(AddItem(settings, "Полноэкранный просмотр", "FullScreenItem"), &QAction::triggered, this, &TForm1::N23Click);
+    connect(AddItem(settings, "Калибровка монитора", "CalibrationItem"), &QAction::triggered, this, &MainWindow::N28Click);
+    connect(AddItem(settings, "Полноэкранный просмотр", "FullScreenItem"), &QAction::triggered, this, &MainWindow::N23Click);
     connect(AddItem(settings, "Импорт костюмов из Photoshop", "CostumeImportItem"), &QAction::triggered, this,
             [this]() {
-                if (ImportNew) ImportNew->exec();
+                if (costumeImport_) costumeImport_->exec();
             });
     AutoMarkupItem = AddItem(settings, "Размечать автоматически", "AutoMarkupItem");
     AutoMarkupItem->setCheckable(true);
@@ -172,7 +172,7 @@ void TForm1::BuildMenus() {
     }
 
     QMenu* help = bar->addMenu(Q("Справка"));
-    connect(AddItem(help, "Открыть справку", "HelpItem"), &QAction::triggered, this, &TForm1::OpenHelp);
+    connect(AddItem(help, "Открыть справку", "HelpItem"), &QAction::triggered, this, &MainWindow::OpenHelp);
     connect(AddItem(help, "Сайт программы", "SiteItem"), &QAction::triggered, this, [this]() { OpenWebPage("site"); });
     QMenu* video = help->addMenu(Q("Видеоучебник"));
     const char* lessons[6][2] = {{"Базовый курс", "course-basic"},       {"Замена фона", "course-background"},
@@ -188,7 +188,7 @@ void TForm1::BuildMenus() {
     connect(AddItem(help, "Сообщить об ошибке", "BugItem"), &QAction::triggered, this, [this]() { OpenWebPage("bug"); });
     help->addSeparator();
     connect(AddItem(help, "О программе", "AboutItem"), &QAction::triggered, this, [this]() {
-        if (Abouto) Abouto->exec();
+        if (about_) about_->exec();
     });
 }
 
@@ -240,7 +240,7 @@ QIcon PaintedIcon(DrawnIcon kind) {
 
 }  // namespace
 
-void TForm1::BuildToolBar() {
+void MainWindow::BuildToolBar() {
     Upana = addToolBar(Q("Панель инструментов"));
     Upana->setObjectName("Upana");
     Upana->setMovable(false);
@@ -264,7 +264,7 @@ void TForm1::BuildToolBar() {
     button("SbtPrint", "Печать фотографий", QStyle::SP_FileDialogDetailedView)->setEnabled(false);
     connect(button("sSpeedButton1", "Правила съёмки", QStyle::SP_MessageBoxInformation), &QToolButton::clicked, this,
             [this]() {
-                if (Form2) Form2->exec();
+                if (shootingRules_) shootingRules_->exec();
             });
     QToolButton* styleButton = button("sSpeedButton9", "Стиль интерфейса", QStyle::SP_DesktopIcon);
     styleButton->setIcon(PaintedIcon(DrawnIcon::Styles));
@@ -281,7 +281,7 @@ void TForm1::BuildToolBar() {
     styleButton->setMenu(styleMenu);
     styleButton->setPopupMode(QToolButton::InstantPopup);
     connect(button("sSpeedButton3", "Справка", QStyle::SP_DialogHelpButton), &QToolButton::clicked, this,
-            &TForm1::OpenHelp);
+            &MainWindow::OpenHelp);
     QToolButton* video = button("sSpeedButton10", "Видеоучебник", QStyle::SP_MediaPlay);
     video->setIcon(PaintedIcon(DrawnIcon::Video));
     connect(video, &QToolButton::clicked, this, [this]() { OpenWebPage("course-basic"); });
@@ -290,7 +290,7 @@ void TForm1::BuildToolBar() {
     connect(site, &QToolButton::clicked, this, [this]() { OpenWebPage("site"); });
 }
 
-void TForm1::SettleToolBarButtons() {
+void MainWindow::SettleToolBarButtons() {
     // A button whose click opened a menu, a dialog or a message keeps its hover look when
     // the pointer has left meanwhile: every click and every menu closing looks again.
     for (QToolButton* b : Upana->findChildren<QToolButton*>()) {
@@ -308,7 +308,7 @@ void TForm1::SettleToolBarButtons() {
     }
 }
 
-void TForm1::StyleItemClicked(int item, bool fromToolBarMenu) {
+void MainWindow::StyleItemClicked(int item, bool fromToolBarMenu) {
     // The two radio groups always show the same choice.
     auto& from = fromToolBarMenu ? Bum : Ups;
     auto& to = fromToolBarMenu ? Ups : Bum;
@@ -317,7 +317,7 @@ void TForm1::StyleItemClicked(int item, bool fromToolBarMenu) {
         if (s.item == item) ApplySkin(s.skin);
 }
 
-void TForm1::ApplySkin(const std::string& skin) {
+void MainWindow::ApplySkin(const std::string& skin) {
     skin_ = skin;
     const auto file = FindFileCaseInsensitive(folder_.SkinsFolder(), skin + ".qss");
     QString sheet;

@@ -38,7 +38,7 @@
 #include "ui/widgets/centre_panel.h"
 #include "ui/widgets/layered_view.h"
 #include "ui/widgets/qt_text.h"
-#include "ui/workflow/camera_remote.h"
+#include "ui/workflow/camera_remote_dialog.h"
 #include "ui/workflow/format_catalogue_window.h"
 #include "ui/workflow/format_page.h"
 #include "ui/workflow/markup_controller.h"
@@ -75,7 +75,7 @@ bool FolderExists(const std::string& path) {
 
 }  // namespace
 
-TForm1::TForm1(ProgramFolder folder, QWidget* parent)
+MainWindow::MainWindow(ProgramFolder folder, QWidget* parent)
     : QMainWindow(parent), folder_(std::move(folder)), session_(folder_) {
     setObjectName("Form1");
     setWindowTitle(Q("Ликсора Профи"));
@@ -97,12 +97,12 @@ TForm1::TForm1(ProgramFolder folder, QWidget* parent)
     setWindowState(Qt::WindowMaximized);
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
     // The view shows the session's picture: it lets go of it before the session goes.
     BigPan->View()->ShowPicture(nullptr);
 }
 
-void TForm1::BuildLayout() {
+void MainWindow::BuildLayout() {
     auto* central = new QWidget(this);
     central->setObjectName("CentralArea");
     auto* row = new QHBoxLayout(central);
@@ -164,7 +164,7 @@ void TForm1::BuildLayout() {
     NextBut->setObjectName("NextBut");
     NextBut->setDefault(true);
     NextBut->setMinimumHeight(40);
-    connect(NextBut, &QPushButton::clicked, this, &TForm1::NextButClick);
+    connect(NextBut, &QPushButton::clicked, this, &MainWindow::NextButClick);
     // The step button is the window's default button: Enter presses it.
     for (const int key : {Qt::Key_Return, Qt::Key_Enter})
         connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, [this]() {
@@ -195,13 +195,13 @@ void TForm1::BuildLayout() {
     SetLeftPanelWidth(2);
 }
 
-void TForm1::ConnectPages() {
+void MainWindow::ConnectPages() {
     connect(formats_, &FormatPage::formatChosen, this, [this](const QString& name) {
         ShowStatus(1, name);
         UpdateStepTabs();
     });
     connect(formats_, &FormatPage::paperRequirementChanged, print_, &PrintController::ShowPaperRequirement);
-    connect(markup_, &MarkupController::frameChanged, this, &TForm1::ShowFrameState);
+    connect(markup_, &MarkupController::frameChanged, this, &MainWindow::ShowFrameState);
     connect(browser_, &PhotoBrowser::openRequested, this, [this](const QString& path) { OpenPhotoFile(S(path)); });
     connect(browser_, &PhotoBrowser::fileTurned, this, [this](const QString& path) {
         // The crop reloads the source photo from its file and scales the markup by the
@@ -238,16 +238,16 @@ void TForm1::ConnectPages() {
     }
 }
 
-void TForm1::SetLeftPanelWidth(int width) {
+void MainWindow::SetLeftPanelWidth(int width) {
     QList<int> sizes = sSplitter1->sizes();
     const int total = std::max({sizes.value(0) + sizes.value(1), sSplitter1->width(), width + 100});
     sSplitter1->setSizes({width, total - width});
     if (BrowserItem) BrowserItem->setChecked(width >= 3);
 }
 
-void TForm1::ShowStatus(int panel, const QString& text) { Statusa[panel]->setText(text); }
+void MainWindow::ShowStatus(int panel, const QString& text) { Statusa[panel]->setText(text); }
 
-void TForm1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!activated_) {
         activated_ = true;
@@ -255,7 +255,7 @@ void TForm1::showEvent(QShowEvent* event) {
     }
 }
 
-void TForm1::FormActivate() {
+void MainWindow::FormActivate() {
     ReadWindowSettings();
     session_.Flow().Reset();
     UpdateStepTabs();
@@ -263,7 +263,7 @@ void TForm1::FormActivate() {
     // Formats, then the stored choice.
     const std::vector<std::string> formats = ListFormatNames(folder_.DocsFolder());
     formats_->FillFormatList(formats, settings_.doc);
-    if (Formos) Formos->setNames(formats);
+    if (formatCatalogue_) formatCatalogue_->setNames(formats);
 
     SetLeftPanelWidth(settings_.panaWidth);
     const std::string root = FolderExists(settings_.root) ? settings_.root : folder_.DocsFolder();
@@ -276,18 +276,18 @@ void TForm1::FormActivate() {
     markup_->SetAutoMarkupOnEntry(settings_.autoMarkup);
     session_.SetCalibration(CalibrationFromStored(settings_.calibration, settings_.calibrationValues));
     print_->LoadPaperCatalogue(settings_.papera);
-    if (Exta) Exta->LoadStoredPath();
+    if (externalEditor_) externalEditor_->LoadStoredPath();
     // Last, once the pages and panels have their contents and so their smallest sizes.
     RestoreWindowGeometry();
 }
 
-void TForm1::ReadWindowSettings() {
+void MainWindow::ReadWindowSettings() {
     settings_ = LoadProgramSettings(folder_.ConfigFile());
     // The style first: its fonts and margins decide the smallest size the window takes.
     ApplySkin(settings_.skin);
 }
 
-void TForm1::RestoreWindowGeometry() {
+void MainWindow::RestoreWindowGeometry() {
     if (settings_.window == ProgramSettings::WindowState::Maximized) {
         // Fill the screen first: without a window manager there is nobody to maximise.
         if (screen()) setGeometry(screen()->availableGeometry());
@@ -312,11 +312,11 @@ QString DraggedFile(const QMimeData* data) {
 }
 }  // namespace
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (!DraggedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
-void TForm1::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
     const QString file = DraggedFile(event->mimeData());
     if (file.isEmpty()) return;
     event->acceptProposedAction();
@@ -324,7 +324,7 @@ void TForm1::dropEvent(QDropEvent* event) {
     QTimer::singleShot(0, this, [this, path = S(file)]() { OpenPhotoFile(path); });
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (!FormCloseQuery()) {
         event->ignore();
         return;
@@ -333,9 +333,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-bool TForm1::FormCloseQuery() { return AskSaveResult(); }
+bool MainWindow::FormCloseQuery() { return AskSaveResult(); }
 
-bool TForm1::AskSaveResult() {
+bool MainWindow::AskSaveResult() {
     const int page = PhotoTab->currentIndex();
     if (page != kProcessingPage && page != kPrintPage) return true;
     const auto answer = QMessageBox::question(this, Q("Ликсора"), Q("Сохранить подготовленную фотографию?"),
@@ -345,7 +345,7 @@ bool TForm1::AskSaveResult() {
     return true;
 }
 
-void TForm1::FormClose() {
+void MainWindow::FormClose() {
     if (isMinimized())
         settings_.window = ProgramSettings::WindowState::Minimized;
     else if (isMaximized())
@@ -386,6 +386,6 @@ void TForm1::FormClose() {
 }
 
 // Asked on close too: after the save (written or cancelled) the window may close.
-void TForm1::SaveResultCommand() { saver_->SaveMenClick(); }
+void MainWindow::SaveResultCommand() { saver_->SaveMenClick(); }
 
 }  // namespace lixora

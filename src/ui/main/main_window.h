@@ -1,5 +1,5 @@
 #pragma once
-// TForm1: the main window "Ликсора Профи". It owns the photo session and the pages'
+// MainWindow: the main window "Ликсора Профи". It owns the photo session and the pages'
 // controllers, connects their signals, and shows the step flow; each group of commands
 // lives in its own file (menus and styles, steps, the program's windows). The document
 // itself (photo, markup, working images, shown picture) is the session's.
@@ -32,27 +32,27 @@ class PhotoBrowser;
 class PrintController;
 class ProcessingController;
 class SaveController;
-class TAbouto;
-class TCalibra;
-class TCompa;
-class TExta;
-class TRecents;
-class TFull;
-class TForm2;
-class TForm3;
-class TLevelsMod;
-class TFormos;
-class TSmEdita;
-class TOrderForm;
-class TImportNew;
-class TKostums;
-class TPultDu;
+class AboutDialog;
+class CalibrationWindow;
+class CompareWindow;
+class ExternalEditorDialog;
+class RecentsWindow;
+class FullView;
+class ShootingRulesDialog;
+class NewFormatDialog;
+class LevelsDialog;
+class FormatCatalogueWindow;
+class RetouchEditor;
+class OrderForm;
+class CostumeImportWindow;
+class CostumeEditor;
+class CameraRemoteDialog;
 
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(ProgramFolder folder, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(ProgramFolder folder, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Creates the program's other windows once, in the program's fixed order.
     void CreateWindows();
@@ -88,7 +88,7 @@ public:
     void UpdateStepTabs();
     // "Журнал действий": the action journal "Контроль заказов", modal.
     void N13Click();
-    TOrderForm* Journal() const { return OrderForm; }
+    OrderForm* Journal() const { return orderForm_; }
 
     // Styles.
     void ApplySkin(const std::string& skin);
@@ -175,21 +175,21 @@ private:
     SaveController* saver_ = nullptr;
 
     // The other windows.
-    TFormos* Formos = nullptr;
-    TLevelsMod* LevelsMod = nullptr;
-    TForm2* Form2 = nullptr;
-    TForm3* Form3 = nullptr;
-    TAbouto* Abouto = nullptr;
-    TSmEdita* SmEdita = nullptr;
-    TCalibra* Calibra = nullptr;
-    TFull* Full = nullptr;
-    TOrderForm* OrderForm = nullptr;
-    TKostums* Kostums = nullptr;
-    TImportNew* ImportNew = nullptr;
-    TRecents* Recents = nullptr;
-    TCompa* Compa = nullptr;
-    TExta* Exta = nullptr;
-    TPultDu* PultDu = nullptr;
+    FormatCatalogueWindow* formatCatalogue_ = nullptr;
+    LevelsDialog* levelsDialog_ = nullptr;
+    ShootingRulesDialog* shootingRules_ = nullptr;
+    NewFormatDialog* newFormatDialog_ = nullptr;
+    AboutDialog* about_ = nullptr;
+    RetouchEditor* retouchEditor_ = nullptr;
+    CalibrationWindow* calibration_ = nullptr;
+    FullView* fullView_ = nullptr;
+    OrderForm* orderForm_ = nullptr;
+    CostumeEditor* costumeEditor_ = nullptr;
+    CostumeImportWindow* costumeImport_ = nullptr;
+    RecentsWindow* recents_ = nullptr;
+    CompareWindow* compare_ = nullptr;
+    ExternalEditorDialog* externalEditor_ = nullptr;
+    CameraRemoteDialog* cameraRemote_ = nullptr;
 };
 
 }  // namespace lixora

@@ -30,14 +30,14 @@ const char* const kOpenFilter =
     "Photoshop PSD (*.psd)";
 }  // namespace
 
-void TForm1::SelectPage(int page) {
+void MainWindow::SelectPage(int page) {
     syncingPages_ = true;
     PhotoTab->setTabVisible(page, true);
     PhotoTab->setCurrentIndex(page);
     syncingPages_ = false;
 }
 
-bool TForm1::LoadPhoto(const std::string& path, int kind) {
+bool MainWindow::LoadPhoto(const std::string& path, int kind) {
     const QSize client = BigPan->ClientSize();
     int page = kFormatPage;
     try {
@@ -66,20 +66,20 @@ bool TForm1::LoadPhoto(const std::string& path, int kind) {
     return true;
 }
 
-void TForm1::N6Click() {
+void MainWindow::N6Click() {
     const QString name = QFileDialog::getOpenFileName(this, Q("Открыть фото"), openDialogPreset_, Q(kOpenFilter));
     if (name.isEmpty()) return;
     OpenPhotoFile(S(name));
 }
 
-bool TForm1::OpenPhotoFile(const std::string& path) {
+bool MainWindow::OpenPhotoFile(const std::string& path) {
     if (!AskSaveResult()) return false;  // the prepared photo would be lost without a word
     if (!LoadPhoto(path, kSourcePhoto)) return false;
     AddToRecentList(path, lists_.photos.entries);
     return true;
 }
 
-void TForm1::ShowFrameState() {
+void MainWindow::ShowFrameState() {
     // Inside the photo the frame opens "Обработка"; outside it keeps the step closed.
     const StepFlow& flow = session_.Flow();
     const bool open = flow.TabVisible(kProcessingPage);
@@ -88,7 +88,7 @@ void TForm1::ShowFrameState() {
     PhotoTab->setTabVisible(kProcessingPage, open);
 }
 
-void TForm1::EnterProcessingStep() {
+void MainWindow::EnterProcessingStep() {
     QApplication::processEvents();
     LayeredView* view = BigPan->View();
     const StepFlow::ProcessingEntry entry = session_.EnterProcessing();
@@ -118,7 +118,7 @@ void TForm1::EnterProcessingStep() {
     RenderCropStep(backFromPrinting);
 }
 
-void TForm1::RenderCropStep(bool applyControls) {
+void MainWindow::RenderCropStep(bool applyControls) {
     Waita->setMaximum(7);
     Waita->setValue(0);
     Waita->show();

@@ -32,8 +32,8 @@ const Section kSections[] = {
 
 }  // namespace
 
-TForm2::TForm2(QWidget* parent) : QDialog(parent) {
-    setObjectName("TForm2");
+ShootingRulesDialog::ShootingRulesDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName("ShootingRulesDialog");
     setWindowTitle(Q("Ликсора в домашних условиях"));
 
     auto* layout = new QVBoxLayout(this);

@@ -4,10 +4,10 @@
 
 namespace lixora {
 
-class TForm2 : public QDialog {
+class ShootingRulesDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit ShootingRulesDialog(QWidget* parent = nullptr);
 };
 
 }  // namespace lixora

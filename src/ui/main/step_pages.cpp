@@ -14,7 +14,7 @@
 
 namespace lixora {
 
-void TForm1::ShowStep() {
+void MainWindow::ShowStep() {
     BigPan->HideWarning();
     LayeredView* view = BigPan->View();
     switch (PhotoTab->currentIndex()) {
@@ -44,7 +44,7 @@ void TForm1::ShowStep() {
     UpdateStepTabs();
 }
 
-void TForm1::NextButClick() {
+void MainWindow::NextButClick() {
     const StepFlow& flow = session_.Flow();
     switch (flow.NextButAction()) {
         case StepFlow::NextAction::OpenPhoto:
@@ -59,12 +59,12 @@ void TForm1::NextButClick() {
     }
 }
 
-void TForm1::N8Click(int page) {
+void MainWindow::N8Click(int page) {
     SelectPage(page);
     ShowStep();
 }
 
-void TForm1::UpdateStepTabs() {
+void MainWindow::UpdateStepTabs() {
     StepFlow& flow = session_.Flow();
     flow.UpdateStepTabs(session_.Shown().Width());
     syncingPages_ = true;

@@ -25,47 +25,47 @@
 #include "ui/widgets/centre_panel.h"
 #include "ui/widgets/layered_view.h"
 #include "ui/widgets/qt_text.h"
-#include "ui/workflow/camera_remote.h"
+#include "ui/workflow/camera_remote_dialog.h"
 #include "ui/workflow/format_catalogue_window.h"
 #include "ui/workflow/format_page.h"
 #include "ui/workflow/new_format_dialog.h"
 
 namespace lixora {
 
-void TForm1::CreateWindows() {
-    LevelsMod = new TLevelsMod(session_, this);
-    connect(processing_, &ProcessingController::levelsRequested, LevelsMod, &TLevelsMod::Execute);
-    Form2 = new TForm2(this);
+void MainWindow::CreateWindows() {
+    levelsDialog_ = new LevelsDialog(session_, this);
+    connect(processing_, &ProcessingController::levelsRequested, levelsDialog_, &LevelsDialog::Execute);
+    shootingRules_ = new ShootingRulesDialog(this);
     // The two automatic filters ("Авто контраст", "Авто уровни") need no window: the
     // adjustment pipeline runs them from the core.
-    Recents = new TRecents(lists_, this);
-    Abouto = new TAbouto(this);
-    connect(Abouto, &TAbouto::siteRequested, this, [this]() { OpenWebPage("site"); });
-    connect(Abouto, &TAbouto::supportRequested, this, [this]() { OpenWebPage("support"); });
-    Formos = new TFormos(folder_.DocsFolder(), this);
-    formats_->SetCatalogueWindow(Formos);
-    Kostums = new TKostums(session_, this);
-    connect(processing_, &ProcessingController::costumeEditorRequested, Kostums, &TKostums::EditShownPhoto);
-    connect(Kostums, &TKostums::videoLessonRequested, this, [this]() { OpenWebPage("course-costume"); });
-    SmEdita = new TSmEdita(session_, this);
-    connect(processing_, &ProcessingController::retouchRequested, SmEdita,
-            [this](RetouchBrush brush) { SmEdita->Edit(brush); });
-    connect(SmEdita, &TSmEdita::videoLessonRequested, this, [this]() { OpenWebPage("course-background"); });
-    Compa = new TCompa(session_, this);
-    connect(processing_, &ProcessingController::compareRequested, Compa, &TCompa::sSpeedButton23Click);
-    Full = new TFull(this);
-    ImportNew = new TImportNew(folder_, this);
-    Calibra = new TCalibra(session_, print_->Printer(), this);
-    Form3 = new TForm3(this);
-    Formos->SetNewNameDialog(Form3);
-    OrderForm = new TOrderForm(folder_, this);
-    PultDu = new TPultDu(this);
-    Exta = new TExta(this);
+    recents_ = new RecentsWindow(lists_, this);
+    about_ = new AboutDialog(this);
+    connect(about_, &AboutDialog::siteRequested, this, [this]() { OpenWebPage("site"); });
+    connect(about_, &AboutDialog::supportRequested, this, [this]() { OpenWebPage("support"); });
+    formatCatalogue_ = new FormatCatalogueWindow(folder_.DocsFolder(), this);
+    formats_->SetCatalogueWindow(formatCatalogue_);
+    costumeEditor_ = new CostumeEditor(session_, this);
+    connect(processing_, &ProcessingController::costumeEditorRequested, costumeEditor_, &CostumeEditor::EditShownPhoto);
+    connect(costumeEditor_, &CostumeEditor::videoLessonRequested, this, [this]() { OpenWebPage("course-costume"); });
+    retouchEditor_ = new RetouchEditor(session_, this);
+    connect(processing_, &ProcessingController::retouchRequested, retouchEditor_,
+            [this](RetouchBrush brush) { retouchEditor_->Edit(brush); });
+    connect(retouchEditor_, &RetouchEditor::videoLessonRequested, this, [this]() { OpenWebPage("course-background"); });
+    compare_ = new CompareWindow(session_, this);
+    connect(processing_, &ProcessingController::compareRequested, compare_, &CompareWindow::sSpeedButton23Click);
+    fullView_ = new FullView(this);
+    costumeImport_ = new CostumeImportWindow(folder_, this);
+    calibration_ = new CalibrationWindow(session_, print_->Printer(), this);
+    newFormatDialog_ = new NewFormatDialog(this);
+    formatCatalogue_->SetNewNameDialog(newFormatDialog_);
+    orderForm_ = new OrderForm(folder_, this);
+    cameraRemote_ = new CameraRemoteDialog(this);
+    externalEditor_ = new ExternalEditorDialog(this);
 }
 
-void TForm1::N28Click() {
-    if (!Calibra) return;
-    Calibra->exec();
+void MainWindow::N28Click() {
+    if (!calibration_) return;
+    calibration_->exec();
     // The window's switch and sliders are the session's calibration now; it applies from
     // the next photo read, the open one stays as it is.
     if (session_.MonitorCalibration().on) {
@@ -76,23 +76,23 @@ void TForm1::N28Click() {
     }
 }
 
-void TForm1::N23Click() {
-    if (!Full) return;
-    Full->ShowPicture(session_.Shown());
+void MainWindow::N23Click() {
+    if (!fullView_) return;
+    fullView_->ShowPicture(session_.Shown());
     BigPan->View()->BitmapChanged();
 }
 
 // "Недавние файлы" (tab 0), "Готовые фотографии" and its tool-bar button (tab 1): the
 // chosen file opens as the tab's kind of picture, on the step that suits it.
-void TForm1::ShowRecents(int tab) {
-    if (!Recents || Recents->ShowTab(tab) != QDialog::Accepted) return;
-    const std::string path = Recents->ChosenPath();
+void MainWindow::ShowRecents(int tab) {
+    if (!recents_ || recents_->ShowTab(tab) != QDialog::Accepted) return;
+    const std::string path = recents_->ChosenPath();
     if (!AskSaveResult()) return;
-    if (LoadPhoto(path, Recents->ChosenKind())) openDialogPreset_ = Q(path);
+    if (LoadPhoto(path, recents_->ChosenKind())) openDialogPreset_ = Q(path);
 }
 
 // "Передать во внешний редактор": the shown picture, as a saved result, beside the photo.
-void TForm1::N18Click() {
+void MainWindow::N18Click() {
     const std::string photo = session_.PhotoPath();
     if (photo.empty() || !QFileInfo(Q(photo)).isFile()) {
         QMessageBox::information(this, Q("Ликсора"), Q("Пожалуйста, откройте вначале фотографию."));
@@ -108,10 +108,10 @@ void TForm1::N18Click() {
         QMessageBox::warning(this, Q("Ликсора"), Q("Недостаточно памяти, чтобы записать " + file));
         return;
     }
-    if (Exta) Exta->StartEditor(file);
+    if (externalEditor_) externalEditor_->StartEditor(file);
 }
 
 // "Журнал действий": the action journal, modal.
-void TForm1::N13Click() { OrderForm->exec(); }
+void MainWindow::N13Click() { orderForm_->exec(); }
 
 }  // namespace lixora

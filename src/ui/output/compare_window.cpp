@@ -13,7 +13,7 @@
 
 namespace lixora {
 
-TCompa::TCompa(PhotoSession& session, QWidget* parent) : QDialog(parent), session_(session) {
+CompareWindow::CompareWindow(PhotoSession& session, QWidget* parent) : QDialog(parent), session_(session) {
     setObjectName("Compa");
     setWindowTitle(Q("Сравнение фото"));
     resize(1060, 560);
@@ -39,17 +39,17 @@ TCompa::TCompa(PhotoSession& session, QWidget* parent) : QDialog(parent), sessio
     layout->addWidget(Label1);
     layout->addLayout(buttons);
 
-    connect(PhotoVid, &QListWidget::itemSelectionChanged, this, &TCompa::PhotoVidViewChange);
+    connect(PhotoVid, &QListWidget::itemSelectionChanged, this, &CompareWindow::PhotoVidViewChange);
     connect(PhotoVid, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
-    connect(sButton1, &QPushButton::clicked, this, &TCompa::sButton1Click);
-    connect(sButton4, &QPushButton::clicked, this, &TCompa::sButton4Click);
+    connect(sButton1, &QPushButton::clicked, this, &CompareWindow::sButton1Click);
+    connect(sButton4, &QPushButton::clicked, this, &CompareWindow::sButton4Click);
     connect(sButton2, &QPushButton::clicked, this, &QDialog::accept);
     connect(sButton3, &QPushButton::clicked, this, &QDialog::reject);
     PhotoVidViewChange();
     ShowCount();
 }
 
-void TCompa::sSpeedButton23Click() {
+void CompareWindow::sSpeedButton23Click() {
     const TBitmap32& shown = session_.Shown();
     const SnapshotStrip::AddResult added = strip_.Add(shown);
     if (added == SnapshotStrip::AddResult::Added) {
@@ -70,9 +70,9 @@ void TCompa::sSpeedButton23Click() {
     session_.AcceptEditedPhoto(strip_.Picture(row));
 }
 
-void TCompa::N26Click() { sButton4Click(); }
+void CompareWindow::N26Click() { sButton4Click(); }
 
-int TCompa::ChosenRow() const {
+int CompareWindow::ChosenRow() const {
     const QListWidgetItem* current = PhotoVid->currentItem();
     if (current && current->isSelected()) return PhotoVid->row(current);
     for (int row = 0; row < PhotoVid->count(); ++row)
@@ -80,7 +80,7 @@ int TCompa::ChosenRow() const {
     return -1;
 }
 
-void TCompa::sButton1Click() {
+void CompareWindow::sButton1Click() {
     std::vector<int> rows;
     for (int row = 0; row < PhotoVid->count(); ++row)
         if (PhotoVid->item(row)->isSelected()) rows.push_back(row);
@@ -92,20 +92,20 @@ void TCompa::sButton1Click() {
     PhotoVidViewChange();
 }
 
-void TCompa::sButton4Click() {
+void CompareWindow::sButton4Click() {
     strip_.Clear();
     PhotoVid->clear();
     ShowCount();
     PhotoVidViewChange();
 }
 
-void TCompa::PhotoVidViewChange() {
+void CompareWindow::PhotoVidViewChange() {
     sButton2->setEnabled(ChosenRow() >= 0);
     sButton1->setEnabled(ChosenRow() >= 0);
     sButton4->setEnabled(strip_.Count() > 0);
 }
 
-void TCompa::ShowCount() {
+void CompareWindow::ShowCount() {
     const int percent = int(strip_.Bytes() * 100 / SnapshotStrip::kMaxBytes);
     Label1->setText(Q("Снимков: " + std::to_string(strip_.Count()) + ", занято " + std::to_string(percent) +
                       "% места для снимков"));

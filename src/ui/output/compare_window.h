@@ -1,5 +1,5 @@
 #pragma once
-// TCompa "Сравнение фото": snapshots of the photo being processed, side by side. Every
+// CompareWindow "Сравнение фото": snapshots of the photo being processed, side by side. Every
 // press of "Сравнение фото" on the processing step adds the shown picture as it is now;
 // "Выбрать фото" brings the selected snapshot back as the shown picture and as the base
 // of further processing. The snapshots live for the run (SnapshotStrip bounds them).
@@ -15,13 +15,13 @@ namespace lixora {
 class PhotoSession;
 class ThumbnailStrip;
 
-class TCompa : public QDialog {
+class CompareWindow : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kThumbWidth = 300;
     static constexpr int kThumbHeight = 360;
 
-    explicit TCompa(PhotoSession& session, QWidget* parent = nullptr);
+    explicit CompareWindow(PhotoSession& session, QWidget* parent = nullptr);
 
     // "Сравнение фото": a snapshot of the shown picture, then the window, modally. On
     // "Выбрать фото" the selected snapshot becomes the session's picture.

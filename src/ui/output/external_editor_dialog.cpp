@@ -21,7 +21,7 @@
 
 namespace lixora {
 
-TExta::TExta(QWidget* parent) : QDialog(parent) {
+ExternalEditorDialog::ExternalEditorDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("Exta");
     setWindowTitle(Q("Внешний редактор"));
     auto* layout = new QVBoxLayout(this);
@@ -49,12 +49,12 @@ TExta::TExta(QWidget* parent) : QDialog(parent) {
     layout->addWidget(Label1);
     layout->addLayout(row);
     layout->addWidget(buttons);
-    connect(ExtEditorBrowse, &QToolButton::clicked, this, &TExta::ExtEditorClick);
+    connect(ExtEditorBrowse, &QToolButton::clicked, this, &ExternalEditorDialog::ExtEditorClick);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-bool TExta::eventFilter(QObject* watched, QEvent* event) {
+bool ExternalEditorDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ExtEditor && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && ExtEditor->text().isEmpty()) {
         // An empty field asks for the chooser at once; a filled one stays editable by hand.
@@ -64,11 +64,11 @@ bool TExta::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TExta::LoadStoredPath() { ExtEditor->setText(OpenUserSettings()->value(kEditorValue).toString()); }
+void ExternalEditorDialog::LoadStoredPath() { ExtEditor->setText(OpenUserSettings()->value(kEditorValue).toString()); }
 
-QString TExta::Path() const { return ExtEditor->text(); }
+QString ExternalEditorDialog::Path() const { return ExtEditor->text(); }
 
-void TExta::ExtEditorClick() {
+void ExternalEditorDialog::ExtEditorClick() {
     // Programs on this system have no common extension: any file may be chosen, and the
     // desktop entries of installed programs are offered too.
     QString start = QFileInfo(ExtEditor->text()).absolutePath();
@@ -81,7 +81,7 @@ void TExta::ExtEditorClick() {
     if (!chosen.isEmpty()) ExtEditor->setText(chosen.left(kMaxEditorPathLength));
 }
 
-int TExta::N24Click() {
+int ExternalEditorDialog::N24Click() {
     const int result = exec();
     if (result == QDialog::Accepted) {
         auto settings = OpenUserSettings();
@@ -94,7 +94,7 @@ int TExta::N24Click() {
     return result;
 }
 
-bool TExta::StartEditor(const std::string& file) {
+bool ExternalEditorDialog::StartEditor(const std::string& file) {
     QWidget* owner = parentWidget() ? parentWidget() : this;
     const QString editor = ExtEditor->text();
     if (editor.isEmpty() || !QFileInfo(editor).isFile()) {

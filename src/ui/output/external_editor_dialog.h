@@ -1,5 +1,5 @@
 #pragma once
-// The external editor: TExta "Внешний редактор" where the operator names the program
+// The external editor: ExternalEditorDialog "Внешний редактор" where the operator names the program
 // (a program file, or the desktop entry of an installed program), and the hand-off that
 // starts it on ExtEditTemp755.jpg. The path is kept in the per-user settings as
 // "ExtEditor"; the window's field is the path in use for the run.
@@ -12,12 +12,12 @@ class QToolButton;
 
 namespace lixora {
 
-class TExta : public QDialog {
+class ExternalEditorDialog : public QDialog {
     Q_OBJECT
 public:
     static constexpr const char* kEditorValue = "ExtEditor";
 
-    explicit TExta(QWidget* parent = nullptr);
+    explicit ExternalEditorDialog(QWidget* parent = nullptr);
 
     // The stored path into the field (at the main window's first activation).
     void LoadStoredPath();

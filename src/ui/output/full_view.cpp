@@ -13,14 +13,14 @@
 
 namespace lixora {
 
-TFull::TFull(QWidget* parent) : QDialog(parent, Qt::Window | Qt::FramelessWindowHint) {
+FullView::FullView(QWidget* parent) : QDialog(parent, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName("Full");
     setWindowTitle(Q("Полноэкранный просмотр"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::PointingHandCursor);
 }
 
-int TFull::ShowPicture(const TBitmap32& picture) {
+int FullView::ShowPicture(const TBitmap32& picture) {
     picture_ = picture;
     fitted_ = TBitmap32();
     // Over the whole screen the main window is on.
@@ -31,7 +31,7 @@ int TFull::ShowPicture(const TBitmap32& picture) {
     return exec();
 }
 
-void TFull::Refit() {
+void FullView::Refit() {
     fitted_ = TBitmap32();
     if (picture_.Empty() || width() <= 0 || height() <= 0) return;
     const double scale = std::min(double(width()) / picture_.Width(), double(height()) / picture_.Height());
@@ -40,23 +40,23 @@ void TFull::Refit() {
     fitted_ = (w == picture_.Width() && h == picture_.Height()) ? picture_ : Stretch(picture_, w, h, Resampler::Draft);
 }
 
-QRect TFull::PictureRect() const {
+QRect FullView::PictureRect() const {
     if (fitted_.Empty()) return {};
     return QRect((width() - fitted_.Width()) / 2, (height() - fitted_.Height()) / 2, fitted_.Width(), fitted_.Height());
 }
 
-void TFull::paintEvent(QPaintEvent*) {
+void FullView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
     if (!fitted_.Empty()) p.drawImage(PictureRect().topLeft(), WrapBitmap(fitted_).convertToFormat(QImage::Format_RGB32));
 }
 
-void TFull::resizeEvent(QResizeEvent* event) {
+void FullView::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     Refit();
 }
 
-void TFull::keyPressEvent(QKeyEvent* event) {
+void FullView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         reject();
         return;
@@ -64,9 +64,9 @@ void TFull::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TFull::mousePressEvent(QMouseEvent*) { reject(); }
+void FullView::mousePressEvent(QMouseEvent*) { reject(); }
 
-void TFull::hideEvent(QHideEvent* event) {
+void FullView::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
     picture_ = TBitmap32();
     fitted_ = TBitmap32();

@@ -1,5 +1,5 @@
 #pragma once
-// TFull "Полноэкранный просмотр": the main view's picture alone on a black, borderless
+// FullView "Полноэкранный просмотр": the main view's picture alone on a black, borderless
 // window over the whole screen, fitted with its proportions kept and resampled smoothly
 // (area averaging when reduced, bilinear when enlarged). Escape or a click closes it.
 #include <QDialog>
@@ -8,10 +8,10 @@
 
 namespace lixora {
 
-class TFull : public QDialog {
+class FullView : public QDialog {
     Q_OBJECT
 public:
-    explicit TFull(QWidget* parent = nullptr);
+    explicit FullView(QWidget* parent = nullptr);
 
     // Shows a copy of `picture` modally until Escape or a click (N23Click); the copy is
     // let go when the window closes.

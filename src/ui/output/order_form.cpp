@@ -43,7 +43,7 @@ bool OpenInDesktopProgram(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-TOrderForm::TOrderForm(ProgramFolder folder, QWidget* parent)
+OrderForm::OrderForm(ProgramFolder folder, QWidget* parent)
     : QDialog(parent), folder_(std::move(folder)), opener_(OpenInDesktopProgram), exportFolder_(QDir::tempPath()) {
     setObjectName("OrderForm");
     setWindowTitle(Q("Контроль заказов"));
@@ -87,20 +87,20 @@ TOrderForm::TOrderForm(ProgramFolder folder, QWidget* parent)
 
     ShowTable(JournalTableOf({}));
     connect(MyDate, &QDateEdit::dateChanged, this, [this]() { Button1Click(); });
-    connect(Button5, &QPushButton::clicked, this, &TOrderForm::Button5Click);
-    connect(Button7, &QPushButton::clicked, this, &TOrderForm::Button7Click);
+    connect(Button5, &QPushButton::clicked, this, &OrderForm::Button5Click);
+    connect(Button7, &QPushButton::clicked, this, &OrderForm::Button7Click);
     connect(Button1, &QPushButton::clicked, this, [this]() {
         Button1Click();
         accept();
     });
 }
 
-JournalTime TOrderForm::SelectedDay() const {
+JournalTime OrderForm::SelectedDay() const {
     const QDate d = MyDate->date();
     return JournalTime{d.year(), d.month(), d.day(), 0, 0, 0};
 }
 
-void TOrderForm::showEvent(QShowEvent* event) {
+void OrderForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // FormActivate: every showing starts at today.
     const JournalTime now = JournalNow();
@@ -109,7 +109,7 @@ void TOrderForm::showEvent(QShowEvent* event) {
     Button1Click();
 }
 
-void TOrderForm::ShowTable(const JournalTable& table) {
+void OrderForm::ShowTable(const JournalTable& table) {
     table_ = table;
     OTB->clear();
     OTB->setRowCount(static_cast<int>(table_.RecordCount()));
@@ -122,11 +122,11 @@ void TOrderForm::ShowTable(const JournalTable& table) {
             OTB->setItem(static_cast<int>(r - 1), c, new QTableWidgetItem(Q(table_.rows[r][c])));
 }
 
-void TOrderForm::Button1Click() { ShowTable(JournalTableOf(JournalDayEntries(folder_, SelectedDay()))); }
+void OrderForm::Button1Click() { ShowTable(JournalTableOf(JournalDayEntries(folder_, SelectedDay()))); }
 
-void TOrderForm::Button7Click() { ShowTable(ClearJournalDay(folder_, SelectedDay())); }
+void OrderForm::Button7Click() { ShowTable(ClearJournalDay(folder_, SelectedDay())); }
 
-void TOrderForm::Button5Click() {
+void OrderForm::Button5Click() {
     const std::string day = JournalDayName(SelectedDay());
     QTemporaryFile reserved(exportFolder_ + "/" + Q("Журнал " + day) + " XXXXXX.xlsx");
     reserved.setAutoRemove(false);  // the spreadsheet program reads it after this window

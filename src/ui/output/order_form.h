@@ -1,5 +1,5 @@
 #pragma once
-// TOrderForm "Контроль заказов": one day of the action journal in the table `OTB`, the day
+// OrderForm "Контроль заказов": one day of the action journal in the table `OTB`, the day
 // chosen with `MyDate`; the day's records can be deleted and the table exported as a
 // workbook that opens in the user's spreadsheet program. The rows, the deleting and the
 // workbook are the core's (journal_table.h, journal_workbook.h).
@@ -15,10 +15,10 @@ class QTableWidget;
 
 namespace lixora {
 
-class TOrderForm : public QDialog {
+class OrderForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TOrderForm(ProgramFolder folder, QWidget* parent = nullptr);
+    explicit OrderForm(ProgramFolder folder, QWidget* parent = nullptr);
 
     QDateEdit* MyDate = nullptr;
     QTableWidget* OTB = nullptr;

@@ -12,7 +12,7 @@
 
 namespace lixora {
 
-TPapAdd::TPapAdd(QWidget* parent) : QDialog(parent) {
+PaperDialog::PaperDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("PapAdd");
     setWindowTitle(Q("Формат бумаги"));
     setModal(true);
@@ -51,9 +51,9 @@ TPapAdd::TPapAdd(QWidget* parent) : QDialog(parent) {
     setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
 }
 
-PaperEntry TPapAdd::Entry() const { return {S(BumName->text()), {BumW->value(), BumH->value()}}; }
+PaperEntry PaperDialog::Entry() const { return {S(BumName->text()), {BumW->value(), BumH->value()}}; }
 
-void TPapAdd::SetEntry(const PaperEntry& entry) {
+void PaperDialog::SetEntry(const PaperEntry& entry) {
     BumName->setText(Q(entry.name));
     BumW->setValue(entry.size.width);
     BumH->setValue(entry.size.height);

@@ -1,5 +1,5 @@
 #pragma once
-// TPapAdd "Формат бумаги": the name and the size of a paper of the catalogue. The dialog
+// PaperDialog "Формат бумаги": the name and the size of a paper of the catalogue. The dialog
 // is created once and keeps its field values between uses.
 #include <QDialog>
 
@@ -10,10 +10,10 @@ class QSpinBox;
 
 namespace lixora {
 
-class TPapAdd : public QDialog {
+class PaperDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TPapAdd(QWidget* parent = nullptr);
+    explicit PaperDialog(QWidget* parent = nullptr);
 
     PaperEntry Entry() const;
     void SetEntry(const PaperEntry& entry);

@@ -37,7 +37,7 @@ PrintController::PrintController(PhotoSession& session, CentrePanel* panel, QObj
     : QObject(parent), session_(session), panel_(panel), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     printer_->setDocName(Q("Ликсора"));
     BuildPage();
-    PapAdd = new TPapAdd(page_);
+    PapAdd = new PaperDialog(page_);
     TakeChoices();
     connect(countGroup_, &QButtonGroup::idToggled, this, [this]() { TakeChoices(); });
 }

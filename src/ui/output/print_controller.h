@@ -24,7 +24,7 @@ namespace lixora {
 
 class CentrePanel;
 class PhotoSession;
-class TPapAdd;
+class PaperDialog;
 
 class PrintController : public QObject {
     Q_OBJECT
@@ -46,7 +46,7 @@ public:
     QCheckBox* Rotos = nullptr;       // "Повернуть фото"
     QPushButton* PrintButa = nullptr;
     QLabel* BumLab = nullptr;         // the chosen format's paper requirement
-    TPapAdd* PapAdd = nullptr;
+    PaperDialog* PapAdd = nullptr;
 
     // "Требования к бумаге: ..." for a format's paper type.
     void ShowPaperRequirement(int mat);

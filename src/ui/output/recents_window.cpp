@@ -23,7 +23,7 @@ constexpr TabInfo kTabs[3] = {{"Недавние файлы", kSourcePhoto}, {"�
                               {"Макеты для печати", kSavedSheet}};
 }  // namespace
 
-TRecents::TRecents(RecentLists& lists, QWidget* parent)
+RecentsWindow::RecentsWindow(RecentLists& lists, QWidget* parent)
     : QDialog(parent), lists_(lists), loader_(new ThumbnailLoader(QSize(kThumbWidth, kThumbHeight), true, this)) {
     setObjectName("Recents");
     setWindowTitle(Q("Недавние файлы"));
@@ -50,18 +50,18 @@ TRecents::TRecents(RecentLists& lists, QWidget* parent)
     layout->addWidget(RecentPhoto, 1);
     layout->addLayout(buttons);
 
-    connect(Tabos, &QTabBar::currentChanged, this, &TRecents::TabosChange);
+    connect(Tabos, &QTabBar::currentChanged, this, &RecentsWindow::TabosChange);
     connect(loader_, &ThumbnailLoader::ready, RecentPhoto, &ThumbnailStrip::PlaceThumbnail);
-    connect(loader_, &ThumbnailLoader::finished, this, &TRecents::thumbnailsFinished);
-    connect(RecentPhoto, &QListWidget::itemDoubleClicked, this, &TRecents::Button1Click);
-    connect(RecentPhoto, &QListWidget::itemSelectionChanged, this, &TRecents::UpdateButtons);
-    connect(RecentPhoto, &QListWidget::currentItemChanged, this, &TRecents::UpdateButtons);
-    connect(Button1, &QPushButton::clicked, this, &TRecents::Button1Click);
-    connect(Button3, &QPushButton::clicked, this, &TRecents::Button3Click);
+    connect(loader_, &ThumbnailLoader::finished, this, &RecentsWindow::thumbnailsFinished);
+    connect(RecentPhoto, &QListWidget::itemDoubleClicked, this, &RecentsWindow::Button1Click);
+    connect(RecentPhoto, &QListWidget::itemSelectionChanged, this, &RecentsWindow::UpdateButtons);
+    connect(RecentPhoto, &QListWidget::currentItemChanged, this, &RecentsWindow::UpdateButtons);
+    connect(Button1, &QPushButton::clicked, this, &RecentsWindow::Button1Click);
+    connect(Button3, &QPushButton::clicked, this, &RecentsWindow::Button3Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int TRecents::ShowTab(int tab) {
+int RecentsWindow::ShowTab(int tab) {
     chosenPath_.clear();
     chosenKind_ = 0;
     const int index = std::clamp(tab, 0, 2);
@@ -74,9 +74,9 @@ int TRecents::ShowTab(int tab) {
     return result;
 }
 
-int TRecents::PendingThumbnails() const { return loader_->Pending(); }
+int RecentsWindow::PendingThumbnails() const { return loader_->Pending(); }
 
-PathList& TRecents::TabList() {
+PathList& RecentsWindow::TabList() {
     switch (Tabos->currentIndex()) {
         case 1: return lists_.ready;
         case 2: return lists_.maket;
@@ -84,7 +84,7 @@ PathList& TRecents::TabList() {
     }
 }
 
-void TRecents::TabosChange() {
+void RecentsWindow::TabosChange() {
     loader_->Restart();
     RecentPhoto->clear();
     const std::vector<std::string>& paths = TabList().entries;
@@ -100,12 +100,12 @@ void TRecents::TabosChange() {
     if (requested == 0) emit thumbnailsFinished();
 }
 
-void TRecents::UpdateButtons() {
+void RecentsWindow::UpdateButtons() {
     Button1->setEnabled(!RecentPhoto->SelectedPath().isEmpty());
     Button3->setEnabled(!TabList().entries.empty());
 }
 
-void TRecents::Button1Click() {
+void RecentsWindow::Button1Click() {
     const QString path = RecentPhoto->SelectedPath();
     if (path.isEmpty()) return;
     chosenPath_ = S(path);
@@ -113,7 +113,7 @@ void TRecents::Button1Click() {
     accept();
 }
 
-void TRecents::Button3Click() {
+void RecentsWindow::Button3Click() {
     const auto answer = QMessageBox::question(this, Q("Ликсора"), Q("Вы уверены, что хотите очистить список недавних файлов?"),
                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) return;

@@ -1,5 +1,5 @@
 #pragma once
-// TRecents "Недавние файлы": the three recent lists as thumbnails, one tab each —
+// RecentsWindow "Недавние файлы": the three recent lists as thumbnails, one tab each —
 // recently opened photos, saved results ("Готовые фото") and saved print layouts
 // ("Макеты для печати"). A thumbnail reopens its file in the main window as the tab's
 // kind of picture, which puts the window on the step that suits it.
@@ -17,7 +17,7 @@ namespace lixora {
 class ThumbnailLoader;
 class ThumbnailStrip;
 
-class TRecents : public QDialog {
+class RecentsWindow : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kThumbWidth = 102;
@@ -25,7 +25,7 @@ public:
 
     // The window over the main window's lists; "Очистить список" empties them here, the
     // main window writes them when the program ends.
-    explicit TRecents(RecentLists& lists, QWidget* parent = nullptr);
+    explicit RecentsWindow(RecentLists& lists, QWidget* parent = nullptr);
 
     // Shows the window modally on `tab` (0 recent photos, 1 ready photos, 2 layouts).
     // Accepted when a file was chosen: ChosenPath() and ChosenKind() say which and how.

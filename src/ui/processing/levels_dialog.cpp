@@ -26,22 +26,22 @@
 
 namespace lixora {
 
-// --- TLevelsImage ------------------------------------------------------------------
+// --- LevelsPictureView ------------------------------------------------------------------
 
-TLevelsImage::TLevelsImage(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+LevelsPictureView::LevelsPictureView(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
-void TLevelsImage::ShowPicture(const TBitmap32* picture) {
+void LevelsPictureView::ShowPicture(const TBitmap32* picture) {
     picture_ = picture;
     update();
 }
 
-void TLevelsImage::SetMouse(PressHandler down, PressHandler move, ReleaseHandler up) {
+void LevelsPictureView::SetMouse(PressHandler down, PressHandler move, ReleaseHandler up) {
     down_ = std::move(down);
     move_ = std::move(move);
     up_ = std::move(up);
 }
 
-void TLevelsImage::paintEvent(QPaintEvent*) {
+void LevelsPictureView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
     if (!picture_ || picture_->Empty()) return;
@@ -50,25 +50,25 @@ void TLevelsImage::paintEvent(QPaintEvent*) {
     painter.drawImage(rect(), WrapBitmap(*picture_));
 }
 
-void TLevelsImage::mousePressEvent(QMouseEvent* event) {
+void LevelsPictureView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !down_) return;
     held_ = true;
     down_(qRound(event->position().x()));
 }
 
-void TLevelsImage::mouseMoveEvent(QMouseEvent* event) {
+void LevelsPictureView::mouseMoveEvent(QMouseEvent* event) {
     if (held_ && move_) move_(qRound(event->position().x()));
 }
 
-void TLevelsImage::mouseReleaseEvent(QMouseEvent* event) {
+void LevelsPictureView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !held_) return;
     held_ = false;
     if (up_) up_();
 }
 
-// --- TUpDown -------------------------------------------------------------------------
+// --- StepArrows -------------------------------------------------------------------------
 
-TUpDown::TUpDown(int min, int max, int position, QWidget* parent)
+StepArrows::StepArrows(int min, int max, int position, QWidget* parent)
     : QWidget(parent), min_(min), max_(max), position_(std::clamp(position, min, max)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -93,23 +93,23 @@ TUpDown::TUpDown(int min, int max, int position, QWidget* parent)
     down_ = arrow(Qt::DownArrow, -1);
 }
 
-bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
+bool StepArrows::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease && (watched == up_ || watched == down_) &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         emit released();
     return QWidget::eventFilter(watched, event);
 }
 
-void TUpDown::SetPosition(int position) { position_ = std::clamp(position, min_, max_); }
+void StepArrows::SetPosition(int position) { position_ = std::clamp(position, min_, max_); }
 
-void TUpDown::Step(int delta) {
+void StepArrows::Step(int delta) {
     const int next = std::clamp(position_ + delta, min_, max_);
     if (next == position_) return;
     position_ = next;
     emit changed(position_);
 }
 
-// --- TLevelsMod ------------------------------------------------------------------------
+// --- LevelsDialog ------------------------------------------------------------------------
 
 namespace {
 
@@ -134,7 +134,7 @@ char SystemDecimalSeparator() {
 
 }  // namespace
 
-TLevelsMod::TLevelsMod(PhotoSession& session, QWidget* parent) : QDialog(parent), session_(session) {
+LevelsDialog::LevelsDialog(PhotoSession& session, QWidget* parent) : QDialog(parent), session_(session) {
     setObjectName("LevelsMod");
     setWindowTitle(Q("Уровни"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint |
@@ -159,7 +159,7 @@ TLevelsMod::TLevelsMod(PhotoSession& session, QWidget* parent) : QDialog(parent)
 
     pnlHistogram = SunkenPanel(this, kHistogramPanelWidth, kHistogramPanelHeight);
     pnlHistogram->setObjectName("pnlHistogram");
-    imgHistogram = new TLevelsImage(pnlHistogram);
+    imgHistogram = new LevelsPictureView(pnlHistogram);
     imgHistogram->setObjectName("imgHistogram");
     left->addWidget(pnlHistogram);
 
@@ -167,19 +167,19 @@ TLevelsMod::TLevelsMod(PhotoSession& session, QWidget* parent) : QDialog(parent)
     auto bar = [&](const char* name, const char* caption) {
         left->addWidget(new QLabel(Q(caption), this));
         auto* panel = SunkenPanel(this, LevelsDialogModel::kBarWidth + 4, LevelsDialogModel::kBarHeight + 4);
-        auto* image = new TLevelsImage(panel);
+        auto* image = new LevelsPictureView(panel);
         image->setObjectName(name);
         image->setGeometry(2, 2, LevelsDialogModel::kBarWidth, LevelsDialogModel::kBarHeight);
         left->addWidget(panel);
         return image;
     };
     auto field = [&](QHBoxLayout* fields, const char* editName, const char* upDownName, int min, int max,
-                     int position) -> std::pair<QLineEdit*, TUpDown*> {
+                     int position) -> std::pair<QLineEdit*, StepArrows*> {
         auto* edit = new QLineEdit(QString::number(position), this);
         edit->setObjectName(editName);
         edit->setReadOnly(true);
         edit->setFixedWidth(44);
-        auto* upDown = new TUpDown(min, max, position, this);
+        auto* upDown = new StepArrows(min, max, position, this);
         upDown->setObjectName(upDownName);
         auto* pair = new QHBoxLayout();
         pair->setSpacing(0);
@@ -239,12 +239,12 @@ TLevelsMod::TLevelsMod(PhotoSession& session, QWidget* parent) : QDialog(parent)
                            [this]() { Run([&] { model_.OutputBarMouseUp(); }); });
 
     // An up-down's associated field follows its position, then the model takes it.
-    auto upDown = [&](TUpDown* control, QLineEdit* edit, void (LevelsDialogModel::*handler)(int)) {
-        connect(control, &TUpDown::changed, this, [this, edit, handler](int position) {
+    auto upDown = [&](StepArrows* control, QLineEdit* edit, void (LevelsDialogModel::*handler)(int)) {
+        connect(control, &StepArrows::changed, this, [this, edit, handler](int position) {
             if (edit) edit->setText(QString::number(position));
             Run([&] { (model_.*handler)(position); });
         });
-        connect(control, &TUpDown::released, this, [this]() { Run([&] { model_.UpDownReleased(); }); });
+        connect(control, &StepArrows::released, this, [this]() { Run([&] { model_.UpDownReleased(); }); });
     };
     upDown(updwnLevelsLowInput, edtLevelsLowInput, &LevelsDialogModel::LowInputUpDownChanged);
     upDown(updwnLevelsGamma, nullptr, &LevelsDialogModel::GammaUpDownChanged);
@@ -258,16 +258,16 @@ TLevelsMod::TLevelsMod(PhotoSession& session, QWidget* parent) : QDialog(parent)
     connect(btnResetChannel, &QPushButton::clicked, this, [this]() { Run([&] { model_.ResetChannel(); }); });
     connect(btnResetLevelsTool, &QPushButton::clicked, this, [this]() { Run([&] { model_.ResetAllChannels(); }); });
     connect(btnAutoAdjustment, &QPushButton::clicked, this, [this]() { Run([&] { model_.AutoLevels(); }); });
-    connect(btbtnOK, &QPushButton::clicked, this, &TLevelsMod::accept);
-    connect(btbtnCancel, &QPushButton::clicked, this, &TLevelsMod::reject);
+    connect(btbtnOK, &QPushButton::clicked, this, &LevelsDialog::accept);
+    connect(btbtnCancel, &QPushButton::clicked, this, &LevelsDialog::reject);
 
     model_.SetControlWriter([this](const LevelsControls& controls, int flags) { WriteControls(controls, flags); });
     model_.SetResultSink([this](const TBitmap32& result) { ShowResult(result); });
 }
 
-int TLevelsMod::Execute() { return exec(); }
+int LevelsDialog::Execute() { return exec(); }
 
-void TLevelsMod::showEvent(QShowEvent* event) {
+void LevelsDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;  // shown again after being minimised: still open
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -275,7 +275,7 @@ void TLevelsMod::showEvent(QShowEvent* event) {
     FormShow();
 }
 
-void TLevelsMod::FormShow() {
+void LevelsDialog::FormShow() {
     opened_ = session_.Shown();
     applied_ = false;
     imgHistogram->setGeometry(5, 4, pnlHistogram->width() - 10, pnlHistogram->height() - 8);
@@ -287,8 +287,8 @@ void TLevelsMod::FormShow() {
     Run([&] { model_.Open(opened_, imgInputBar->width(), imgInputBar->height()); });
 }
 
-void TLevelsMod::WriteControls(const LevelsControls& controls, int flags) {
-    auto level = [](int bit, int flags, TUpDown* upDown, QLineEdit* edit, int value) {
+void LevelsDialog::WriteControls(const LevelsControls& controls, int flags) {
+    auto level = [](int bit, int flags, StepArrows* upDown, QLineEdit* edit, int value) {
         if (!(flags & bit)) return;
         upDown->SetPosition(value);
         edit->setText(QString::number(value));
@@ -306,12 +306,12 @@ void TLevelsMod::WriteControls(const LevelsControls& controls, int flags) {
     if (flags & kHistogramRendered) imgHistogram->update();
 }
 
-void TLevelsMod::ShowResult(const TBitmap32& result) {
+void LevelsDialog::ShowResult(const TBitmap32& result) {
     applied_ = true;
     session_.ShowPreview(result);
 }
 
-void TLevelsMod::Run(const std::function<void()>& operation) {
+void LevelsDialog::Run(const std::function<void()>& operation) {
     try {
         operation();
     } catch (const std::exception& e) {
@@ -319,18 +319,18 @@ void TLevelsMod::Run(const std::function<void()>& operation) {
     }
 }
 
-void TLevelsMod::Finish() {
+void LevelsDialog::Finish() {
     model_.Close();
     opened_ = TBitmap32();
     applied_ = false;
 }
 
-void TLevelsMod::accept() {
+void LevelsDialog::accept() {
     Finish();
     QDialog::accept();
 }
 
-void TLevelsMod::reject() {
+void LevelsDialog::reject() {
     // What the view showed at opening is the processing sliders' result over WorkBitmap;
     // WorkBitmap itself would drop those adjustments from the view while the sliders
     // still show them, and saving would write the photo without them.

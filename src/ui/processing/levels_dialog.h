@@ -25,12 +25,12 @@ class PhotoSession;
 
 // A picture shown stretched to the widget, nearest pixel, with the mouse handed on in
 // picture-widget pixels: the histogram and the two level bars.
-class TLevelsImage : public QWidget {
+class LevelsPictureView : public QWidget {
     Q_OBJECT
 public:
     using PressHandler = std::function<void(int x)>;
     using ReleaseHandler = std::function<void()>;
-    explicit TLevelsImage(QWidget* parent = nullptr);
+    explicit LevelsPictureView(QWidget* parent = nullptr);
     // `picture` must outlive the widget or be replaced first; it is read on every paint.
     void ShowPicture(const TBitmap32* picture);
     void SetMouse(PressHandler down, PressHandler move, ReleaseHandler up);
@@ -52,10 +52,10 @@ private:
 // Min..Max on the press and while held. The operator's steps report `changed`, the
 // mouse button let go over an arrow `released`; SetPosition (the dialog writing its
 // controls) reports nothing.
-class TUpDown : public QWidget {
+class StepArrows : public QWidget {
     Q_OBJECT
 public:
-    TUpDown(int min, int max, int position, QWidget* parent = nullptr);
+    StepArrows(int min, int max, int position, QWidget* parent = nullptr);
     int Min() const { return min_; }
     int Max() const { return max_; }
     int Position() const { return position_; }
@@ -77,13 +77,13 @@ private:
     QToolButton* down_ = nullptr;
 };
 
-class TLevelsMod : public QDialog {
+class LevelsDialog : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kHistogramPanelWidth = 330;
     static constexpr int kHistogramPanelHeight = 190;
 
-    explicit TLevelsMod(PhotoSession& session, QWidget* parent = nullptr);
+    explicit LevelsDialog(PhotoSession& session, QWidget* parent = nullptr);
 
     // Opens the dialog modally over the session's shown picture.
     int Execute();
@@ -91,19 +91,19 @@ public:
     QComboBox* cmbbxChannel = nullptr;
     QPushButton* btnResetChannel = nullptr;  // "Сбросить канал"
     QFrame* pnlHistogram = nullptr;
-    TLevelsImage* imgHistogram = nullptr;
-    TLevelsImage* imgInputBar = nullptr;
+    LevelsPictureView* imgHistogram = nullptr;
+    LevelsPictureView* imgInputBar = nullptr;
     QLineEdit* edtLevelsLowInput = nullptr;
-    TUpDown* updwnLevelsLowInput = nullptr;
+    StepArrows* updwnLevelsLowInput = nullptr;
     QLineEdit* edtLevelsGamma = nullptr;
-    TUpDown* updwnLevelsGamma = nullptr;
+    StepArrows* updwnLevelsGamma = nullptr;
     QLineEdit* edtLevelsHighInput = nullptr;
-    TUpDown* updwnLevelsHighInput = nullptr;
-    TLevelsImage* imgOutputBar = nullptr;
+    StepArrows* updwnLevelsHighInput = nullptr;
+    LevelsPictureView* imgOutputBar = nullptr;
     QLineEdit* edtLevelsLowOutput = nullptr;
-    TUpDown* updwnLevelsLowOutput = nullptr;
+    StepArrows* updwnLevelsLowOutput = nullptr;
     QLineEdit* edtLevelsHighOutput = nullptr;
-    TUpDown* updwnLevelsHighOutput = nullptr;
+    StepArrows* updwnLevelsHighOutput = nullptr;
     QPushButton* btbtnOK = nullptr;             // "OK"
     QPushButton* btbtnCancel = nullptr;         // "Отмена"
     QPushButton* btnResetLevelsTool = nullptr;  // "Сброс уровней"

@@ -26,7 +26,7 @@ QHBoxLayout* ButtonRow(QPushButton* ok, QPushButton* cancel) {
 
 }  // namespace
 
-TSavePres::TSavePres(QWidget* parent) : QDialog(parent) {
+SavePresetDialog::SavePresetDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("SavePres");
     setWindowTitle(Q("Сохранение настроек"));
     setModal(true);
@@ -43,8 +43,8 @@ TSavePres::TSavePres(QWidget* parent) : QDialog(parent) {
     SaveButton->setDefault(true);
     CancelButton = new QPushButton(Q("Отменить"), this);
     CancelButton->setObjectName("CancelButton");
-    connect(SaveButton, &QPushButton::clicked, this, &TSavePres::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &TSavePres::reject);
+    connect(SaveButton, &QPushButton::clicked, this, &SavePresetDialog::accept);
+    connect(CancelButton, &QPushButton::clicked, this, &SavePresetDialog::reject);
     layout->addWidget(text);
     layout->addSpacing(6);
     layout->addWidget(caption);
@@ -54,9 +54,9 @@ TSavePres::TSavePres(QWidget* parent) : QDialog(parent) {
     setMinimumWidth(360);
 }
 
-std::string TSavePres::Name() const { return S(Presname->text()); }
+std::string SavePresetDialog::Name() const { return S(Presname->text()); }
 
-void TSavePres::accept() {
+void SavePresetDialog::accept() {
     if (Presname->text().isEmpty()) {
         QMessageBox::information(this, windowTitle(), Q("Пожалуйста, введите название настройки."));
         return;
@@ -70,7 +70,7 @@ void TSavePres::accept() {
     QDialog::accept();
 }
 
-TLoadSetos::TLoadSetos(ProgramFolder folder, QWidget* parent) : QDialog(parent), folder_(std::move(folder)) {
+LoadPresetDialog::LoadPresetDialog(ProgramFolder folder, QWidget* parent) : QDialog(parent), folder_(std::move(folder)) {
     setObjectName("LoadSetos");
     setWindowTitle(Q("Загрузка настроек"));
     setModal(true);
@@ -82,30 +82,30 @@ TLoadSetos::TLoadSetos(ProgramFolder folder, QWidget* parent) : QDialog(parent),
     LoadButton->setDefault(true);
     CancelButton = new QPushButton(Q("Отменить"), this);
     CancelButton->setObjectName("CancelButton");
-    connect(LoadButton, &QPushButton::clicked, this, &TLoadSetos::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &TLoadSetos::reject);
-    connect(PreList, &QListWidget::itemDoubleClicked, this, &TLoadSetos::accept);
+    connect(LoadButton, &QPushButton::clicked, this, &LoadPresetDialog::accept);
+    connect(CancelButton, &QPushButton::clicked, this, &LoadPresetDialog::reject);
+    connect(PreList, &QListWidget::itemDoubleClicked, this, &LoadPresetDialog::accept);
     layout->addWidget(PreList, 1);
     layout->addLayout(ButtonRow(LoadButton, CancelButton));
     resize(320, 360);
 }
 
-void TLoadSetos::FillList() {
+void LoadPresetDialog::FillList() {
     PreList->clear();
     for (const std::string& name : ListPresetNames(folder_)) PreList->addItem(Q(name));
 }
 
-std::string TLoadSetos::SelectedName() const {
+std::string LoadPresetDialog::SelectedName() const {
     const QListWidgetItem* item = PreList->currentItem();
     return item && item->isSelected() ? S(item->text()) : std::string();
 }
 
-void TLoadSetos::showEvent(QShowEvent* event) {
+void LoadPresetDialog::showEvent(QShowEvent* event) {
     FillList();
     QDialog::showEvent(event);
 }
 
-void TLoadSetos::accept() {
+void LoadPresetDialog::accept() {
     if (SelectedName().empty()) {
         QMessageBox::information(this, windowTitle(), Q("Пожалуйста, выберите настройку."));
         return;

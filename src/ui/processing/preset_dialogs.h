@@ -1,5 +1,5 @@
 #pragma once
-// The two preset dialogs of the processing page: TSavePres asks for a name, TLoadSetos
+// The two preset dialogs of the processing page: SavePresetDialog asks for a name, LoadPresetDialog
 // offers the presets of Docs/Presets. Both are made once and keep their state for the run.
 #include <QDialog>
 #include <string>
@@ -13,10 +13,10 @@ class QPushButton;
 namespace lixora {
 
 // "Сохранение настроек".
-class TSavePres : public QDialog {
+class SavePresetDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TSavePres(QWidget* parent = nullptr);
+    explicit SavePresetDialog(QWidget* parent = nullptr);
     QLineEdit* Presname = nullptr;
     QPushButton* SaveButton = nullptr;    // "Сохранить"
     QPushButton* CancelButton = nullptr;  // "Отменить"
@@ -28,10 +28,10 @@ public:
 };
 
 // "Загрузка настроек".
-class TLoadSetos : public QDialog {
+class LoadPresetDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TLoadSetos(ProgramFolder folder, QWidget* parent = nullptr);
+    explicit LoadPresetDialog(ProgramFolder folder, QWidget* parent = nullptr);
     QListWidget* PreList = nullptr;
     QPushButton* LoadButton = nullptr;    // "Загрузить"
     QPushButton* CancelButton = nullptr;  // "Отменить"

@@ -57,8 +57,8 @@ QPushButton* Button(const char* name, const char* caption, const char* hint, QWi
 ProcessingController::ProcessingController(PhotoSession& session, QObject* parent)
     : QObject(parent), session_(session) {
     BuildPage();
-    SavePres = new TSavePres(page_);
-    LoadSetos = new TLoadSetos(session_.Folder(), page_);
+    SavePres = new SavePresetDialog(page_);
+    LoadSetos = new LoadPresetDialog(session_.Folder(), page_);
 }
 
 void ProcessingController::BuildPage() {
@@ -123,19 +123,19 @@ QWidget* ProcessingController::BuildPanelContents() {
     grid->setSpacing(3);
 
     auto slider = [&](const char* name) {
-        auto* gauge = new TsGauge(contents);
+        auto* gauge = new Gauge(contents);
         gauge->setObjectName(name);
         gauge->SetProgress(AdjustmentSettings::kNeutral);
         // No text on the bar; the setting (position − 50) beside the pointer while pressed.
         gauge->SetPressedTip([](int position) { return QString::number(position - AdjustmentSettings::kNeutral); });
-        connect(gauge, &TsGauge::released, this, &ProcessingController::gHAMouseUp);
+        connect(gauge, &Gauge::released, this, &ProcessingController::gHAMouseUp);
         return gauge;
     };
     grid->addWidget(Heading("Основные настройки", contents));
     MyBrig = slider("MyBrig");
     MyCont = slider("MyCont");
     MySat = slider("MySat");
-    const std::pair<const char*, TsGauge*> tone[] = {{"Яркость", MyBrig}, {"Контраст", MyCont}, {"Насыщенность", MySat}};
+    const std::pair<const char*, Gauge*> tone[] = {{"Яркость", MyBrig}, {"Контраст", MyCont}, {"Насыщенность", MySat}};
     for (auto [caption, gauge] : tone) {
         grid->addWidget(new QLabel(Q(caption), contents));
         grid->addWidget(gauge);
@@ -146,7 +146,7 @@ QWidget* ProcessingController::BuildPanelContents() {
     MyRed = slider("MyRed");
     MyGreen = slider("MyGreen");
     MyBlue = slider("MyBlue");
-    const std::tuple<const char*, TsGauge*, const char*> colours[] = {
+    const std::tuple<const char*, Gauge*, const char*> colours[] = {
         {"aqua", MyRed, "red"}, {"fuchsia", MyGreen, "lime"}, {"yellow", MyBlue, "blue"}};
     for (auto [left, gauge, right] : colours) {
         auto* row = new QHBoxLayout();

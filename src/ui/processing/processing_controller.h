@@ -18,9 +18,9 @@ class QWidget;
 namespace lixora {
 
 class PhotoSession;
-class TsGauge;
-class TSavePres;
-class TLoadSetos;
+class Gauge;
+class SavePresetDialog;
+class LoadPresetDialog;
 
 class ProcessingController : public QObject {
     Q_OBJECT
@@ -37,12 +37,12 @@ public:
 
     QFrame* EditPanel = nullptr;
     QPushButton* EditButa = nullptr;  // the panel's title bar
-    TsGauge* MyBrig = nullptr;
-    TsGauge* MyCont = nullptr;
-    TsGauge* MySat = nullptr;
-    TsGauge* MyRed = nullptr;
-    TsGauge* MyGreen = nullptr;
-    TsGauge* MyBlue = nullptr;
+    Gauge* MyBrig = nullptr;
+    Gauge* MyCont = nullptr;
+    Gauge* MySat = nullptr;
+    Gauge* MyRed = nullptr;
+    Gauge* MyGreen = nullptr;
+    Gauge* MyBlue = nullptr;
     QComboBox* SharpBox = nullptr;
     QComboBox* BestRes = nullptr;
     QPushButton* sSpeedButton11 = nullptr;  // save preset
@@ -56,8 +56,8 @@ public:
     QPushButton* sSpeedButton20 = nullptr;  // " Замена одежды": costumeEditorRequested
     QPushButton* sSpeedButton19 = nullptr;  // " Настройка уровней" (levelsRequested)
     QPushButton* sSpeedButton23 = nullptr;  // "Сравнение фото" (compareRequested)
-    TSavePres* SavePres = nullptr;
-    TLoadSetos* LoadSetos = nullptr;
+    SavePresetDialog* SavePres = nullptr;
+    LoadPresetDialog* LoadSetos = nullptr;
 
     // The eight controls as one value, and back (setting them runs no handler).
     AdjustmentSettings Settings() const;

@@ -46,7 +46,7 @@ QLabel* Swatch(const char* colour, QWidget* parent) {
 
 }  // namespace
 
-TCalibra::TCalibra(PhotoSession& session, QPrinter* printer, QWidget* parent)
+CalibrationWindow::CalibrationWindow(PhotoSession& session, QPrinter* printer, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       session_(session),
       printer_(printer) {
@@ -69,7 +69,7 @@ TCalibra::TCalibra(PhotoSession& session, QPrinter* printer, QWidget* parent)
     ShowTestPhoto(false);
 }
 
-void TCalibra::BuildWindow() {
+void CalibrationWindow::BuildWindow() {
     auto* row = new QHBoxLayout(this);
     row->setSizeConstraint(QLayout::SetFixedSize);  // a fixed dialog border
 
@@ -101,17 +101,17 @@ void TCalibra::BuildWindow() {
     right->addSpacing(8);
     IsCalibr = new QCheckBox(Q("Использовать калибровку монитора"), this);
     IsCalibr->setObjectName("IsCalibr");
-    connect(IsCalibr, &QCheckBox::clicked, this, &TCalibra::IsCalibrClick);
+    connect(IsCalibr, &QCheckBox::clicked, this, &CalibrationWindow::IsCalibrClick);
     right->addWidget(IsCalibr);
     right->addSpacing(8);
 
     auto slider = [&](const char* name) {
-        auto* gauge = new TsGauge(this);
+        auto* gauge = new Gauge(this);
         gauge->setObjectName(name);
         gauge->SetProgress(Calibration::kNeutral);
         gauge->setMinimumWidth(220);
-        connect(gauge, &TsGauge::moved, this, &TCalibra::MyBrigMouseMove);
-        connect(gauge, &TsGauge::released, this, &TCalibra::MyBrigMouseUp);
+        connect(gauge, &Gauge::moved, this, &CalibrationWindow::MyBrigMouseMove);
+        connect(gauge, &Gauge::released, this, &CalibrationWindow::MyBrigMouseUp);
         return gauge;
     };
     MyBrig = slider("MyBrig");
@@ -133,7 +133,7 @@ void TCalibra::BuildWindow() {
     grid->setHorizontalSpacing(6);
     int line = 0;
     grid->addWidget(Heading("Основные настройки", this), line++, 0, 1, 4);
-    const std::pair<const char*, TsGauge*> tone[] = {{"Яркость", MyBrig}, {"Контраст", MyCont}, {"Гамма", MyGam}};
+    const std::pair<const char*, Gauge*> tone[] = {{"Яркость", MyBrig}, {"Контраст", MyCont}, {"Гамма", MyGam}};
     for (size_t i = 0; i < 3; ++i) {
         grid->addWidget(new QLabel(Q(tone[i].first), this), line++, 0, 1, 4);
         grid->addWidget(tone[i].second, line, 0, 1, 3);
@@ -141,7 +141,7 @@ void TCalibra::BuildWindow() {
     }
     grid->setRowMinimumHeight(line++, 6);
     grid->addWidget(Heading("Коррекция цветов", this), line++, 0, 1, 4);
-    const std::tuple<const char*, TsGauge*, const char*> colours[] = {
+    const std::tuple<const char*, Gauge*, const char*> colours[] = {
         {"aqua", MyRed, "red"}, {"fuchsia", MyGreen, "lime"}, {"yellow", MyBlue, "blue"}};
     for (size_t i = 0; i < 3; ++i) {
         const auto& [leftColour, gauge, rightColour] = colours[i];
@@ -162,9 +162,9 @@ void TCalibra::BuildWindow() {
     sButton3 = new QPushButton(Q("Применить"), this);
     sButton3->setObjectName("sButton3");
     for (QPushButton* b : {sButton1, sButton2, sButton3}) b->setAutoDefault(false);
-    connect(sButton1, &QPushButton::clicked, this, &TCalibra::sButton1Click);
-    connect(sButton2, &QPushButton::clicked, this, &TCalibra::sButton2Click);
-    connect(sButton3, &QPushButton::clicked, this, &TCalibra::sButton3Click);
+    connect(sButton1, &QPushButton::clicked, this, &CalibrationWindow::sButton1Click);
+    connect(sButton2, &QPushButton::clicked, this, &CalibrationWindow::sButton2Click);
+    connect(sButton3, &QPushButton::clicked, this, &CalibrationWindow::sButton3Click);
     right->addWidget(sButton1);
     auto* buttons = new QHBoxLayout();
     buttons->addWidget(sButton2);
@@ -174,7 +174,7 @@ void TCalibra::BuildWindow() {
     row->addLayout(right);
 }
 
-Calibration TCalibra::Current() const {
+Calibration CalibrationWindow::Current() const {
     Calibration c;
     c.on = IsCalibr->isChecked();
     c.brightness = MyBrig->Progress();
@@ -186,7 +186,7 @@ Calibration TCalibra::Current() const {
     return c;
 }
 
-void TCalibra::ShowCalibration(const Calibration& c) {
+void CalibrationWindow::ShowCalibration(const Calibration& c) {
     IsCalibr->setChecked(c.on);
     MyBrig->SetProgress(c.brightness);
     MyCont->SetProgress(c.contrast);
@@ -196,22 +196,22 @@ void TCalibra::ShowCalibration(const Calibration& c) {
     MyBlue->SetProgress(c.blue);
 }
 
-void TCalibra::RefreshFields() {
-    const TsGauge* gauges[6] = {MyBrig, MyCont, MyGam, MyRed, MyGreen, MyBlue};
+void CalibrationWindow::RefreshFields() {
+    const Gauge* gauges[6] = {MyBrig, MyCont, MyGam, MyRed, MyGreen, MyBlue};
     for (size_t i = 0; i < sEdit.size(); ++i)
         sEdit[i]->setText(QString::number(gauges[i]->Progress() - Calibration::kNeutral));
 }
 
-void TCalibra::Publish() { session_.SetCalibration(Current()); }
+void CalibrationWindow::Publish() { session_.SetCalibration(Current()); }
 
-void TCalibra::ShowTestPhoto(bool calibrate) {
+void CalibrationWindow::ShowTestPhoto(bool calibrate) {
     TBitmap32 shown = untouched_;
     if (calibrate && !shown.Empty()) ApplyCalibration(shown, Current());
     TestPhoto->SetBitmap(shown);
     FitTestPhoto();
 }
 
-void TCalibra::FitTestPhoto() {
+void CalibrationWindow::FitTestPhoto() {
     // Fitted into the view and centred on white; a small photo keeps its own size.
     const TBitmap32& photo = TestPhoto->Bitmap();
     if (photo.Empty()) return;
@@ -221,35 +221,35 @@ void TCalibra::FitTestPhoto() {
                           std::floor((kViewHeight - photo.Height() * scale) / 2)});
 }
 
-void TCalibra::showEvent(QShowEvent* event) {
+void CalibrationWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FormActivate();
 }
 
-void TCalibra::FormActivate() {
+void CalibrationWindow::FormActivate() {
     sButton1->setFocus();
     ShowCalibration(session_.MonitorCalibration());
     RefreshFields();
     ShowTestPhoto(IsCalibr->isChecked());
 }
 
-void TCalibra::MyBrigMouseMove() {
+void CalibrationWindow::MyBrigMouseMove() {
     RefreshFields();
     Publish();
 }
 
-void TCalibra::MyBrigMouseUp() {
+void CalibrationWindow::MyBrigMouseUp() {
     // The correction is shown whether or not calibration is switched on.
     ShowTestPhoto(true);
     Publish();
 }
 
-void TCalibra::IsCalibrClick() {
+void CalibrationWindow::IsCalibrClick() {
     ShowTestPhoto(IsCalibr->isChecked());
     Publish();
 }
 
-void TCalibra::sButton1Click() {
+void CalibrationWindow::sButton1Click() {
     if (!printer_ || untouched_.Empty()) return;
     QPrintDialog dialog(printer_, this);
     dialog.setObjectName("Printos");
@@ -267,13 +267,13 @@ void TCalibra::sButton1Click() {
     IsCalibrClick();
 }
 
-void TCalibra::sButton2Click() {
-    for (TsGauge* gauge : {MyBrig, MyCont, MyGam, MyRed, MyGreen, MyBlue}) gauge->SetProgress(Calibration::kNeutral);
+void CalibrationWindow::sButton2Click() {
+    for (Gauge* gauge : {MyBrig, MyCont, MyGam, MyRed, MyGreen, MyBlue}) gauge->SetProgress(Calibration::kNeutral);
     RefreshFields();
     ShowTestPhoto(false);  // the switch stays as it is
     Publish();
 }
 
-void TCalibra::sButton3Click() { reject(); }
+void CalibrationWindow::sButton3Click() { reject(); }
 
 }  // namespace lixora

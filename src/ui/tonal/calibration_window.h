@@ -1,5 +1,5 @@
 #pragma once
-// TCalibra "Калибровка монитора": the operator prints the test photo, then moves six
+// CalibrationWindow "Калибровка монитора": the operator prints the test photo, then moves six
 // sliders until the test photo on screen looks like the paper. The window's check box and
 // sliders are the session's monitor calibration: every change goes into
 // PhotoSession::SetCalibration at once, and every photo read from a file afterwards (and
@@ -22,24 +22,24 @@ namespace lixora {
 
 class LayeredView;
 class PhotoSession;
-class TsGauge;
+class Gauge;
 
-class TCalibra : public QDialog {
+class CalibrationWindow : public QDialog {
     Q_OBJECT
 public:
     // The calibration of `session`; the test photo is the program folder's
     // Docs/Styles/Testa.jpg, printed on `printer` (the print page's printer).
-    TCalibra(PhotoSession& session, QPrinter* printer, QWidget* parent = nullptr);
+    CalibrationWindow(PhotoSession& session, QPrinter* printer, QWidget* parent = nullptr);
 
     LayeredView* TestPhoto = nullptr;  // the test photo, fitted on white
     QLabel* MissingPhoto = nullptr;    // says so when Testa.jpg cannot be read
     QCheckBox* IsCalibr = nullptr;     // "Использовать калибровку монитора"
-    TsGauge* MyBrig = nullptr;
-    TsGauge* MyCont = nullptr;
-    TsGauge* MyGam = nullptr;          // 1..100: gamma = position / 50
-    TsGauge* MyRed = nullptr;
-    TsGauge* MyGreen = nullptr;
-    TsGauge* MyBlue = nullptr;
+    Gauge* MyBrig = nullptr;
+    Gauge* MyCont = nullptr;
+    Gauge* MyGam = nullptr;          // 1..100: gamma = position / 50
+    Gauge* MyRed = nullptr;
+    Gauge* MyGreen = nullptr;
+    Gauge* MyBlue = nullptr;
     // sEdit1..sEdit6: position − 50 of brightness, contrast, gamma, red, green, blue.
     std::array<QLineEdit*, 6> sEdit{};
     QPushButton* sButton1 = nullptr;  // "Печать тестовой фотографии"

@@ -11,36 +11,36 @@
 
 namespace lixora {
 
-TsGauge::TsGauge(QWidget* parent) : QWidget(parent) {
+Gauge::Gauge(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(18);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_StyledBackground);
 }
 
-void TsGauge::SetProgress(int progress) {
+void Gauge::SetProgress(int progress) {
     progress = std::clamp(progress, min_, max_);
     if (progress == progress_) return;
     progress_ = progress;
     update();
 }
 
-void TsGauge::SetRange(int minimum, int maximum) {
+void Gauge::SetRange(int minimum, int maximum) {
     min_ = minimum;
     max_ = std::max(minimum, maximum);
     progress_ = std::clamp(progress_, min_, max_);
     update();
 }
 
-void TsGauge::SetMinimum(int minimum) {
+void Gauge::SetMinimum(int minimum) {
     SetRange(std::clamp(minimum, kMinimum, max_), max_);
 }
 
-int TsGauge::PositionAt(int x, int width) {
+int Gauge::PositionAt(int x, int width) {
     return std::clamp(SliderPositionAt(x, width), kMinimum, kMaximum);
 }
 
-void TsGauge::SetFromPointer(int x) {
+void Gauge::SetFromPointer(int x) {
     const int position = min_ == kMinimum && max_ == kMaximum ? PositionAt(x, width())
                                                                : GaugePositionAt(x, width(), {min_, max_, min_});
     if (position == progress_) return;
@@ -49,20 +49,20 @@ void TsGauge::SetFromPointer(int x) {
     emit moved(progress_);
 }
 
-void TsGauge::mousePressEvent(QMouseEvent* event) {
+void Gauge::mousePressEvent(QMouseEvent* event) {
     // Any button sets the position; only the left one drags.
     pressed_ = true;
     SetFromPointer(event->position().toPoint().x());
     ShowTip(event->globalPosition().toPoint());
 }
 
-void TsGauge::mouseMoveEvent(QMouseEvent* event) {
+void Gauge::mouseMoveEvent(QMouseEvent* event) {
     if (!(event->buttons() & Qt::LeftButton)) return;
     SetFromPointer(event->position().toPoint().x());
     ShowTip(event->globalPosition().toPoint());
 }
 
-void TsGauge::mouseReleaseEvent(QMouseEvent* event) {
+void Gauge::mouseReleaseEvent(QMouseEvent* event) {
     if (!pressed_ || event->buttons() != Qt::NoButton) return;
     pressed_ = false;
     if (tipShown_) QToolTip::hideText();
@@ -70,13 +70,13 @@ void TsGauge::mouseReleaseEvent(QMouseEvent* event) {
     emit released();
 }
 
-void TsGauge::ShowTip(const QPoint& globalPos) {
+void Gauge::ShowTip(const QPoint& globalPos) {
     if (!pressedTip_) return;
     tipShown_ = true;
     QToolTip::showText(globalPos + QPoint(0, -32), pressedTip_(progress_), this);
 }
 
-void TsGauge::paintEvent(QPaintEvent*) {
+void Gauge::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QStyleOption option;
     option.initFrom(this);

@@ -1,5 +1,5 @@
 #pragma once
-// TsGauge: the program's slider. A bar from 0 to 100 (or another range) without text;
+// Gauge: the program's slider. A bar from 0 to 100 (or another range) without text;
 // pressing sets the position from the pointer, so does moving with the left button held,
 // and releasing tells the owner once (the picture is recomputed on release, not while
 // dragging). Setting the position from code signals nothing.
@@ -9,12 +9,12 @@
 
 namespace lixora {
 
-class TsGauge : public QWidget {
+class Gauge : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kMinimum = 0, kMaximum = 100;
 
-    explicit TsGauge(QWidget* parent = nullptr);
+    explicit Gauge(QWidget* parent = nullptr);
 
     int Progress() const { return progress_; }
     // Limited to the range; repaints, no signal.

@@ -42,9 +42,9 @@ QComboBox* MakeList(const char* name, const std::vector<std::string>& items, QWi
 
 }  // namespace
 
-TFormos::TFormos(const std::string& docsFolder, QWidget* parent)
-    : QDialog(parent), catalogue_(docsFolder), ownForm3_(new TForm3(this)), form3_(ownForm3_) {
-    setObjectName("TFormos");
+FormatCatalogueWindow::FormatCatalogueWindow(const std::string& docsFolder, QWidget* parent)
+    : QDialog(parent), catalogue_(docsFolder), ownForm3_(new NewFormatDialog(this)), form3_(ownForm3_) {
+    setObjectName("FormatCatalogueWindow");
     setWindowTitle(Q("Настройка форматов"));
 
     auto* listGroup = new QGroupBox(Q("Список форматов"), this);
@@ -123,34 +123,34 @@ TFormos::TFormos(const std::string& docsFolder, QWidget* parent)
     layout->addWidget(CloseBut, 0, Qt::AlignRight);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(DocLista, &QListWidget::currentRowChanged, this, &TFormos::DocListaClick);
+    connect(DocLista, &QListWidget::currentRowChanged, this, &FormatCatalogueWindow::DocListaClick);
     for (QSpinBox* box : {DocWD, DocHT, DocUp, Docface})
-        connect(box, &QSpinBox::valueChanged, this, &TFormos::ValuesChanged);
-    connect(ItColor, &QCheckBox::toggled, this, &TFormos::ValuesChanged);
-    connect(ItCorner, &QCheckBox::toggled, this, &TFormos::ItCornerClick);
-    connect(TypeCon, &QComboBox::currentIndexChanged, this, &TFormos::ValuesChanged);
-    connect(Bumaga, &QComboBox::currentIndexChanged, this, &TFormos::ValuesChanged);
-    connect(BackReq, &QLineEdit::textChanged, this, &TFormos::ValuesChanged);
-    connect(ChaBut, &QPushButton::clicked, this, &TFormos::ChaButClick);
-    connect(sSpeedButton1, &QPushButton::clicked, this, &TFormos::sSpeedButton1Click);
-    connect(DeBut, &QPushButton::clicked, this, &TFormos::DeButClick);
+        connect(box, &QSpinBox::valueChanged, this, &FormatCatalogueWindow::ValuesChanged);
+    connect(ItColor, &QCheckBox::toggled, this, &FormatCatalogueWindow::ValuesChanged);
+    connect(ItCorner, &QCheckBox::toggled, this, &FormatCatalogueWindow::ItCornerClick);
+    connect(TypeCon, &QComboBox::currentIndexChanged, this, &FormatCatalogueWindow::ValuesChanged);
+    connect(Bumaga, &QComboBox::currentIndexChanged, this, &FormatCatalogueWindow::ValuesChanged);
+    connect(BackReq, &QLineEdit::textChanged, this, &FormatCatalogueWindow::ValuesChanged);
+    connect(ChaBut, &QPushButton::clicked, this, &FormatCatalogueWindow::ChaButClick);
+    connect(sSpeedButton1, &QPushButton::clicked, this, &FormatCatalogueWindow::sSpeedButton1Click);
+    connect(DeBut, &QPushButton::clicked, this, &FormatCatalogueWindow::DeButClick);
     connect(CloseBut, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TFormos::setNames(const std::vector<std::string>& names) {
+void FormatCatalogueWindow::setNames(const std::vector<std::string>& names) {
     catalogue_.SetNames(names);
     ShowState();
 }
 
-void TFormos::SetNewNameDialog(TForm3* dialog) {
+void FormatCatalogueWindow::SetNewNameDialog(NewFormatDialog* dialog) {
     form3_ = dialog ? dialog : ownForm3_;
 }
 
-std::vector<std::string> TFormos::names() const { return catalogue_.Names(); }
+std::vector<std::string> FormatCatalogueWindow::names() const { return catalogue_.Names(); }
 
-int TFormos::exec() { return QDialog::exec(); }
+int FormatCatalogueWindow::exec() { return QDialog::exec(); }
 
-void TFormos::showEvent(QShowEvent* event) {
+void FormatCatalogueWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;  // restored from the task bar, not opened
     if (QWidget* owner = parentWidget()) {
@@ -160,7 +160,7 @@ void TFormos::showEvent(QShowEvent* event) {
     FormActivate();
 }
 
-void TFormos::FormActivate() {
+void FormatCatalogueWindow::FormActivate() {
     catalogue_.Activate();
     const std::vector<std::string>& names = catalogue_.Names();
     const auto inUse = std::find(names.begin(), names.end(), openAt_);
@@ -169,7 +169,7 @@ void TFormos::FormActivate() {
     ShowState();
 }
 
-void TFormos::ShowState() {
+void FormatCatalogueWindow::ShowState() {
     const QSignalBlocker blockers[] = {QSignalBlocker(DocLista), QSignalBlocker(DocWD),   QSignalBlocker(DocHT),
                                        QSignalBlocker(DocUp),    QSignalBlocker(Docface), QSignalBlocker(ItColor),
                                        QSignalBlocker(ItCorner), QSignalBlocker(TypeCon), QSignalBlocker(Bumaga),
@@ -201,12 +201,12 @@ void TFormos::ShowState() {
     DeBut->setEnabled(catalogue_.HasSelection());
 }
 
-void TFormos::DocListaClick(int row) {
+void FormatCatalogueWindow::DocListaClick(int row) {
     catalogue_.Select(row);
     ShowState();
 }
 
-void TFormos::ValuesChanged() {
+void FormatCatalogueWindow::ValuesChanged() {
     FormatEdit v;
     v.width = DocWD->value();
     v.height = DocHT->value();
@@ -221,12 +221,12 @@ void TFormos::ValuesChanged() {
     ChaBut->setEnabled(catalogue_.IsDirty());
 }
 
-void TFormos::ItCornerClick() {
+void FormatCatalogueWindow::ItCornerClick() {
     TypeCon->setEnabled(ItCorner->isChecked());
     ValuesChanged();
 }
 
-bool TFormos::SaveShowingErrors() {
+bool FormatCatalogueWindow::SaveShowingErrors() {
     try {
         catalogue_.Save();
     } catch (const Error& e) {
@@ -237,10 +237,10 @@ bool TFormos::SaveShowingErrors() {
     return true;
 }
 
-void TFormos::ChaButClick() { SaveShowingErrors(); }
+void FormatCatalogueWindow::ChaButClick() { SaveShowingErrors(); }
 
-void TFormos::sSpeedButton1Click() {
-    TForm3* dialog = form3_ ? form3_.data() : ownForm3_;
+void FormatCatalogueWindow::sSpeedButton1Click() {
+    NewFormatDialog* dialog = form3_ ? form3_.data() : ownForm3_;
     if (dialog->exec() != QDialog::Accepted) return;
     if (const auto refusal = catalogue_.AddNew(S(dialog->text()))) {
         QMessageBox::warning(this, windowTitle(), Q(*refusal));
@@ -249,7 +249,7 @@ void TFormos::sSpeedButton1Click() {
     ShowState();
 }
 
-void TFormos::DeButClick() {
+void FormatCatalogueWindow::DeButClick() {
     if (!catalogue_.HasSelection()) return;
     const auto answer = QMessageBox::question(this, Q("Подтвердите удаление"), Q("Удалить выбранный документ?"),
                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
@@ -258,7 +258,7 @@ void TFormos::DeButClick() {
     ShowState();
 }
 
-void TFormos::done(int result) {
+void FormatCatalogueWindow::done(int result) {
     if (catalogue_.NeedsSaveQuestion()) {
         QMessageBox box(QMessageBox::Question, Q("Сохранение данных"), Q("Сохранить изменения в данном формате?"),
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);

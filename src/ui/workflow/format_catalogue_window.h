@@ -18,11 +18,11 @@ class QSpinBox;
 
 namespace lixora {
 
-class TFormos : public QDialog {
+class FormatCatalogueWindow : public QDialog {
     Q_OBJECT
 public:
     // `docsFolder`: the Docs folder of the program folder.
-    explicit TFormos(const std::string& docsFolder, QWidget* parent = nullptr);
+    explicit FormatCatalogueWindow(const std::string& docsFolder, QWidget* parent = nullptr);
 
     // The format list; setting it selects the first entry (loaded when the window opens).
     void setNames(const std::vector<std::string>& names);
@@ -41,8 +41,8 @@ public:
     const FormatCatalogue& catalogue() const { return catalogue_; }
     // The name dialog of "Новый", kept so its text survives between uses. The window
     // makes its own unless the program's one is handed in (it is not taken over).
-    TForm3* newFormatDialog() const { return form3_ ? form3_.data() : ownForm3_; }
-    void SetNewNameDialog(TForm3* dialog);
+    NewFormatDialog* newFormatDialog() const { return form3_ ? form3_.data() : ownForm3_; }
+    void SetNewNameDialog(NewFormatDialog* dialog);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -60,8 +60,8 @@ private:
     std::string openAt_;
 
     FormatCatalogue catalogue_;
-    TForm3* ownForm3_;
-    QPointer<TForm3> form3_;
+    NewFormatDialog* ownForm3_;
+    QPointer<NewFormatDialog> form3_;
 
     QListWidget* DocLista;
     QSpinBox* DocWD;

@@ -18,7 +18,7 @@ class QWidget;
 namespace lixora {
 
 class PhotoSession;
-class TFormos;
+class FormatCatalogueWindow;
 
 class FormatPage : public QObject {
     Q_OBJECT
@@ -38,7 +38,7 @@ public:
     QLabel* NoFormatLabel = nullptr;
 
     // The catalogue window "Каталог" opens (created later, with the program's windows).
-    void SetCatalogueWindow(TFormos* formos) { formos_ = formos; }
+    void SetCatalogueWindow(FormatCatalogueWindow* formos) { formos_ = formos; }
 
     // Fills TypeDoc with `names` and selects `selected` (none when out of range), without
     // loading a format.
@@ -65,7 +65,7 @@ private:
 
     PhotoSession& session_;
     QWidget* page_ = nullptr;
-    TFormos* formos_ = nullptr;
+    FormatCatalogueWindow* formos_ = nullptr;
 };
 
 }  // namespace lixora

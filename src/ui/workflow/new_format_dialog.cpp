@@ -11,8 +11,8 @@
 
 namespace lixora {
 
-TForm3::TForm3(QWidget* parent) : QDialog(parent) {
-    setObjectName("TForm3");
+NewFormatDialog::NewFormatDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName("NewFormatDialog");
     setWindowTitle(Q("Новый документ"));
 
     auto* label = new QLabel(Q("Название нового формата"), this);
@@ -24,7 +24,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     OkBut = new QPushButton(Q("ОК"), this);
     OkBut->setObjectName("OkBut");
     OkBut->setDefault(true);
-    connect(OkBut, &QPushButton::clicked, this, &TForm3::OkButClick);
+    connect(OkBut, &QPushButton::clicked, this, &NewFormatDialog::OkButClick);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
@@ -33,10 +33,10 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QString TForm3::text() const { return Edit1->text(); }
-void TForm3::setText(const QString& text) { Edit1->setText(text); }
+QString NewFormatDialog::text() const { return Edit1->text(); }
+void NewFormatDialog::setText(const QString& text) { Edit1->setText(text); }
 
-void TForm3::OkButClick() {
+void NewFormatDialog::OkButClick() {
     if (const auto refusal = CheckNewFormatName(S(Edit1->text()))) {
         QMessageBox::warning(this, windowTitle(), Q(*refusal));
         Edit1->setFocus();

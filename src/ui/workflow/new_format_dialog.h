@@ -10,10 +10,10 @@ class QPushButton;
 
 namespace lixora {
 
-class TForm3 : public QDialog {
+class NewFormatDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm3(QWidget* parent = nullptr);
+    explicit NewFormatDialog(QWidget* parent = nullptr);
 
     QString text() const;
     void setText(const QString& text);

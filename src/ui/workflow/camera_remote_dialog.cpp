@@ -1,4 +1,4 @@
-#include "ui/workflow/camera_remote.h"
+#include "ui/workflow/camera_remote_dialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,7 +30,7 @@ bool IsFile(const std::string& path) {
 }
 }  // namespace
 
-TPultDu::TPultDu(QWidget* parent) : QDialog(parent) {
+CameraRemoteDialog::CameraRemoteDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("PultDu");
     setWindowTitle(Q("Дистанционное управление"));
     auto* layout = new QVBoxLayout(this);
@@ -80,10 +80,10 @@ CameraRemote::CameraRemote(ProgramFolder folder, QWidget* window, std::function<
     connect(PhotoWa, &QTimer::timeout, this, &CameraRemote::PhotoWaTimer);
 }
 
-TPultDu* CameraRemote::Dialog() {
+CameraRemoteDialog* CameraRemote::Dialog() {
     // Created with the program's other windows; made here when those were not created.
-    if (auto* dialog = window_->findChild<TPultDu*>("PultDu")) return dialog;
-    return new TPultDu(window_);
+    if (auto* dialog = window_->findChild<CameraRemoteDialog*>("PultDu")) return dialog;
+    return new CameraRemoteDialog(window_);
 }
 
 std::string CameraRemote::CamPultPath() const {
@@ -108,7 +108,7 @@ bool CameraRemote::StartCamPult(const std::string& program) {
 
 void CameraRemote::Canon1Click() {
     const int result = Dialog()->exec();
-    if (result != QDialog::Accepted && result != TPultDu::kStartAndWatch) return;
+    if (result != QDialog::Accepted && result != CameraRemoteDialog::kStartAndWatch) return;
     const std::string program = CamPultPath();
     if (program.empty()) {
         // No camera program: nothing is started, the watch stays as it was.

@@ -22,7 +22,7 @@
 #include "ui/workflow/photo_browser.h"
 #include "core/workflow/photo_session.h"
 #include "ui/ui_test_support.h"
-#include "ui/workflow/camera_remote.h"
+#include "ui/workflow/camera_remote_dialog.h"
 
 using namespace lixora;
 using namespace lixora::testing;
@@ -52,7 +52,7 @@ std::string Bytes(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Answers the next TPultDu with one of its buttons.
+// Answers the next CameraRemoteDialog with one of its buttons.
 void PressInPult(const char* button) {
     AnswerNextModal([button](QWidget* w) {
         if (auto* b = w->findChild<QPushButton*>(button)) b->click();
@@ -127,7 +127,7 @@ TEST(CameraRemote, DialogAndProgramStartWithoutWatching) {
     auto form = StartMainWindow(dir);
     auto* remote = form->findChild<CameraRemote*>();
     QAction* canon = form->findChild<QAction*>("Canon1");
-    auto* pult = form->findChild<TPultDu*>("PultDu");
+    auto* pult = form->findChild<CameraRemoteDialog*>("PultDu");
     ASSERT_NE(pult, nullptr);
     EXPECT_EQ(pult->windowTitle(), QString::fromUtf8("Дистанционное управление"));
     EXPECT_EQ(pult->sBitBtn1->text(), QString::fromUtf8("Запустить пульт управления Сanon.\n"
@@ -146,7 +146,7 @@ TEST(CameraRemote, DialogAndProgramStartWithoutWatching) {
     QString missing;
     lixora::testing::AnswerNextModal([&](QWidget* dialog) {
         lixora::testing::AnswerNextMessageBox(QMessageBox::Ok, &missing);
-        qobject_cast<TPultDu*>(dialog)->sBitBtn1->click();
+        qobject_cast<CameraRemoteDialog*>(dialog)->sBitBtn1->click();
     });
     canon->trigger();
     EXPECT_FALSE(remote->PhotoWa->isActive());

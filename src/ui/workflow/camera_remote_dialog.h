@@ -1,5 +1,5 @@
 #pragma once
-// The remote camera: the dialog TPultDu "Дистанционное управление", the start of the
+// The remote camera: the dialog CameraRemoteDialog "Дистанционное управление", the start of the
 // camera program Remote/CamPult (or Remote/CamPult.exe) in the program folder, and the
 // watch PhotoWa over the folder where that program stores its shots, which opens each
 // new shot as a source photo.
@@ -18,7 +18,7 @@ class QTimer;
 
 namespace lixora {
 
-class TPultDu : public QDialog {
+class CameraRemoteDialog : public QDialog {
     Q_OBJECT
 public:
     // exec() results: Rejected (sBitBtn3 "Закрыть" or the window closed), Accepted
@@ -26,7 +26,7 @@ public:
     // shots straight into the program).
     static constexpr int kStartAndWatch = 2;
 
-    explicit TPultDu(QWidget* parent = nullptr);
+    explicit CameraRemoteDialog(QWidget* parent = nullptr);
 
     QPushButton* NextBut = nullptr;
     QPushButton* sBitBtn1 = nullptr;
@@ -72,7 +72,7 @@ signals:
     void shotOpened(const QString& path);
 
 private:
-    TPultDu* Dialog();
+    CameraRemoteDialog* Dialog();
     bool StartCamPult(const std::string& program);
 
     ProgramFolder folder_;
