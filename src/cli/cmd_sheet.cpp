@@ -83,7 +83,7 @@ Command SheetCommand() {
             "the paper of section INDEX of Paper.ini (round(mm x 0.0394 x 300) pixels per side;\n"
             "150 x 150 mm when the section or a size is missing), a margin of 5% of the sheet's\n"
             "width, and up to N copies row by row. When Confyg.ini turns the monitor calibration\n"
-            "on, the copies get the print compensation (a gamma slider at 100 is refused).\n"
+            "on, the copies get the print compensation (a gamma slider at 100 skips its gamma step).\n"
             "OUT is written as the save command writes: 24 bits, 300 dpi, JPEG quality 100.\n"
             "\n"
             "Options:\n"
