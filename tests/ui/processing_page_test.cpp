@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -282,7 +283,10 @@ TEST(ProcessingPage, PresetsSavedAndLoadedThroughTheDialogs) {
         dialog->SetName(QString::fromUtf8("Мой портрет"));
         dialog->findChild<QPushButton*>("SaveButton")->click();
     });
+    QSignalSpy saved(p, &ProcessingController::presetSaved);
     QTest::mouseClick(Child<QPushButton>(p, "sSpeedButton11"), Qt::LeftButton);
+    ASSERT_EQ(saved.count(), 1);
+    EXPECT_EQ(saved.at(0).at(0).toString(), QString::fromUtf8("Мой портрет"));
     EXPECT_EQ(empty, QString::fromUtf8("Пожалуйста, введите название настройки."));
     EXPECT_NE(badName.indexOf(QString::fromUtf8("«..»")), -1) << badName.toStdString();
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(s.dir.Str()) / "Docs/outside.ini"));
