@@ -38,7 +38,7 @@ void BM_LevelsDragAndRepaint(benchmark::State& state) {
     LevelsDialog dialog(session);
     dialog.show();
     QCoreApplication::processEvents();
-    QWidget* bar = dialog.imgInputBar;
+    QWidget* bar = dialog.findChild<QWidget*>("imgInputBar");
     const int gamma = dialog.Model().Tool().SliderPosition(kGammaSlider);
     int x = 100;
     for (auto _ : state) {

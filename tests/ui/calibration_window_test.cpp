@@ -33,6 +33,13 @@ using namespace lixora::testing;
 
 namespace {
 
+template <typename T>
+T* Child(QWidget& window, const char* name) {
+    T* child = window.findChild<T*>(QString::fromUtf8(name));
+    if (!child) ADD_FAILURE() << "no " << name;
+    return child;
+}
+
 // Presses a slider at `fraction` of its width and lets go, as the operator does.
 void Drag(Gauge* gauge, double fraction) {
     const QPoint at(static_cast<int>(gauge->width() * fraction), gauge->height() / 2);
@@ -55,7 +62,7 @@ struct Window {
     }
     std::vector<std::string> Fields() const {
         std::vector<std::string> texts;
-        for (QLineEdit* e : window->sEdit) texts.push_back(e->text().toStdString());
+        for (const QString& text : window->FieldTexts()) texts.push_back(text.toStdString());
         return texts;
     }
 };
@@ -65,40 +72,64 @@ TEST(CalibrationWindow, NeutralShowsTheTestPhotoUntouched) {
     CalibrationWindow& c = *w.window;
     ASSERT_FALSE(c.UntouchedPhoto().Empty());
     EXPECT_EQ(c.UntouchedPhoto(), ReadImage(w.session.Folder().CalibrationTestPhoto()));
-    EXPECT_FALSE(c.MissingPhoto->isVisible());
+    EXPECT_TRUE(c.MissingPhotoMessage().isEmpty());
     EXPECT_EQ(w.Fields(), std::vector<std::string>(6, "0"));
     // Switched on with every slider neutral: the identity.
-    QTest::mouseClick(c.IsCalibr, Qt::LeftButton);
-    ASSERT_TRUE(c.IsCalibr->isChecked());
+    QTest::mouseClick(Child<QCheckBox>(c, "IsCalibr"), Qt::LeftButton);
+    ASSERT_TRUE(c.Current().on);
     EXPECT_TRUE(w.session.MonitorCalibration().on);
-    EXPECT_EQ(c.TestPhoto->Bitmap(), c.UntouchedPhoto());
+    EXPECT_EQ(c.ShownTestPhoto(), c.UntouchedPhoto());
     // Fitted on white: the 414 × 532 photo at its own size, centred.
-    EXPECT_EQ(c.TestPhoto->Scale(), 1.0);
-    const TBitmap32 view = c.TestPhoto->Compose();
+    EXPECT_EQ(c.TestPhotoScale(), 1.0);
+    const TBitmap32 view = c.TestPhotoView();
     EXPECT_EQ(view.Pixel(2, 2), 0xFFFFFFFFu);
     const TBitmap32& photo = c.UntouchedPhoto();
     const int left = (view.Width() - photo.Width()) / 2, top = (view.Height() - photo.Height()) / 2;
-    EXPECT_EQ(c.TestPhoto->Offset(), QPointF(left, top));
+    EXPECT_EQ(c.TestPhotoOffset(), QPointF(left, top));
     EXPECT_EQ(view.Pixel(left + 200, top + 300), photo.Pixel(200, 300));
+}
+
+TEST(CalibrationWindow, ATestPhotoOfOtherProportionsKeepsThem) {
+    TempProgramFolder dir;
+    PhotoSession session{ProgramFolder(dir.Str())};
+    TBitmap32 square(512, 512, Color32(30, 60, 90));
+    WriteImage(square, session.Folder().CalibrationTestPhoto());
+    QPrinter printer;
+    CalibrationWindow c(session, &printer);
+    c.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(c.UntouchedPhoto().Width(), 512);
+    // The painted picture: as wide as high, inside the view, on white.
+    const TBitmap32 view = c.TestPhotoView();
+    int left = view.Width(), right = -1, top = view.Height(), bottom = -1;
+    for (int y = 0; y < view.Height(); ++y)
+        for (int x = 0; x < view.Width(); ++x)
+            if (view.Pixel(x, y) != 0xFFFFFFFFu) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, 0);
+    EXPECT_EQ(right - left, bottom - top);
+    EXPECT_GT(right - left, 300);
 }
 
 TEST(CalibrationWindow, SlidersAreTheSessionsCalibrationAndTheReleaseShowsTheCorrection) {
     Window w;
     CalibrationWindow& c = *w.window;
-    Drag(c.MyGam, 1.0);  // gamma 2
-    EXPECT_EQ(c.MyGam->Progress(), 100);
-    EXPECT_EQ(c.sEdit[2]->text(), "50");
-    Drag(c.MyRed, 0.3);
-    const int red = c.MyRed->Progress();
-    EXPECT_EQ(c.sEdit[3]->text(), QString::number(red - 50));
+    Drag(Child<Gauge>(c, "MyGam"), 1.0);  // gamma 2
+    EXPECT_EQ(Child<Gauge>(c, "MyGam")->Progress(), 100);
+    EXPECT_EQ(c.FieldTexts()[2], "50");
+    Drag(Child<Gauge>(c, "MyRed"), 0.3);
+    const int red = Child<Gauge>(c, "MyRed")->Progress();
+    EXPECT_EQ(c.FieldTexts()[3], QString::number(red - 50));
     // The release shows the correction although calibration is not switched on.
-    ASSERT_FALSE(c.IsCalibr->isChecked());
+    ASSERT_FALSE(c.Current().on);
     TBitmap32 expected = c.UntouchedPhoto();
     Calibration moved;
     moved.gamma = 100;
     moved.red = red;
     ApplyCalibration(expected, moved);
-    EXPECT_EQ(c.TestPhoto->Bitmap(), expected);
+    EXPECT_EQ(c.ShownTestPhoto(), expected);
     // The session holds the same state, off.
     EXPECT_FALSE(w.session.MonitorCalibration().on);
     EXPECT_EQ(w.session.MonitorCalibration().gamma, 100);
@@ -112,37 +143,37 @@ TEST(CalibrationWindow, SlidersAreTheSessionsCalibrationAndTheReleaseShowsTheCor
     EXPECT_EQ(grey.Pixel(0, 0), Color32(128, 128, 128));
 
     // The gamma slider stops at 1: gamma is never 0.
-    Drag(c.MyGam, 0.0);
-    EXPECT_EQ(c.MyGam->Progress(), 1);
-    EXPECT_EQ(c.sEdit[2]->text(), "-49");
+    Drag(Child<Gauge>(c, "MyGam"), 0.0);
+    EXPECT_EQ(Child<Gauge>(c, "MyGam")->Progress(), 1);
+    EXPECT_EQ(c.FieldTexts()[2], "-49");
     EXPECT_EQ(w.session.MonitorCalibration().gamma, 1);
 
     // The switch off again shows the untouched photo; "Сброс настроек" makes the sliders
     // neutral and keeps the switch.
-    QTest::mouseClick(c.IsCalibr, Qt::LeftButton);
-    QTest::mouseClick(c.IsCalibr, Qt::LeftButton);
-    EXPECT_FALSE(c.IsCalibr->isChecked());
-    EXPECT_EQ(c.TestPhoto->Bitmap(), c.UntouchedPhoto());
-    QTest::mouseClick(c.IsCalibr, Qt::LeftButton);
-    QTest::mouseClick(c.sButton2, Qt::LeftButton);
-    EXPECT_TRUE(c.IsCalibr->isChecked());
+    QTest::mouseClick(Child<QCheckBox>(c, "IsCalibr"), Qt::LeftButton);
+    QTest::mouseClick(Child<QCheckBox>(c, "IsCalibr"), Qt::LeftButton);
+    EXPECT_FALSE(c.Current().on);
+    EXPECT_EQ(c.ShownTestPhoto(), c.UntouchedPhoto());
+    QTest::mouseClick(Child<QCheckBox>(c, "IsCalibr"), Qt::LeftButton);
+    c.ResetSliders();
+    EXPECT_TRUE(c.Current().on);
     EXPECT_EQ(w.Fields(), std::vector<std::string>(6, "0"));
-    EXPECT_EQ(c.TestPhoto->Bitmap(), c.UntouchedPhoto());
+    EXPECT_EQ(c.ShownTestPhoto(), c.UntouchedPhoto());
     const Calibration after = w.session.MonitorCalibration();
     EXPECT_TRUE(after.on);
     EXPECT_EQ(after.gamma, 50);
     EXPECT_EQ(after.red, 50);
 
     // "Применить" closes; the controls keep what they show.
-    Drag(c.MyBrig, 0.8);
-    const int brig = c.MyBrig->Progress();
-    QTest::mouseClick(c.sButton3, Qt::LeftButton);
+    Drag(Child<Gauge>(c, "MyBrig"), 0.8);
+    const int brig = Child<Gauge>(c, "MyBrig")->Progress();
+    QTest::mouseClick(Child<QPushButton>(c, "sButton3"), Qt::LeftButton);
     EXPECT_FALSE(c.isVisible());
     EXPECT_EQ(c.result(), QDialog::Rejected);
     c.show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(c.MyBrig->Progress(), brig);
-    EXPECT_EQ(c.sEdit[0]->text(), QString::number(brig - 50));
+    EXPECT_EQ(Child<Gauge>(c, "MyBrig")->Progress(), brig);
+    EXPECT_EQ(c.FieldTexts()[0], QString::number(brig - 50));
 }
 
 TEST(CalibrationWindow, TestPrintGoesThroughThePrintDialogAndSwitchesCalibrationOn) {
@@ -155,28 +186,28 @@ TEST(CalibrationWindow, TestPrintGoesThroughThePrintDialogAndSwitchesCalibration
 
     // Cancelled: nothing printed, not switched on.
     AnswerNext<QPrintDialog>([](QPrintDialog* dialog) { dialog->reject(); });
-    QTest::mouseClick(c.sButton1, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(c, "sButton1"), Qt::LeftButton);
     EXPECT_FALSE(std::filesystem::exists(pdf));
-    EXPECT_FALSE(c.IsCalibr->isChecked());
+    EXPECT_FALSE(c.Current().on);
     EXPECT_FALSE(w.session.MonitorCalibration().on);
 
-    Drag(c.MyBlue, 0.9);  // the print shows the preview's correction
+    Drag(Child<Gauge>(c, "MyBlue"), 0.9);  // the print shows the preview's correction
     bool dialogSeen = false;
     AnswerNext<QPrintDialog>([&](QPrintDialog* dialog) {
         dialogSeen = dialog->objectName() == "Printos";
         dialog->accept();
     });
-    QTest::mouseClick(c.sButton1, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(c, "sButton1"), Qt::LeftButton);
     EXPECT_TRUE(dialogSeen);
     const auto placed = ProbePdf(pdf);
     ASSERT_TRUE(placed.found);
     EXPECT_EQ(placed.pixelWidth, 414);
     EXPECT_NEAR(placed.widthMm, 414 * 25.4 / 300, 0.03);  // at 300 dpi (to a printer dot)
-    EXPECT_TRUE(c.IsCalibr->isChecked());
+    EXPECT_TRUE(c.Current().on);
     EXPECT_TRUE(w.session.MonitorCalibration().on);
     TBitmap32 expected = c.UntouchedPhoto();
     ApplyCalibration(expected, c.Current());
-    EXPECT_EQ(c.TestPhoto->Bitmap(), expected);
+    EXPECT_EQ(c.ShownTestPhoto(), expected);
 }
 
 TEST(CalibrationWindow, WithoutTheTestPhotoTheWindowStillWorks) {
@@ -195,16 +226,16 @@ TEST(CalibrationWindow, WithoutTheTestPhotoTheWindowStillWorks) {
         c.show();
         QCoreApplication::processEvents();
         EXPECT_TRUE(c.UntouchedPhoto().Empty());
-        EXPECT_TRUE(c.MissingPhoto->isVisible());
-        EXPECT_TRUE(c.MissingPhoto->text().contains("Testa.jpg")) << c.MissingPhoto->text().toStdString();
-        EXPECT_FALSE(c.sButton1->isEnabled());  // nothing to print
-        Drag(c.MyCont, 1.0);
-        EXPECT_EQ(c.sEdit[1]->text(), "50");
-        QTest::mouseClick(c.IsCalibr, Qt::LeftButton);
+        EXPECT_FALSE(c.MissingPhotoMessage().isEmpty());
+        EXPECT_TRUE(c.MissingPhotoMessage().contains("Testa.jpg")) << c.MissingPhotoMessage().toStdString();
+        EXPECT_FALSE(Child<QPushButton>(c, "sButton1")->isEnabled());  // nothing to print
+        Drag(Child<Gauge>(c, "MyCont"), 1.0);
+        EXPECT_EQ(c.FieldTexts()[1], "50");
+        QTest::mouseClick(Child<QCheckBox>(c, "IsCalibr"), Qt::LeftButton);
         EXPECT_TRUE(session.MonitorCalibration().on);
         EXPECT_EQ(session.MonitorCalibration().contrast, 100);
-        EXPECT_EQ(c.TestPhoto->Compose().Pixel(10, 10), 0xFFFFFFFFu);  // the empty view, white
-        QTest::mouseClick(c.sButton2, Qt::LeftButton);
+        EXPECT_EQ(c.TestPhotoView().Pixel(10, 10), 0xFFFFFFFFu);  // the empty view, white
+        c.ResetSliders();
         EXPECT_EQ(session.MonitorCalibration().contrast, 50);
     }
 }
@@ -228,13 +259,13 @@ TEST(CalibrationWindow, MenuCommandSwitchesOnForTheNextPhotoAndConfygKeepsIt) {
         bool windowSeen = false;
         AnswerNext<CalibrationWindow>([&](CalibrationWindow* c) {
             windowSeen = c->windowTitle() == QString::fromUtf8("Калибровка монитора");
-            Drag(c->MyGam, 1.0);
-            QTest::mouseClick(c->IsCalibr, Qt::LeftButton);
+            Drag(Child<Gauge>(*c, "MyGam"), 1.0);
+            QTest::mouseClick(Child<QCheckBox>(*c, "IsCalibr"), Qt::LeftButton);
             AnswerNext<QMessageBox>([&](QMessageBox* box) {
                 message = box->text();
                 box->accept();
             });
-            QTest::mouseClick(c->sButton3, Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(*c, "sButton3"), Qt::LeftButton);
         });
         item->trigger();
         EXPECT_TRUE(windowSeen);
@@ -256,19 +287,22 @@ TEST(CalibrationWindow, MenuCommandSwitchesOnForTheNextPhotoAndConfygKeepsIt) {
         EXPECT_EQ(form->Session().MonitorCalibration().gamma, 100);
         EXPECT_EQ(StatusPanel(*form, 3)->text(), QString::fromUtf8("Калибровка монитора включена"));
         // Switched off, sliders moved: the message is not shown, nothing is calibrated.
+        int brightness = 0;
         AnswerNext<CalibrationWindow>([&](CalibrationWindow* c) {
-            EXPECT_EQ(c->MyGam->Progress(), 100);
-            QTest::mouseClick(c->IsCalibr, Qt::LeftButton);
-            Drag(c->MyBrig, 0.9);
+            EXPECT_EQ(Child<Gauge>(*c, "MyGam")->Progress(), 100);
+            QTest::mouseClick(Child<QCheckBox>(*c, "IsCalibr"), Qt::LeftButton);
+            Drag(Child<Gauge>(*c, "MyBrig"), 0.9);
+            brightness = c->Current().brightness;
             c->close();  // the title bar's close does what "Применить" does
         });
         form->findChild<QAction*>("CalibrationItem")->trigger();
         EXPECT_EQ(StatusPanel(*form, 3)->text(), QString::fromUtf8("Калибровка монитора отключена"));
         ASSERT_TRUE(form->OpenPhotoFile(photo));
         EXPECT_EQ(form->Session().Shown().Pixel(10, 10), Color32(64, 64, 64));
+        EXPECT_GT(brightness, 80);
         form->close();
     }
-    // Off: "Mode" 0, the slider keys not written, and the next start is neutral.
+    // Off: "Mode" 0, and the next start has the sliders where they were left.
     const std::string text = [&] {
         std::ifstream in(ProgramFolder(dir.Str()).ConfigFile(), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -277,17 +311,17 @@ TEST(CalibrationWindow, MenuCommandSwitchesOnForTheNextPhotoAndConfygKeepsIt) {
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     const Calibration next = form->Session().MonitorCalibration();
     EXPECT_FALSE(next.on);
-    EXPECT_EQ(next.gamma, 50);
-    EXPECT_EQ(next.brightness, 50);
+    EXPECT_EQ(next.gamma, 100);
+    EXPECT_GT(next.brightness, 80);
 }
 
-TEST(CalibrationWindow, MovedWhileOffWritesNoSliderKeys) {
+TEST(CalibrationWindow, MovedWhileOffKeepsThePositions) {
     TempProgramFolder dir;
     {
         auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
         AnswerNext<CalibrationWindow>([&](CalibrationWindow* c) {
-            Drag(c->MyGam, 0.9);
-            Drag(c->MyGreen, 0.2);
+            Drag(Child<Gauge>(*c, "MyGam"), 0.9);
+            Drag(Child<Gauge>(*c, "MyGreen"), 0.2);
             c->close();
         });
         form->findChild<QAction*>("CalibrationItem")->trigger();
@@ -297,10 +331,11 @@ TEST(CalibrationWindow, MovedWhileOffWritesNoSliderKeys) {
     std::ifstream in(ProgramFolder(dir.Str()).ConfigFile(), std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(text.find("Mode=0"), std::string::npos) << text;
-    for (const char* key : kCalibrationKeys) EXPECT_EQ(text.find(std::string(key) + "="), std::string::npos) << key;
+    EXPECT_NE(text.find("Sat=90"), std::string::npos) << text;
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
-    EXPECT_EQ(form->Session().MonitorCalibration().gamma, 50);
-    EXPECT_EQ(form->Session().MonitorCalibration().green, 50);
+    EXPECT_FALSE(form->Session().MonitorCalibration().on);
+    EXPECT_EQ(form->Session().MonitorCalibration().gamma, 90);
+    EXPECT_EQ(form->Session().MonitorCalibration().green, 20);
 }
 
 }  // namespace

@@ -351,7 +351,7 @@ TEST(CostumeEditor, TheProcessingButtonOpensTheEditorFromTheMainWindow) {
         seen = modal;
         if (auto* k = qobject_cast<CostumeEditor*>(modal)) Press(k->sBitBtn1);
     });
-    QPushButton* button = form->Processing()->sSpeedButton20;
+    QPushButton* button = form->Processing()->Page()->findChild<QPushButton*>("sSpeedButton20");
     ASSERT_TRUE(button->isEnabled());
     EXPECT_EQ(button->text(), QString::fromUtf8(" Замена одежды"));
     button->click();

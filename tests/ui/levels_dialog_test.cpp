@@ -12,7 +12,9 @@
 #include <QVBoxLayout>
 
 #include "core/tonal/adjustment_pipeline.h"
+#include "core/storage/ini_file.h"
 #include "core/tonal/levels_tool.h"
+#include "core/tonal/processing_state.h"
 #include "core/workflow/photo_session.h"
 #include "ui/processing/levels_dialog.h"
 #include "ui/processing/processing_controller.h"
@@ -25,6 +27,13 @@ using namespace lixora::testing;
 namespace {
 
 constexpr int kMarkerRow = 16;  // inside the markers' rows of a bar
+
+template <typename T>
+T* Child(QWidget& window, const char* name) {
+    T* child = window.findChild<T*>(QString::fromUtf8(name));
+    if (!child) ADD_FAILURE() << "no " << name;
+    return child;
+}
 
 // A cropped photo on "Обработка" with brightness raised, so the shown picture differs
 // from WorkBitmap, and the levels dialog made over the session.
@@ -47,7 +56,7 @@ struct LevelsSession {
         QCoreApplication::processEvents();
     }
     void DragInput(int from, int to) {
-        QWidget* bar = dialog->imgInputBar;
+        QWidget* bar = Child<QWidget>(*dialog, "imgInputBar");
         QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(from, kMarkerRow));
         QTest::mouseMove(bar, QPoint((from + to) / 2, kMarkerRow));
         QTest::mouseMove(bar, QPoint(to, kMarkerRow));
@@ -63,80 +72,90 @@ TEST(LevelsDialog, ControlsAsTheFormHasThem) {
     LevelsDialog& d = *s.dialog;
     EXPECT_EQ(d.objectName(), "LevelsMod");
     EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Уровни"));
-    ASSERT_EQ(d.cmbbxChannel->count(), 4);
-    EXPECT_EQ(d.cmbbxChannel->itemText(2), QString::fromUtf8("Зелёный"));
-    const std::pair<QPushButton*, const char*> buttons[] = {{d.btnResetChannel, "Сбросить канал"},
-                                                           {d.btbtnOK, "OK"},
-                                                           {d.btbtnCancel, "Отмена"},
-                                                           {d.btnResetLevelsTool, "Сброс уровней"},
-                                                           {d.btnAutoAdjustment, "Авто уровни"}};
-    for (auto [button, caption] : buttons) EXPECT_EQ(button->text(), QString::fromUtf8(caption));
-    EXPECT_TRUE(d.btbtnOK->isDefault());
-    EXPECT_EQ(d.btnAutoAdjustment->toolTip(), "Adjust levels automatically");
-    EXPECT_EQ(d.imgInputBar->size(), QSize(320, 20));
-    EXPECT_EQ(d.imgOutputBar->size(), QSize(320, 20));
-    EXPECT_EQ(d.updwnLevelsGamma->Position(), 10);
-    EXPECT_EQ(d.updwnLevelsGamma->Min(), 1);
-    EXPECT_EQ(d.updwnLevelsGamma->Max(), 100);
+    ASSERT_EQ(Child<QComboBox>(d, "cmbbxChannel")->count(), 4);
+    EXPECT_EQ(Child<QComboBox>(d, "cmbbxChannel")->itemText(2), QString::fromUtf8("Зелёный"));
+    const std::pair<const char*, const char*> buttons[] = {{"btnResetChannel", "Сбросить канал"},
+                                                          {"btbtnOK", "OK"},
+                                                          {"btbtnCancel", "Отмена"},
+                                                          {"btnResetLevelsTool", "Сброс уровней"},
+                                                          {"btnAutoAdjustment", "Авто уровни"}};
+    for (auto [button, caption] : buttons) EXPECT_EQ(Child<QPushButton>(d, button)->text(), QString::fromUtf8(caption));
+    EXPECT_TRUE(Child<QPushButton>(d, "btbtnOK")->isDefault());
+    EXPECT_EQ(Child<QPushButton>(d, "btnAutoAdjustment")->toolTip(), "Adjust levels automatically");
+    EXPECT_EQ(Child<QWidget>(d, "imgInputBar")->size(), QSize(320, 20));
+    EXPECT_EQ(Child<QWidget>(d, "imgOutputBar")->size(), QSize(320, 20));
+    EXPECT_EQ(Child<StepArrows>(d, "updwnLevelsGamma")->Position(), 10);
+    EXPECT_EQ(Child<StepArrows>(d, "updwnLevelsGamma")->Min(), 1);
+    EXPECT_EQ(Child<StepArrows>(d, "updwnLevelsGamma")->Max(), 100);
 
     s.Open();
-    EXPECT_EQ(d.imgHistogram->size(), QSize(LevelsDialog::kHistogramPanelWidth - 10, LevelsDialog::kHistogramPanelHeight - 8));
-    EXPECT_TRUE(d.edtLevelsLowInput->isReadOnly());
-    EXPECT_EQ(d.edtLevelsHighInput->text(), "255");
+    EXPECT_EQ(Child<QWidget>(d, "imgHistogram")->size(), QSize(LevelsDialog::kHistogramPanelWidth - 10, LevelsDialog::kHistogramPanelHeight - 8));
+    EXPECT_TRUE(Child<QLineEdit>(d, "edtLevelsLowInput")->isReadOnly());
+    EXPECT_EQ(Child<QLineEdit>(d, "edtLevelsHighInput")->text(), "255");
     EXPECT_EQ(d.Model().HistogramPicture().Width(), 256);
     // The shown picture is untouched by opening, and "OK" without changes keeps it.
-    QTest::mouseClick(d.btbtnOK, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(d, "btbtnOK"), Qt::LeftButton);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(s.Shown(), s.adjusted);
 }
 
-TEST(LevelsDialog, InputMarkerDraggedWithTheMouseChangesTheViewAndOkKeepsIt) {
+TEST(LevelsDialog, InputMarkerDraggedWithTheMouseChangesTheViewAndOkKeepsItWithTheSliders) {
     LevelsSession s;
     s.Open();
     LevelsDialog& d = *s.dialog;
     // The low marker stands at x = 3; dragged to 100 it means rnd(97 / 314 · 255) = 79.
     s.DragInput(3, 100);
-    EXPECT_EQ(d.edtLevelsLowInput->text(), "79");
-    EXPECT_EQ(d.updwnLevelsLowInput->Position(), 79);
+    EXPECT_EQ(Child<QLineEdit>(d, "edtLevelsLowInput")->text(), "79");
+    EXPECT_EQ(Child<StepArrows>(d, "updwnLevelsLowInput")->Position(), 79);
     EXPECT_EQ(d.Model().GetChannelLevels(0).lowInput, 79);
     EXPECT_NE(s.Shown(), s.adjusted);
     EXPECT_EQ(s.Shown(), d.Model().Result());
     EXPECT_EQ(s.session.WorkBitmap(), s.session.CropBackup());  // the base stays
     const TBitmap32 levelled = s.Shown();
 
-    QTest::mouseClick(d.btbtnOK, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(d, "btbtnOK"), Qt::LeftButton);
     EXPECT_EQ(s.Shown(), levelled);
 
-    // A slider of the processing page released afterwards recomputes from WorkBitmap:
-    // the levels are gone.
+    // The levels are a step of the processing state now: the sliders recompute with them
+    // until undo-all.
     ProcessingController page(s.session);
     page.SetSettings(s.brighter);
-    page.gHAMouseUp();
-    EXPECT_EQ(s.Shown(), s.adjusted);
+    page.ApplyAdjustments();
+    EXPECT_EQ(s.Shown(), levelled);
+    AdjustmentSettings brighterStill = s.brighter;
+    brighterStill.brig = 75;
+    page.SetSettings(brighterStill);
+    page.ApplyAdjustments();
+    EXPECT_EQ(s.Shown(), ApplyProcessing(s.session.WorkBitmap(), s.session.Processing()));
+    EXPECT_FALSE(s.session.Processing().levels.IsIdentity());
+    EXPECT_NE(s.Shown(), ApplyAdjustments(s.session.WorkBitmap(), brighterStill));
+    page.UndoAllEdits();
+    EXPECT_TRUE(s.session.Processing().IsNeutral());
+    EXPECT_EQ(s.Shown(), ApplyAdjustments(s.session.CropBackup(), {}));
 
     // The next opening starts from reset levels.
     s.Open();
-    EXPECT_EQ(d.edtLevelsLowInput->text(), "0");
+    EXPECT_EQ(Child<QLineEdit>(d, "edtLevelsLowInput")->text(), "0");
     EXPECT_EQ(d.Model().GetChannelLevels(0), ChannelLevels{});
-    QTest::mouseClick(d.btbtnCancel, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(d, "btbtnCancel"), Qt::LeftButton);
 }
 
 TEST(LevelsDialog, CancelRestoresWhatWasShownAtOpening) {
     LevelsSession s;
     s.Open();
     LevelsDialog& d = *s.dialog;
-    QTest::mouseClick(d.btnAutoAdjustment, Qt::LeftButton);
+    d.AutoLevels();
     EXPECT_NE(s.Shown(), s.adjusted);
     // The output bar: the high marker (at 317) dragged to 200 darkens the view further.
     const TBitmap32 automatic = s.Shown();
-    QTest::mousePress(d.imgOutputBar, Qt::LeftButton, {}, QPoint(316, kMarkerRow));
-    QTest::mouseMove(d.imgOutputBar, QPoint(200, kMarkerRow));
-    QTest::mouseRelease(d.imgOutputBar, Qt::LeftButton, {}, QPoint(200, kMarkerRow));
-    EXPECT_EQ(d.edtLevelsHighOutput->text(), QString::number(LevelsDialogModel::LevelAt(200, 320)));
+    QTest::mousePress(Child<QWidget>(d, "imgOutputBar"), Qt::LeftButton, {}, QPoint(316, kMarkerRow));
+    QTest::mouseMove(Child<QWidget>(d, "imgOutputBar"), QPoint(200, kMarkerRow));
+    QTest::mouseRelease(Child<QWidget>(d, "imgOutputBar"), Qt::LeftButton, {}, QPoint(200, kMarkerRow));
+    EXPECT_EQ(Child<QLineEdit>(d, "edtLevelsHighOutput")->text(), QString::number(LevelsDialogModel::LevelAt(200, 320)));
     EXPECT_NE(s.Shown(), automatic);
 
     // "Отмена": the brightened result comes back, not the unadjusted WorkBitmap.
-    QTest::mouseClick(d.btbtnCancel, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(d, "btbtnCancel"), Qt::LeftButton);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(s.Shown(), s.adjusted);
     EXPECT_NE(s.Shown(), s.session.WorkBitmap());
@@ -147,30 +166,30 @@ TEST(LevelsDialog, UpDownStepsTheFieldAndAppliesOnRelease) {
     s.Open();
     LevelsDialog& d = *s.dialog;
     // One step up of the gamma up-down: position 11, gamma 1.1, applied on release.
-    QTest::mouseClick(d.updwnLevelsGamma->UpButton(), Qt::LeftButton);
-    EXPECT_EQ(d.updwnLevelsGamma->Position(), 11);
+    QTest::mouseClick(Child<StepArrows>(d, "updwnLevelsGamma")->UpButton(), Qt::LeftButton);
+    EXPECT_EQ(Child<StepArrows>(d, "updwnLevelsGamma")->Position(), 11);
     EXPECT_DOUBLE_EQ(d.Model().GetChannelLevels(0).gamma, 1.1);
-    EXPECT_TRUE(d.edtLevelsGamma->text() == "1,1" || d.edtLevelsGamma->text() == "1.1") << d.edtLevelsGamma->text().toStdString();
+    EXPECT_TRUE(Child<QLineEdit>(d, "edtLevelsGamma")->text() == "1,1" || Child<QLineEdit>(d, "edtLevelsGamma")->text() == "1.1") << Child<QLineEdit>(d, "edtLevelsGamma")->text().toStdString();
     EXPECT_EQ(s.Shown(), d.Model().Result());
     EXPECT_NE(s.Shown(), s.adjusted);
     // The low output up-down is not limited by the high one; its field follows it.
-    QTest::mouseClick(d.updwnLevelsLowOutput->UpButton(), Qt::LeftButton);
-    EXPECT_EQ(d.edtLevelsLowOutput->text(), "1");
+    QTest::mouseClick(Child<StepArrows>(d, "updwnLevelsLowOutput")->UpButton(), Qt::LeftButton);
+    EXPECT_EQ(Child<QLineEdit>(d, "edtLevelsLowOutput")->text(), "1");
     EXPECT_EQ(d.Model().GetChannelLevels(0).lowOutput, 1);
     // A channel chosen from the list shows its own values; "Сброс уровней" resets all.
-    d.cmbbxChannel->setCurrentIndex(1);
+    d.SelectChannel(1);
     EXPECT_EQ(d.Model().Channel(), 1);
-    EXPECT_EQ(d.edtLevelsGamma->text(), "1");
-    QTest::mouseClick(d.btnResetLevelsTool, Qt::LeftButton);
+    EXPECT_EQ(Child<QLineEdit>(d, "edtLevelsGamma")->text(), "1");
+    d.ResetAllChannels();
     EXPECT_EQ(d.Model().GetChannelLevels(0), ChannelLevels{});
     EXPECT_EQ(s.Shown(), s.adjusted);  // reset levels map the copy onto itself
-    QTest::mouseClick(d.btbtnCancel, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(d, "btbtnCancel"), Qt::LeftButton);
 }
 
 TEST(LevelsDialog, ProcessingButtonOpensItThroughTheMainWindow) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir);
-    QPushButton* button = form->Processing()->sSpeedButton19;
+    QPushButton* button = form->Processing()->Page()->findChild<QPushButton*>("sSpeedButton19");
     EXPECT_EQ(button->text(), QString::fromUtf8(" Настройка уровней"));
     EXPECT_EQ(button->toolTip(), QString::fromUtf8("Уровни"));
     QString seen;
@@ -178,8 +197,8 @@ TEST(LevelsDialog, ProcessingButtonOpensItThroughTheMainWindow) {
     AnswerNextModal([&](QWidget* w) {
         seen = w->windowTitle();
         if (auto* levels = qobject_cast<LevelsDialog*>(w)) {
-            QTest::mouseClick(levels->btnAutoAdjustment, Qt::LeftButton);
-            QTest::mouseClick(levels->btbtnCancel, Qt::LeftButton);
+            levels->AutoLevels();
+            levels->reject();
         } else {
             w->close();
         }
@@ -187,4 +206,32 @@ TEST(LevelsDialog, ProcessingButtonOpensItThroughTheMainWindow) {
     button->click();
     EXPECT_EQ(seen, QString::fromUtf8("Уровни"));
     EXPECT_TRUE(form->Session().Shown().Empty());
+}
+
+TEST(LevelsDialog, OpensBesideTheMainViewAndWhereTheOperatorMovedIt) {
+    LevelsSession s;
+    LevelsDialog& d = *s.dialog;
+    QWidget view;  // the main view, in the screen's top-left corner
+    view.setGeometry(0, 0, 200, 300);
+    view.show();
+    QCoreApplication::processEvents();
+    d.OpenBeside(&view);
+    s.Open();
+    const QRect viewArea(view.mapToGlobal(QPoint(0, 0)), view.size());
+    EXPECT_FALSE(d.frameGeometry().intersects(viewArea)) << d.x() << "," << d.y();
+    EXPECT_GE(d.x(), viewArea.right());
+    d.reject();
+    // Not moved: nothing is remembered, so it follows the view.
+    EXPECT_FALSE(IniFile(s.session.Folder().ConfigFile()).SectionExists("Levels"));
+
+    s.Open();
+    d.move(40, 350);
+    QCoreApplication::processEvents();
+    d.accept();
+    const IniFile ini(s.session.Folder().ConfigFile());
+    EXPECT_EQ(ini.ReadInteger("Levels", "Left", -1), 40);
+    EXPECT_EQ(ini.ReadInteger("Levels", "Top", -1), 350);
+    s.Open();
+    EXPECT_EQ(d.pos(), QPoint(40, 350));
+    d.reject();
 }

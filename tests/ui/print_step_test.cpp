@@ -283,15 +283,13 @@ TEST(PrintStep, PrintingBeforeThePrintStepIsRefusedClearly) {
     EXPECT_TRUE(Today(*form).empty());
 }
 
-TEST(PrintStep, CalibrationGamma100IsRefusedAndTheViewKept) {
+TEST(PrintStep, CalibrationGamma100StillGivesTheSheet) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     form->Session().SetCalibration(CalibrationFromStored(true, {50, 50, 100, 50, 50, 50}));
-    QString text;
-    AnswerNextMessageBox(QMessageBox::Ok, &text);
     EnterPrintWith(*form);
-    EXPECT_TRUE(text.contains(QString::fromUtf8("гамм"))) << text.toStdString();
-    EXPECT_EQ(ImgView(*form)->Bitmap().Width(), 413);  // the photo, not a half-made sheet
+    EXPECT_EQ(ImgView(*form)->Bitmap().Width(), 1064);  // the sheet, no refusal
+    EXPECT_EQ(form->Print()->LastLayout().Placed(), 4);
 }
 
 TEST(PrintStep, PdfSizeDoesNotDependOnTheResolution) {

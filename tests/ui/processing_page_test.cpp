@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -62,11 +63,18 @@ struct Session {
         window.resize(340, 900);
         window.show();
         QCoreApplication::processEvents();
-        QTest::mouseClick(page->EditButa, Qt::LeftButton);
+        page->ToggleEditPanel();
         QCoreApplication::processEvents();
     }
     const TBitmap32& Shown() const { return session.Shown(); }
 };
+
+template <typename T>
+T* Child(const ProcessingController* page, const char* name) {
+    T* child = page->Page()->findChild<T*>(QString::fromUtf8(name));
+    if (!child) ADD_FAILURE() << "no " << name;
+    return child;
+}
 
 void Drag(Gauge* gauge, int from, int to) {
     QTest::mousePress(gauge, Qt::LeftButton, {}, QPoint(from, gauge->height() / 2));
@@ -79,92 +87,162 @@ void Drag(Gauge* gauge, int from, int to) {
 TEST(ProcessingPage, PanelCaptionsAndLaterButtons) {
     Session s;
     ProcessingController* p = s.page;
-    EXPECT_EQ(p->EditPanel->height(), ProcessingController::kExpandedHeight);
-    EXPECT_EQ(p->EditButa->text(), QString::fromUtf8("Закрыть панель настройки"));
-    EXPECT_TRUE(p->MyBrig->isVisible());
-    EXPECT_EQ(p->SharpBox->count(), 4);
-    EXPECT_EQ(p->BestRes->itemText(2), QString::fromUtf8("Авто уровни"));
-    EXPECT_EQ(p->sSpeedButton22->text(), QString::fromUtf8(" Отменить"));
-    EXPECT_EQ(p->sSpeedButton22->toolTip(), QString::fromUtf8("Отменить всё редактирование"));
-    for (QPushButton* editor :
-         {p->sSpeedButton19, p->sSpeedButton13, p->sSpeedButton8, p->sSpeedButton20, p->sSpeedButton23})
-        EXPECT_TRUE(editor->isEnabled()) << editor->objectName().toStdString();
+    EXPECT_EQ(p->EditPanelHeight(), ProcessingController::kExpandedHeight);
+    EXPECT_EQ(p->EditPanelCaption(), QString::fromUtf8("Закрыть панель настройки"));
+    EXPECT_TRUE(Child<Gauge>(p, "MyBrig")->isVisible());
+    EXPECT_EQ(Child<QComboBox>(p, "SharpBox")->count(), 4);
+    EXPECT_EQ(Child<QComboBox>(p, "BestRes")->itemText(2), QString::fromUtf8("Авто уровни"));
+    QPushButton* undoAll = Child<QPushButton>(p, "sSpeedButton22");
+    EXPECT_EQ(undoAll->text(), QString::fromUtf8(" Отменить"));
+    EXPECT_EQ(undoAll->toolTip(), QString::fromUtf8("Отменить всё редактирование"));
+    for (const char* editor : {"sSpeedButton19", "sSpeedButton13", "sSpeedButton8", "sSpeedButton20", "sSpeedButton23"})
+        EXPECT_TRUE(Child<QPushButton>(p, editor)->isEnabled()) << editor;
     // "ОК" closes the panel without recomputing; "Основные параметры" opens it again.
     const int runs = p->RunCount();
-    QTest::mouseClick(p->sSpeedButton15, Qt::LeftButton);
-    EXPECT_EQ(p->EditPanel->height(), ProcessingController::kCollapsedHeight);
-    EXPECT_EQ(p->EditButa->text(), QString::fromUtf8("Настройка параметров изображения"));
+    QTest::mouseClick(Child<QPushButton>(p, "sSpeedButton15"), Qt::LeftButton);
+    EXPECT_EQ(p->EditPanelHeight(), ProcessingController::kCollapsedHeight);
+    EXPECT_EQ(p->EditPanelCaption(), QString::fromUtf8("Настройка параметров изображения"));
     EXPECT_EQ(p->RunCount(), runs);
-    QTest::mouseClick(p->sSpeedButton21, Qt::LeftButton);
-    EXPECT_EQ(p->EditPanel->height(), ProcessingController::kExpandedHeight);
+    QTest::mouseClick(Child<QPushButton>(p, "sSpeedButton21"), Qt::LeftButton);
+    EXPECT_EQ(p->EditPanelHeight(), ProcessingController::kExpandedHeight);
     // Entering with a new crop (back from printing) neither resets the controls nor recomputes.
-    p->MyCont->SetProgress(80);
+    AdjustmentSettings contrast;
+    contrast.cont = 80;
+    p->SetSettings(contrast);
     s.session.HideMarkup();
     s.session.EnterProcessing();
     s.session.RenderCrop();
     EXPECT_EQ(s.Shown(), s.crop);
-    EXPECT_EQ(p->MyCont->Progress(), 80);
+    EXPECT_EQ(p->Settings(), contrast);
     EXPECT_EQ(p->RunCount(), runs);
 }
 
-TEST(ProcessingPage, SliderDraggedByMouseRecomputesOnceOnRelease) {
+TEST(ProcessingPage, SliderDraggedByMouseFollowsOnceAFrameAndCountsOnRelease) {
     Session s;
     ProcessingController* p = s.page;
-    for (Gauge* gauge : {p->MyBrig, p->MyCont, p->MySat, p->MyRed, p->MyGreen, p->MyBlue}) {
+    const std::pair<const char*, const char*> sliders[] = {{"MyBrig", "brightnessValue"}, {"MyCont", "contrastValue"},
+                                                           {"MySat", "saturationValue"},  {"MyRed", "redValue"},
+                                                           {"MyGreen", "greenValue"},     {"MyBlue", "blueValue"}};
+    for (auto [name, valueName] : sliders) {
+        SCOPED_TRACE(name);
+        Gauge* gauge = Child<Gauge>(p, name);
         const int w = gauge->width();
         ASSERT_GT(w, 100);
         const TBitmap32 before = s.Shown();
         const int runs = p->RunCount();
         Drag(gauge, w / 2, w / 5);
         EXPECT_EQ(gauge->Progress(), Gauge::PositionAt(w / 5, w));
-        EXPECT_EQ(s.Shown(), before) << "nothing recomputed while dragging";
+        // The value beside the name follows the pointer; the picture follows with the
+        // latest position at the next frame, and the drag does not count as a run.
+        EXPECT_EQ(Child<QLabel>(p, valueName)->text(), QString::number(gauge->Progress() - 50));
+        ASSERT_TRUE(QTest::qWaitFor([&]() { return s.Shown() != before; }));
+        EXPECT_EQ(s.Shown(), ApplyAdjustments(s.crop, p->Settings()));
         EXPECT_EQ(p->RunCount(), runs);
         QTest::mouseRelease(gauge, Qt::LeftButton, {}, QPoint(w / 5, gauge->height() / 2));
         EXPECT_EQ(p->RunCount(), runs + 1);
-        EXPECT_NE(s.Shown(), before) << gauge->objectName().toStdString();
         EXPECT_EQ(s.Shown(), ApplyAdjustments(s.crop, p->Settings()));
+        EXPECT_EQ(s.session.Processing().settings, p->Settings());
     }
     // While pressed, the setting (position − 50) is shown beside the pointer; gone on release.
-    const int w = p->MyBrig->width();
-    QTest::mousePress(p->MyBrig, Qt::LeftButton, {}, QPoint(w * 4 / 5, p->MyBrig->height() / 2));
-    EXPECT_EQ(p->MyBrig->PressedTipText(), QString::number(p->MyBrig->Progress() - 50));
-    EXPECT_FALSE(p->MyBrig->PressedTipText().isEmpty());
-    QTest::mouseRelease(p->MyBrig, Qt::LeftButton, {}, QPoint(w * 4 / 5, p->MyBrig->height() / 2));
-    EXPECT_TRUE(p->MyBrig->PressedTipText().isEmpty());
+    Gauge* brightness = Child<Gauge>(p, "MyBrig");
+    const int w = brightness->width(), h = brightness->height();
+    QTest::mousePress(brightness, Qt::LeftButton, {}, QPoint(w * 4 / 5, h / 2));
+    EXPECT_EQ(brightness->PressedTipText(), QString::number(brightness->Progress() - 50));
+    EXPECT_FALSE(brightness->PressedTipText().isEmpty());
+    QTest::mouseRelease(brightness, Qt::LeftButton, {}, QPoint(w * 4 / 5, h / 2));
+    EXPECT_TRUE(brightness->PressedTipText().isEmpty());
     // Beyond either end.
-    Drag(p->MyBrig, 10, p->MyBrig->width() + 40);
-    EXPECT_EQ(p->MyBrig->Progress(), 100);
-    Drag(p->MyBrig, 10, -30);
-    EXPECT_EQ(p->MyBrig->Progress(), 0);
-    QTest::mouseRelease(p->MyBrig, Qt::LeftButton, {}, QPoint(-30, 5));
+    Drag(brightness, 10, w + 40);
+    EXPECT_EQ(brightness->Progress(), 100);
+    EXPECT_EQ(Child<QLabel>(p, "brightnessValue")->text(), "50");
+    Drag(brightness, 10, -30);
+    EXPECT_EQ(brightness->Progress(), 0);
+    QTest::mouseRelease(brightness, Qt::LeftButton, {}, QPoint(-30, 5));
     EXPECT_EQ(Gauge::PositionAt(1, 200), 0);  // 0.5 to the even neighbour
     EXPECT_EQ(Gauge::PositionAt(3, 200), 2);  // 1.5
     EXPECT_EQ(Gauge::PositionAt(5, 200), 2);  // 2.5
+}
+
+TEST(ProcessingPage, AnEditorsResultIsNotAdjustedASecondTime) {
+    Session s;
+    ProcessingController* p = s.page;
+    Gauge* brightness = Child<Gauge>(p, "MyBrig");
+    const int w = brightness->width(), h = brightness->height();
+    Drag(brightness, w / 2, w * 4 / 5);
+    QTest::mouseRelease(brightness, Qt::LeftButton, {}, QPoint(w * 4 / 5, h / 2));
+    const TBitmap32 brightened = s.Shown();
+    ASSERT_NE(brightened, s.crop);
+
+    // The retouch editor's "Применить" hands back the shown picture: it holds the
+    // brightness already, so the controls return to neutral and the view stays.
+    s.session.AcceptEditedPhoto(brightened);
+    EXPECT_TRUE(p->Settings().IsNeutral());
+    EXPECT_EQ(Child<QLabel>(p, "brightnessValue")->text(), "0");
+    EXPECT_EQ(s.Shown(), brightened);
+    // Brightness nudged: brightened once, by the nudge alone.
+    Drag(brightness, w / 2, w / 2 + 12);
+    QTest::mouseRelease(brightness, Qt::LeftButton, {}, QPoint(w / 2 + 12, h / 2));
+    ASSERT_GT(p->Settings().brig, 50);
+    EXPECT_EQ(s.Shown(), ApplyAdjustments(brightened, p->Settings()));
+
+    // "Отмена" cannot bring the positions from before the editor back onto its result.
+    QTest::mouseClick(Child<QPushButton>(p, "sSpeedButton12"), Qt::LeftButton);
+    EXPECT_TRUE(p->Settings().IsNeutral());
+    EXPECT_EQ(s.Shown(), ApplyAdjustments(brightened, {}));
+}
+
+TEST(ProcessingPage, CancelRestoresThePositionsThePanelOpenedWith) {
+    Session s;
+    ProcessingController* p = s.page;
+    AdjustmentSettings confirmed;
+    confirmed.brig = 70;
+    confirmed.sharp = 1;
+    p->SetSettings(confirmed);
+    p->ApplyAdjustments();
+    p->ConfirmPanel();
+    const TBitmap32 kept = s.Shown();
+
+    p->ToggleEditPanel();  // opened again
+    AdjustmentSettings tried = confirmed;
+    tried.cont = 20;
+    tried.best = 1;
+    p->SetSettings(tried);
+    p->ApplyAdjustments();
+    ASSERT_NE(s.Shown(), kept);
+    QTest::mouseClick(Child<QPushButton>(p, "sSpeedButton12"), Qt::LeftButton);
+    EXPECT_EQ(p->Settings(), confirmed);
+    EXPECT_EQ(s.session.Processing().settings, confirmed);
+    EXPECT_EQ(s.Shown(), kept);
+    EXPECT_FALSE(p->EditPanelOpen());
 }
 
 TEST(ProcessingPage, ListsRecomputeAndCancelCommands) {
     Session s;
     ProcessingController* p = s.page;
     int runs = p->RunCount();
-    p->SharpBox->setCurrentIndex(3);  // as a choice from the list
-    p->BestRes->setCurrentIndex(2);
+    Child<QComboBox>(p, "SharpBox")->setCurrentIndex(3);  // as a choice from the list
+    Child<QComboBox>(p, "BestRes")->setCurrentIndex(2);
     EXPECT_EQ(p->RunCount(), runs + 2);
     EXPECT_EQ(s.Shown(), ApplyAdjustments(s.crop, {50, 50, 50, 50, 50, 50, 3, 2}));
 
-    // An editor's result in WorkBitmap: "Отмена" resets the controls and keeps it.
+    // An editor's result in WorkBitmap: the controls are neutral, and "Отмена" keeps it.
     const TBitmap32 edited = Crop(90, 120, 77);
     s.session.AcceptEditedPhoto(edited);
-    p->MyRed->SetProgress(90);
+    AdjustmentSettings red;
+    red.red = 90;
+    p->SetSettings(red);
     runs = p->RunCount();
-    QTest::mouseClick(p->sSpeedButton12, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(p, "sSpeedButton12"), Qt::LeftButton);
     EXPECT_EQ(p->RunCount(), runs + 1);
     EXPECT_TRUE(p->Settings().IsNeutral());
     EXPECT_EQ(s.Shown(), edited);
-    EXPECT_EQ(p->EditPanel->height(), ProcessingController::kCancelledHeight);
+    EXPECT_EQ(p->EditPanelHeight(), ProcessingController::kCancelledHeight);
 
     // " Отменить" brings back the crop itself.
-    p->MySat->SetProgress(10);
-    QTest::mouseClick(p->sSpeedButton22, Qt::LeftButton);
+    AdjustmentSettings saturation;
+    saturation.sat = 10;
+    p->SetSettings(saturation);
+    QTest::mouseClick(Child<QPushButton>(p, "sSpeedButton22"), Qt::LeftButton);
     EXPECT_TRUE(p->Settings().IsNeutral());
     EXPECT_EQ(s.session.WorkBitmap(), s.crop);
     EXPECT_EQ(s.Shown(), s.crop);
@@ -178,7 +256,7 @@ TEST(ProcessingPage, UndoAllKeepsAPhotoOpenedAfterTheCrop) {
     s.session.OpenPhoto(readyPath, kReadyPhoto, {});
     const TBitmap32 ready = s.session.WorkBitmap();
     ASSERT_EQ(ready.Width(), 70);
-    QTest::mouseClick(s.page->sSpeedButton22, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(s.page, "sSpeedButton22"), Qt::LeftButton);
     EXPECT_EQ(s.session.WorkBitmap(), ready);
     EXPECT_EQ(s.Shown(), ready);
 }
@@ -187,49 +265,50 @@ TEST(ProcessingPage, PresetsSavedAndLoadedThroughTheDialogs) {
     Session s;
     ProcessingController* p = s.page;
     std::filesystem::remove_all(std::filesystem::path(s.dir.Str()) / "Docs/Presets");  // made on first save
-    p->MyBrig->SetProgress(64);
-    p->MyBlue->SetProgress(30);
-    p->SharpBox->setCurrentIndex(1);
+    p->SetSettings({64, 50, 50, 50, 50, 30, 1, 0});
 
     QString empty, badName;
     AnswerNextModal([&](QWidget* w) {
         auto* dialog = qobject_cast<SavePresetDialog*>(w);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Сохранение настроек"));
-        dialog->Presname->clear();
+        dialog->SetName({});
         AnswerNextMessageBox(QMessageBox::Ok, &empty);
-        dialog->SaveButton->click();
+        dialog->findChild<QPushButton*>("SaveButton")->click();
         EXPECT_TRUE(dialog->isVisible());
-        dialog->Presname->setText("../outside");
+        dialog->SetName("../outside");
         AnswerNextMessageBox(QMessageBox::Ok, &badName);
-        dialog->SaveButton->click();
+        dialog->findChild<QPushButton*>("SaveButton")->click();
         EXPECT_TRUE(dialog->isVisible());
-        dialog->Presname->setText(QString::fromUtf8("Мой портрет"));
-        dialog->SaveButton->click();
+        dialog->SetName(QString::fromUtf8("Мой портрет"));
+        dialog->findChild<QPushButton*>("SaveButton")->click();
     });
-    QTest::mouseClick(p->sSpeedButton11, Qt::LeftButton);
+    QSignalSpy saved(p, &ProcessingController::presetSaved);
+    QTest::mouseClick(Child<QPushButton>(p, "sSpeedButton11"), Qt::LeftButton);
+    ASSERT_EQ(saved.count(), 1);
+    EXPECT_EQ(saved.at(0).at(0).toString(), QString::fromUtf8("Мой портрет"));
     EXPECT_EQ(empty, QString::fromUtf8("Пожалуйста, введите название настройки."));
     EXPECT_NE(badName.indexOf(QString::fromUtf8("«..»")), -1) << badName.toStdString();
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(s.dir.Str()) / "Docs/outside.ini"));
     IniFile ini(s.session.Folder().PresetFile("Мой портрет"));
     EXPECT_EQ(ini.ReadInteger("Base", "Brig", 0), 64);
     EXPECT_EQ(ini.ReadInteger("Base", "Sharp", 0), 1);
-    EXPECT_EQ(s.page->SavePres->Presname->text(), QString::fromUtf8("Мой портрет"));  // kept for next time
+    EXPECT_EQ(p->Page()->findChild<SavePresetDialog*>()->Name(), "Мой портрет");  // kept for next time
 
     // Back to neutral, then the preset loads the same look with one recomputation.
-    QTest::mouseClick(p->sSpeedButton12, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(p, "sSpeedButton12"), Qt::LeftButton);
     const int runs = p->RunCount();
     QString noSelection;
     AnswerNextModal([&](QWidget* w) {
         auto* dialog = qobject_cast<LoadPresetDialog*>(w);
         ASSERT_NE(dialog, nullptr);
-        ASSERT_EQ(dialog->PreList->count(), 1);
+        ASSERT_EQ(dialog->Names().size(), 1);
         AnswerNextMessageBox(QMessageBox::Ok, &noSelection);
-        dialog->LoadButton->click();
-        dialog->PreList->setCurrentRow(0);
-        dialog->LoadButton->click();
+        dialog->findChild<QPushButton*>("LoadButton")->click();
+        dialog->SelectRow(0);
+        dialog->findChild<QPushButton*>("LoadButton")->click();
     });
-    QTest::mouseClick(p->sSpeedButton7, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(p, "sSpeedButton7"), Qt::LeftButton);
     EXPECT_EQ(noSelection, QString::fromUtf8("Пожалуйста, выберите настройку."));
     EXPECT_EQ(p->RunCount(), runs + 1);
     EXPECT_EQ(p->Settings(), (AdjustmentSettings{64, 50, 50, 50, 50, 30, 1, 0}));
@@ -265,16 +344,16 @@ TEST(ProcessingPage, AfterARealCropSlidersAndUndoAll) {
     EXPECT_EQ(ImgView(*form)->Bitmap(), crop);  // shown unprocessed
 
     ProcessingController* p = form->Processing();
-    QTest::mouseClick(p->EditButa, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(p, "EditButa"), Qt::LeftButton);
     QCoreApplication::processEvents();
-    const int w = p->MySat->width();
-    Drag(p->MySat, w / 2, w - 5);
-    QTest::mouseRelease(p->MySat, Qt::LeftButton, {}, QPoint(w - 5, 5));
+    const int w = Child<Gauge>(p, "MySat")->width();
+    Drag(Child<Gauge>(p, "MySat"), w / 2, w - 5);
+    QTest::mouseRelease(Child<Gauge>(p, "MySat"), Qt::LeftButton, {}, QPoint(w - 5, 5));
     EXPECT_EQ(ImgView(*form)->Bitmap(), ApplyAdjustments(crop, p->Settings()));
     TBitmap32 edited = form->Session().WorkBitmap();
     edited.FillRect({0, 0, 50, 50}, clWhite32);  // as an editor would leave it
     form->Session().AcceptEditedPhoto(edited);
-    QTest::mouseClick(p->sSpeedButton22, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(p, "sSpeedButton22"), Qt::LeftButton);
     EXPECT_EQ(form->Session().WorkBitmap(), crop);
     EXPECT_EQ(ImgView(*form)->Bitmap(), ApplyAdjustments(crop, {}));
 }
@@ -299,7 +378,9 @@ TEST(ProcessingPage, BackFromPrintingKeepsTheEditorsWorkAndShowsWhatTheControlsS
     edited.FillRect({0, 0, 60, 60}, clWhite32);  // an editor's work
     session.AcceptEditedPhoto(edited);
     ProcessingController* p = form->Processing();
-    p->MyBrig->SetProgress(80);
+    AdjustmentSettings brighter;
+    brighter.brig = 80;
+    p->SetSettings(brighter);
     p->ApplyAdjustments();
     const TBitmap32 adjusted = ApplyAdjustments(edited, p->Settings());
     ASSERT_EQ(session.Shown(), adjusted);
@@ -309,7 +390,7 @@ TEST(ProcessingPage, BackFromPrintingKeepsTheEditorsWorkAndShowsWhatTheControlsS
     EXPECT_EQ(session.PrintPhoto(), adjusted);
     PhotoTab(*form)->setCurrentIndex(kProcessingPage);  // the tab clicked
     EXPECT_EQ(session.WorkBitmap(), edited);
-    EXPECT_EQ(p->MyBrig->Progress(), 80);
+    EXPECT_EQ(p->Settings(), brighter);
     EXPECT_EQ(session.Shown(), adjusted);
     PhotoTab(*form)->setCurrentIndex(kPrintPage);
     EXPECT_EQ(session.PrintPhoto(), adjusted);

@@ -391,8 +391,8 @@ TEST(RetouchEditor, ProcessingButtonsOpenItWithTheirBrush) {
         RetouchBrush brush;
         bool apply;
     };
-    for (const Case& c : {Case{page->sSpeedButton8, RetouchBrush::Paint, false},
-                          Case{page->sSpeedButton13, RetouchBrush::Blur, true}}) {
+    for (const Case& c : {Case{page->Page()->findChild<QPushButton*>("sSpeedButton8"), RetouchBrush::Paint, false},
+                          Case{page->Page()->findChild<QPushButton*>("sSpeedButton13"), RetouchBrush::Blur, true}}) {
         SCOPED_TRACE(c.button->objectName().toStdString());
         EXPECT_TRUE(c.button->isEnabled());
         bool seen = false;

@@ -191,7 +191,7 @@ TEST(CompareWindow, EveryPressAddsCloseKeepsTheViewAndChoosingReplacesTheBase) {
             EXPECT_FALSE(c->sButton2->isEnabled());  // "Выбрать фото" needs a selection
             QTest::mouseClick(c->sButton3, Qt::LeftButton);
         });
-        QTest::mouseClick(page.sSpeedButton23, Qt::LeftButton);
+        QTest::mouseClick(page.Page()->findChild<QPushButton*>("sSpeedButton23"), Qt::LeftButton);
     }
     EXPECT_EQ(compa.Strip().Count(), 2);
     EXPECT_EQ(session.Shown(), original);
@@ -211,7 +211,7 @@ TEST(CompareWindow, EveryPressAddsCloseKeepsTheViewAndChoosingReplacesTheBase) {
         EXPECT_TRUE(c->sButton2->isEnabled());
         QTest::mouseClick(c->sButton2, Qt::LeftButton);
     });
-    QTest::mouseClick(page.sSpeedButton23, Qt::LeftButton);
+    QTest::mouseClick(page.Page()->findChild<QPushButton*>("sSpeedButton23"), Qt::LeftButton);
     EXPECT_EQ(session.Shown(), original);
     EXPECT_EQ(session.WorkBitmap(), original);
     // Later adjustments start from the snapshot.
@@ -228,7 +228,7 @@ TEST(CompareWindow, EveryPressAddsCloseKeepsTheViewAndChoosingReplacesTheBase) {
         EXPECT_EQ(c->PhotoVid->count(), 2);
         QTest::mouseClick(c->sButton3, Qt::LeftButton);
     });
-    QTest::mouseClick(page.sSpeedButton23, Qt::LeftButton);
+    QTest::mouseClick(page.Page()->findChild<QPushButton*>("sSpeedButton23"), Qt::LeftButton);
     ASSERT_EQ(compa.Strip().Count(), 2);
     EXPECT_EQ(compa.Strip().Picture(0), original);
     EXPECT_EQ(compa.Strip().Picture(1), variant);

@@ -42,11 +42,8 @@ double SheetViewScale(SheetSize sheet, int clientWidth, int clientHeight) {
 void CompensateForPrinting(TBitmap32& image, const PrintCalibration& calibration) {
     if (!calibration.on) return;
     const double gamma = std::abs((calibration.gamma - 100) / 50.0);
-    if (gamma == 0)
-        throw Error("Калибровка монитора: при значении гаммы 100 лист для печати не подготовить. "
-                    "Уменьшите гамму в окне «Калибровка монитора».");
     ConvertTo24(image);
-    if (gamma != 1.0) GammaCorrect(image, gamma);
+    if (gamma != 1.0 && gamma != 0) GammaCorrect(image, gamma);
     ColourStep step;  // tone, then the colour shift, in one pass
     step.toneOn = step.shiftOn = true;
     step.brightness = 50 - calibration.brightness;

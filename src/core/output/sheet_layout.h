@@ -38,8 +38,8 @@ using PrintCalibration = Calibration;
 
 // Compensates a copy for printing: 24 bits, then gamma |(G − 100) ÷ 50| on red, green and
 // blue, brightness and contrast by (50 − B, 50 − C), colour shift by (50 − R, 50 − Gr,
-// 50 − Bl). The gamma slider at 100 would give gamma 0, for which no correction exists:
-// that is refused with lixora::Error before anything is changed.
+// 50 − Bl). The gamma slider at 100 gives gamma 0, for which no correction exists: the
+// gamma step is then left out and the rest of the compensation made.
 void CompensateForPrinting(TBitmap32& image, const PrintCalibration& calibration);
 
 // The choices of "Число фотографий", in the order of the page.

@@ -13,12 +13,12 @@ namespace lixora {
 
 Calibration CalibrationFromStored(bool on, const std::array<int, 6>& positions) {
     // A hand-edited file may hold anything: each position is kept within its slider.
-    auto within = [](int v) { return std::clamp(v, 0, 100); };
+    auto within = [](int v) { return std::clamp(v, Calibration::kSliderMin, Calibration::kSliderMax); };
     Calibration c;
     c.on = on;
     c.brightness = within(positions[0]);
     c.contrast = within(positions[1]);
-    c.gamma = within(positions[2]);
+    c.gamma = std::clamp(positions[2], Calibration::kGammaMin, Calibration::kSliderMax);
     c.red = within(positions[3]);
     c.green = within(positions[4]);
     c.blue = within(positions[5]);
@@ -45,7 +45,7 @@ void GammaCorrect(TBitmap32& image, double gamma) {
 }
 
 void ApplyCalibration(TBitmap32& image, const Calibration& calibration) {
-    const double gamma = std::fabs(calibration.gamma / 50.0);
+    const double gamma = std::max(calibration.gamma, Calibration::kGammaMin) / 50.0;
     if (gamma != 1.0) GammaCorrect(image, gamma);
     ColourStep step;  // tone, then the colour shift, in one pass
     step.toneOn = step.shiftOn = true;

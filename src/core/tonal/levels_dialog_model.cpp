@@ -313,4 +313,23 @@ ChannelLevels LevelsDialogModel::GetChannelLevels(int channel) const {
     return {all.lowInput[c], all.gamma[c], all.highInput[c], all.lowOutput[c], all.highOutput[c]};
 }
 
+ScreenRect PlaceBesideView(const ScreenRect& view, int width, int height, const ScreenRect& screen) {
+    ScreenRect placed{0, view.top, width, height};
+    const int roomRight = screen.Right() - (view.Right() + kBesideGap);
+    const int roomLeft = (view.left - kBesideGap) - screen.left;
+    if (roomRight >= width)
+        placed.left = view.Right() + kBesideGap;
+    else if (roomLeft >= width)
+        placed.left = view.left - kBesideGap - width;
+    else if (roomRight >= roomLeft)
+        placed.left = screen.Right() - width;
+    else
+        placed.left = screen.left;
+    // On the screen: the right and bottom edges first, so a dialog larger than the screen
+    // shows its title bar.
+    placed.left = std::max(std::min(placed.left, screen.Right() - width), screen.left);
+    placed.top = std::max(std::min(placed.top, screen.Bottom() - height), screen.top);
+    return placed;
+}
+
 }  // namespace lixora

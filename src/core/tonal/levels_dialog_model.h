@@ -63,6 +63,23 @@ struct LevelsControls {
     int highOutput = 255;
 };
 
+// A rectangle on the desktop, in screen pixels.
+struct ScreenRect {
+    int left = 0, top = 0, width = 0, height = 0;
+    int Right() const { return left + width; }
+    int Bottom() const { return top + height; }
+};
+
+// Where the levels dialog (`width` × `height`) opens so that it leaves the photo it
+// changes in sight: `kBesideGap` pixels right of the main view when it fits on the
+// screen, else as far left of it; when neither side has the room, on the side with more
+// room against the screen's edge. Its top is the view's top; the dialog is kept on the
+// screen wherever it can be.
+//   view 100..900 × 50..750 on a 1600 × 1000 screen, dialog 450 × 400: at (908, 50);
+//   view 600..1500: at (142, 50); view 0..1400: at (1150, 50).
+inline constexpr int kBesideGap = 8;
+ScreenRect PlaceBesideView(const ScreenRect& view, int width, int height, const ScreenRect& screen);
+
 class LevelsDialogModel {
 public:
     static constexpr int kBarWidth = 320;

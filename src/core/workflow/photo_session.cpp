@@ -46,6 +46,7 @@ int PhotoSession::OpenPhoto(const std::string& path, int kind, ViewArea area, Pr
     workBitmap_ = photo;
     sourcePreview_ = photo;
     Show(std::move(photo));
+    DropLevels();
     return page;
 }
 
@@ -148,6 +149,7 @@ void PhotoSession::RenderCrop(const std::function<void(int)>& progress) {
     cropBackupPhoto_ = photoPath_;
     cropSource_ = CropSource{photoPath_, savedMarkup_, savedManAng_, format_};
     Show(std::move(result));
+    DropLevels();
 }
 
 bool PhotoSession::CropIsCurrent() const {
@@ -161,12 +163,61 @@ bool PhotoSession::CropIsCurrent() const {
 void PhotoSession::RestartReadyPhoto() {
     workBitmap_ = sourcePreview_;
     Show(sourcePreview_);
+    DropLevels();
 }
 
 void PhotoSession::ShowPreview(const TBitmap32& picture) { Show(picture); }
 
+int PhotoSession::OnProcessingReset(std::function<void()> listener) {
+    processingListeners_.emplace_back(++nextProcessingListener_, std::move(listener));
+    return nextProcessingListener_;
+}
+
+void PhotoSession::RemoveProcessingListener(int id) {
+    std::erase_if(processingListeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void PhotoSession::TellProcessingReset() {
+    const auto listeners = processingListeners_;  // a listener may remove itself
+    for (const auto& [id, listener] : listeners)
+        if (listener) listener();
+}
+
+void PhotoSession::DropLevels() {
+    if (processing_.levels.IsIdentity()) return;
+    processing_.levels = LevelsStep();
+    TellProcessingReset();
+}
+
 void PhotoSession::ApplyAdjustments(const AdjustmentSettings& settings) {
-    Show(lixora::ApplyAdjustments(workBitmap_, settings));
+    ProcessingState next = processing_;
+    next.settings = settings;
+    TBitmap32 result = ApplyProcessing(workBitmap_, next);
+    processing_ = next;
+    Show(std::move(result));
+}
+
+void PhotoSession::PreviewAdjustments(const AdjustmentSettings& settings) {
+    ProcessingState next = processing_;
+    next.settings = settings;
+    Show(ApplyProcessing(workBitmap_, next));
+}
+
+void PhotoSession::ConfirmLevels(const LevelsStep& levels) {
+    ProcessingState next = processing_;
+    next.levels = processing_.levels.Then(levels);
+    TBitmap32 result = ApplyProcessing(workBitmap_, next);
+    processing_ = next;
+    Show(std::move(result));
+}
+
+void PhotoSession::UndoAllEdits() {
+    const bool restored = !cropBackup_.Empty() && cropBackupPhoto_ == photoPath_;
+    TBitmap32 result = ApplyProcessing(restored ? cropBackup_ : workBitmap_, ProcessingState{});
+    RestoreCropBackup();
+    processing_ = ProcessingState{};
+    Show(std::move(result));
+    TellProcessingReset();
 }
 
 bool PhotoSession::RestoreCropBackup() {
@@ -177,7 +228,9 @@ bool PhotoSession::RestoreCropBackup() {
 
 void PhotoSession::AcceptEditedPhoto(const TBitmap32& picture) {
     workBitmap_ = picture;
+    processing_ = ProcessingState{};
     Show(picture);
+    TellProcessingReset();
 }
 
 void PhotoSession::TakePrintPhoto() { printPhoto_ = shown_; }

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/imaging/bitmap32.h"
 #include "core/output/journal.h"
@@ -17,6 +19,7 @@
 #include "core/storage/program_dir.h"
 #include "core/tonal/adjustment_pipeline.h"
 #include "core/tonal/calibration.h"
+#include "core/tonal/processing_state.h"
 #include "core/workflow/doc_format.h"
 #include "core/workflow/photo_fit.h"
 #include "core/workflow/markup_session.h"
@@ -153,13 +156,36 @@ public:
     bool CropIsCurrent() const;
     // A ready photo has no markup: processing starts again from the photo as opened.
     void RestartReadyPhoto();
-    // The shown result recomputed from WorkBitmap with `settings`.
+
+    // The processing state: the adjustments the shown result adds to WorkBitmap, so that
+    // none is ever applied twice. Its settings stay across photos and crops (the controls
+    // keep their positions); its levels step belongs to one crop and goes with a new
+    // crop, a newly opened photo or undo-all. Whenever WorkBitmap takes a picture that
+    // already holds the adjustments (AcceptEditedPhoto), the state becomes neutral.
+    const ProcessingState& Processing() const { return processing_; }
+    // Told after the session itself changed the processing state (an accepted picture,
+    // undo-all, a new crop), so that the controls show it. Returns the listener's id.
+    int OnProcessingReset(std::function<void()> listener);
+    void RemoveProcessingListener(int id);
+    // The settings become the state's, and the shown result is recomputed from WorkBitmap
+    // with the whole state.
     void ApplyAdjustments(const AdjustmentSettings& settings);
-    // Undo-all: the untouched crop becomes WorkBitmap again. A copy made for another
-    // photo, or none, would put something else in place of the operator's photo: then
-    // WorkBitmap stays. Returns whether it was replaced.
+    // The shown picture as `settings` would make it, the state unchanged: a slider being
+    // dragged. The next ApplyAdjustments replaces it.
+    void PreviewAdjustments(const AdjustmentSettings& settings);
+    // Levels confirmed in the levels dialog: a step after the levels confirmed before,
+    // applied with the settings from now on; the shown result is recomputed.
+    void ConfirmLevels(const LevelsStep& levels);
+    // " Отменить": the neutral state, the untouched crop back in WorkBitmap (see
+    // RestoreCropBackup) and shown.
+    void UndoAllEdits();
+    // The untouched crop becomes WorkBitmap again. A copy made for another photo, or none,
+    // would put something else in place of the operator's photo: then WorkBitmap stays.
+    // Returns whether it was replaced.
     bool RestoreCropBackup();
-    // An editor's accepted result: shown and WorkBitmap.
+    // A picture that already holds the adjustments (an editor's accepted result, a chosen
+    // snapshot): shown and WorkBitmap, the processing state neutral. The view does not
+    // change, and no adjustment is applied to it a second time.
     void AcceptEditedPhoto(const TBitmap32& picture);
     // A preview over the shown result, such as the levels dialog's: replaces the shown
     // picture only. WorkBitmap stays, so the next ApplyAdjustments replaces the preview.
@@ -204,6 +230,12 @@ private:
     FloatRect cropRect_;
     bool markupShown_ = false;
     std::function<void()> shownChanged_;
+    ProcessingState processing_;
+    std::vector<std::pair<int, std::function<void()>>> processingListeners_;
+    int nextProcessingListener_ = 0;
+    // The levels step goes (a new crop or photo); the settings stay.
+    void DropLevels();
+    void TellProcessingReset();
 };
 
 }  // namespace lixora

@@ -21,9 +21,8 @@ ProgramSettings LoadProgramSettings(const std::string& path) {
     s.path = ini.ReadString("Base", "Path", "nil");
     s.autoMarkup = ini.ReadInteger("Base", "AutoMarkup", 0) == 1;
     s.calibration = ini.ReadInteger("Calibrate", "Mode", 0) == 1;
-    if (s.calibration)
-        for (size_t i = 0; i < kCalibrationKeys.size(); ++i)
-            s.calibrationValues[i] = ini.ReadInteger("Calibrate", kCalibrationKeys[i], 50);
+    for (size_t i = 0; i < kCalibrationKeys.size(); ++i)
+        s.calibrationValues[i] = ini.ReadInteger("Calibrate", kCalibrationKeys[i], 50);
     return s;
 }
 
@@ -52,9 +51,8 @@ void SaveProgramSettings(const std::string& path, const ProgramSettings& s) {
     ini.WriteString("Base", "Path", s.path);
     ini.WriteInteger("Base", "AutoMarkup", s.autoMarkup ? 1 : 0);
     ini.WriteInteger("Calibrate", "Mode", s.calibration ? 1 : 0);
-    if (s.calibration)
-        for (size_t i = 0; i < kCalibrationKeys.size(); ++i)
-            ini.WriteInteger("Calibrate", kCalibrationKeys[i], s.calibrationValues[i]);
+    for (size_t i = 0; i < kCalibrationKeys.size(); ++i)
+        ini.WriteInteger("Calibrate", kCalibrationKeys[i], s.calibrationValues[i]);
     ini.EndUpdate();
 }
 

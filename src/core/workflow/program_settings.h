@@ -29,11 +29,11 @@ struct ProgramSettings {
 inline const std::array<const char*, 6> kCalibrationKeys = {"Brig", "Cont", "Sat", "Red", "Green", "Blue"};
 
 // Reads the file; a missing file or key gives the defaults above. The calibration
-// values are read only when "Mode" is 1.
+// values are read whatever "Mode" says: it alone says whether calibration is on.
 ProgramSettings LoadProgramSettings(const std::string& path);
 
 // Writes every key. When the window is minimised the "Form" section is left as it was;
-// the calibration values are written only when calibration is on.
+// the calibration values are written whether calibration is on or off.
 void SaveProgramSettings(const std::string& path, const ProgramSettings& settings);
 
 // The six selectable interface styles: menu items Ups01..Ups06 and Bum01..Bum06.

@@ -364,7 +364,7 @@ void MainWindow::FormClose() {
     settings_.panaWidth = LeftPan->width();
     settings_.root = S(browser_->DSDA->currentText());
     if (const QString chosen = browser_->ChosenFolder(); !chosen.isEmpty()) settings_.path = S(chosen);
-    // The calibration window's state; the slider keys are written only while it is on.
+    // The calibration window's state; the six positions are kept whether it is on or off.
     const Calibration& calibration = session_.MonitorCalibration();
     settings_.calibration = calibration.on;
     settings_.calibrationValues = {calibration.brightness, calibration.contrast, calibration.gamma,

@@ -34,6 +34,7 @@ namespace lixora {
 
 void MainWindow::CreateWindows() {
     levelsDialog_ = new LevelsDialog(session_, this);
+    levelsDialog_->OpenBeside(BigPan);
     connect(processing_, &ProcessingController::levelsRequested, levelsDialog_, &LevelsDialog::Execute);
     shootingRules_ = new ShootingRulesDialog(this);
     // The two automatic filters ("Авто контраст", "Авто уровни") need no window: the

@@ -20,6 +20,8 @@
 #include <exception>
 #include <tuple>
 
+#include "core/storage/ini_file.h"
+#include "core/tonal/processing_state.h"
 #include "core/workflow/photo_session.h"
 #include "ui/widgets/layered_view.h"
 #include "ui/widgets/qt_text.h"
@@ -113,6 +115,9 @@ void StepArrows::Step(int delta) {
 
 namespace {
 
+// Confyg.ini: where the operator put the dialog.
+constexpr const char* kPlaceSection = "Levels";
+
 QFrame* SunkenPanel(QWidget* parent, int width, int height) {
     auto* panel = new QFrame(parent);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -148,20 +153,20 @@ LevelsDialog::LevelsDialog(PhotoSession& session, QWidget* parent) : QDialog(par
 
     auto* channelRow = new QHBoxLayout();
     channelRow->addWidget(new QLabel(Q("Канал"), this));
-    cmbbxChannel = new QComboBox(this);
-    cmbbxChannel->setObjectName("cmbbxChannel");
-    for (const char* channel : {"Яркость", "Красный", "Зелёный", "Синий"}) cmbbxChannel->addItem(Q(channel));
-    channelRow->addWidget(cmbbxChannel);
+    channelList_ = new QComboBox(this);
+    channelList_->setObjectName("cmbbxChannel");
+    for (const char* channel : {"Яркость", "Красный", "Зелёный", "Синий"}) channelList_->addItem(Q(channel));
+    channelRow->addWidget(channelList_);
     channelRow->addStretch(1);
-    btnResetChannel = Button("btnResetChannel", "Сбросить канал", this);
-    channelRow->addWidget(btnResetChannel);
+    resetChannelButton_ = Button("btnResetChannel", "Сбросить канал", this);
+    channelRow->addWidget(resetChannelButton_);
     left->addLayout(channelRow);
 
-    pnlHistogram = SunkenPanel(this, kHistogramPanelWidth, kHistogramPanelHeight);
-    pnlHistogram->setObjectName("pnlHistogram");
-    imgHistogram = new LevelsPictureView(pnlHistogram);
-    imgHistogram->setObjectName("imgHistogram");
-    left->addWidget(pnlHistogram);
+    histogramPanel_ = SunkenPanel(this, kHistogramPanelWidth, kHistogramPanelHeight);
+    histogramPanel_->setObjectName("pnlHistogram");
+    histogramView_ = new LevelsPictureView(histogramPanel_);
+    histogramView_->setObjectName("imgHistogram");
+    left->addWidget(histogramPanel_);
 
     // A bar in its panel (the image plus 2 pixels each side) and the fields below it.
     auto bar = [&](const char* name, const char* caption) {
@@ -189,52 +194,52 @@ LevelsDialog::LevelsDialog(PhotoSession& session, QWidget* parent) : QDialog(par
         return {edit, upDown};
     };
 
-    imgInputBar = bar("imgInputBar", "Уровни на входе");
+    inputBarView_ = bar("imgInputBar", "Уровни на входе");
     auto* inputFields = new QHBoxLayout();
-    std::tie(edtLevelsLowInput, updwnLevelsLowInput) =
+    std::tie(lowInputField_, lowInputArrows_) =
         field(inputFields, "edtLevelsLowInput", "updwnLevelsLowInput", 0, 255, 0);
     inputFields->addStretch(1);
-    std::tie(edtLevelsGamma, updwnLevelsGamma) =
+    std::tie(gammaField_, gammaArrows_) =
         field(inputFields, "edtLevelsGamma", "updwnLevelsGamma", LevelsDialogModel::kGammaUpDownMin,
               LevelsDialogModel::kGammaUpDownMax, LevelsDialogModel::kGammaUpDownNeutral);
-    edtLevelsGamma->setText("1");
+    gammaField_->setText("1");
     inputFields->addStretch(1);
-    std::tie(edtLevelsHighInput, updwnLevelsHighInput) =
+    std::tie(highInputField_, highInputArrows_) =
         field(inputFields, "edtLevelsHighInput", "updwnLevelsHighInput", 0, 255, 255);
     left->addLayout(inputFields);
 
-    imgOutputBar = bar("imgOutputBar", "Уровни на выходе");
+    outputBarView_ = bar("imgOutputBar", "Уровни на выходе");
     auto* outputFields = new QHBoxLayout();
-    std::tie(edtLevelsLowOutput, updwnLevelsLowOutput) =
+    std::tie(lowOutputField_, lowOutputArrows_) =
         field(outputFields, "edtLevelsLowOutput", "updwnLevelsLowOutput", 0, 255, 0);
     outputFields->addStretch(1);
-    std::tie(edtLevelsHighOutput, updwnLevelsHighOutput) =
+    std::tie(highOutputField_, highOutputArrows_) =
         field(outputFields, "edtLevelsHighOutput", "updwnLevelsHighOutput", 0, 255, 255);
     left->addLayout(outputFields);
 
     auto* buttons = new QVBoxLayout();
     row->addLayout(buttons);
-    btbtnOK = Button("btbtnOK", "OK", this);
-    btbtnOK->setDefault(true);
-    btbtnCancel = Button("btbtnCancel", "Отмена", this);
-    btnResetLevelsTool = Button("btnResetLevelsTool", "Сброс уровней", this);
-    btnAutoAdjustment = Button("btnAutoAdjustment", "Авто уровни", this);
-    btnAutoAdjustment->setToolTip("Adjust levels automatically");
-    chckbxPreview = new QCheckBox(Q("Просмотр"), this);
-    chckbxPreview->setObjectName("chckbxPreview");
-    chckbxPreview->setChecked(true);
-    chckbxPreview->setVisible(false);
-    for (QPushButton* button : {btbtnOK, btbtnCancel, btnResetLevelsTool, btnAutoAdjustment}) buttons->addWidget(button);
+    okButton_ = Button("btbtnOK", "OK", this);
+    okButton_->setDefault(true);
+    cancelButton_ = Button("btbtnCancel", "Отмена", this);
+    resetAllButton_ = Button("btnResetLevelsTool", "Сброс уровней", this);
+    autoLevelsButton_ = Button("btnAutoAdjustment", "Авто уровни", this);
+    autoLevelsButton_->setToolTip("Adjust levels automatically");
+    previewCheck_ = new QCheckBox(Q("Просмотр"), this);
+    previewCheck_->setObjectName("chckbxPreview");
+    previewCheck_->setChecked(true);
+    previewCheck_->setVisible(false);
+    for (QPushButton* button : {okButton_, cancelButton_, resetAllButton_, autoLevelsButton_}) buttons->addWidget(button);
     buttons->addStretch(1);
 
     // The model's bitmaps live as long as the dialog; the widgets read them on paint.
-    imgHistogram->ShowPicture(&model_.HistogramPicture());
-    imgInputBar->ShowPicture(&model_.InputBar());
-    imgOutputBar->ShowPicture(&model_.OutputBar());
-    imgInputBar->SetMouse([this](int x) { Run([&] { model_.InputBarMouseDown(x); }); },
+    histogramView_->ShowPicture(&model_.HistogramPicture());
+    inputBarView_->ShowPicture(&model_.InputBar());
+    outputBarView_->ShowPicture(&model_.OutputBar());
+    inputBarView_->SetMouse([this](int x) { Run([&] { model_.InputBarMouseDown(x); }); },
                           [this](int x) { Run([&] { model_.InputBarMouseMove(x); }); },
                           [this]() { Run([&] { model_.InputBarMouseUp(); }); });
-    imgOutputBar->SetMouse([this](int x) { Run([&] { model_.OutputBarMouseDown(x); }); },
+    outputBarView_->SetMouse([this](int x) { Run([&] { model_.OutputBarMouseDown(x); }); },
                            [this](int x) { Run([&] { model_.OutputBarMouseMove(x); }); },
                            [this]() { Run([&] { model_.OutputBarMouseUp(); }); });
 
@@ -246,20 +251,20 @@ LevelsDialog::LevelsDialog(PhotoSession& session, QWidget* parent) : QDialog(par
         });
         connect(control, &StepArrows::released, this, [this]() { Run([&] { model_.UpDownReleased(); }); });
     };
-    upDown(updwnLevelsLowInput, edtLevelsLowInput, &LevelsDialogModel::LowInputUpDownChanged);
-    upDown(updwnLevelsGamma, nullptr, &LevelsDialogModel::GammaUpDownChanged);
-    upDown(updwnLevelsHighInput, edtLevelsHighInput, &LevelsDialogModel::HighInputUpDownChanged);
-    upDown(updwnLevelsLowOutput, edtLevelsLowOutput, &LevelsDialogModel::LowOutputUpDownChanged);
-    upDown(updwnLevelsHighOutput, edtLevelsHighOutput, &LevelsDialogModel::HighOutputUpDownChanged);
+    upDown(lowInputArrows_, lowInputField_, &LevelsDialogModel::LowInputUpDownChanged);
+    upDown(gammaArrows_, nullptr, &LevelsDialogModel::GammaUpDownChanged);
+    upDown(highInputArrows_, highInputField_, &LevelsDialogModel::HighInputUpDownChanged);
+    upDown(lowOutputArrows_, lowOutputField_, &LevelsDialogModel::LowOutputUpDownChanged);
+    upDown(highOutputArrows_, highOutputField_, &LevelsDialogModel::HighOutputUpDownChanged);
 
-    connect(cmbbxChannel, &QComboBox::currentIndexChanged, this, [this](int channel) {
+    connect(channelList_, &QComboBox::currentIndexChanged, this, [this](int channel) {
         if (channel >= 0 && model_.IsOpen()) Run([&] { model_.SelectChannel(channel); });
     });
-    connect(btnResetChannel, &QPushButton::clicked, this, [this]() { Run([&] { model_.ResetChannel(); }); });
-    connect(btnResetLevelsTool, &QPushButton::clicked, this, [this]() { Run([&] { model_.ResetAllChannels(); }); });
-    connect(btnAutoAdjustment, &QPushButton::clicked, this, [this]() { Run([&] { model_.AutoLevels(); }); });
-    connect(btbtnOK, &QPushButton::clicked, this, &LevelsDialog::accept);
-    connect(btbtnCancel, &QPushButton::clicked, this, &LevelsDialog::reject);
+    connect(resetChannelButton_, &QPushButton::clicked, this, &LevelsDialog::ResetChannel);
+    connect(resetAllButton_, &QPushButton::clicked, this, &LevelsDialog::ResetAllChannels);
+    connect(autoLevelsButton_, &QPushButton::clicked, this, &LevelsDialog::AutoLevels);
+    connect(okButton_, &QPushButton::clicked, this, &LevelsDialog::accept);
+    connect(cancelButton_, &QPushButton::clicked, this, &LevelsDialog::reject);
 
     model_.SetControlWriter([this](const LevelsControls& controls, int flags) { WriteControls(controls, flags); });
     model_.SetResultSink([this](const TBitmap32& result) { ShowResult(result); });
@@ -267,24 +272,77 @@ LevelsDialog::LevelsDialog(PhotoSession& session, QWidget* parent) : QDialog(par
 
 int LevelsDialog::Execute() { return exec(); }
 
+void LevelsDialog::AutoLevels() { Run([&] { model_.AutoLevels(); }); }
+
+void LevelsDialog::ResetAllChannels() { Run([&] { model_.ResetAllChannels(); }); }
+
+void LevelsDialog::ResetChannel() { Run([&] { model_.ResetChannel(); }); }
+
+void LevelsDialog::SelectChannel(int channel) { channelList_->setCurrentIndex(channel); }
+
 void LevelsDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;  // shown again after being minimised: still open
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-    FormShow();
+    Place();
+    StartLevels();
 }
 
-void LevelsDialog::FormShow() {
+void LevelsDialog::Place() {
+    const QSize size = sizeHint().expandedTo(minimumSize());
+    // Where the operator last put it, while that is still on a screen.
+    const IniFile ini(session_.Folder().ConfigFile());
+    if (ini.ValueExists(kPlaceSection, "Left") && ini.ValueExists(kPlaceSection, "Top")) {
+        const QPoint stored(ini.ReadInteger(kPlaceSection, "Left", 0), ini.ReadInteger(kPlaceSection, "Top", 0));
+        if (QGuiApplication::screenAt(stored + QPoint(size.width() / 2, 20))) {
+            move(stored);
+            placedAt_ = stored;
+            return;
+        }
+    }
+    QScreen* screen = besideView_ ? besideView_->screen() : QGuiApplication::primaryScreen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        placedAt_ = pos();
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    const ScreenRect area{available.left(), available.top(), available.width(), available.height()};
+    ScreenRect placed;
+    if (besideView_ && besideView_->isVisible()) {
+        const QRect view(besideView_->mapToGlobal(QPoint(0, 0)), besideView_->size());
+        placed = PlaceBesideView({view.left(), view.top(), view.width(), view.height()}, size.width(),
+                                 size.height(), area);
+    } else {
+        placed = {available.center().x() - size.width() / 2, available.center().y() - size.height() / 2, 0, 0};
+    }
+    move(placed.left, placed.top);
+    placedAt_ = QPoint(placed.left, placed.top);
+}
+
+void LevelsDialog::RememberPlace() {
+    if (pos() == placedAt_) return;  // where it was put: nothing the operator chose
+    // Where the dialog stands is a convenience: a Confyg.ini that cannot be written costs
+    // only that.
+    try {
+        IniFile ini(session_.Folder().ConfigFile());
+        ini.BeginUpdate();
+        ini.WriteInteger(kPlaceSection, "Left", pos().x());
+        ini.WriteInteger(kPlaceSection, "Top", pos().y());
+        ini.EndUpdate();
+    } catch (const std::exception&) {
+    }
+}
+
+void LevelsDialog::StartLevels() {
     opened_ = session_.Shown();
     applied_ = false;
-    imgHistogram->setGeometry(5, 4, pnlHistogram->width() - 10, pnlHistogram->height() - 8);
+    histogramView_->setGeometry(5, 4, histogramPanel_->width() - 10, histogramPanel_->height() - 8);
     {
-        const QSignalBlocker blocker(cmbbxChannel);
-        cmbbxChannel->setCurrentIndex(0);
+        const QSignalBlocker blocker(channelList_);
+        channelList_->setCurrentIndex(0);
     }
     model_.SetDecimalSeparator(SystemDecimalSeparator());
-    Run([&] { model_.Open(opened_, imgInputBar->width(), imgInputBar->height()); });
+    Run([&] { model_.Open(opened_, inputBarView_->width(), inputBarView_->height()); });
 }
 
 void LevelsDialog::WriteControls(const LevelsControls& controls, int flags) {
@@ -293,17 +351,17 @@ void LevelsDialog::WriteControls(const LevelsControls& controls, int flags) {
         upDown->SetPosition(value);
         edit->setText(QString::number(value));
     };
-    level(kRefreshLowInput, flags, updwnLevelsLowInput, edtLevelsLowInput, controls.lowInput);
-    level(kRefreshHighInput, flags, updwnLevelsHighInput, edtLevelsHighInput, controls.highInput);
-    level(kRefreshLowOutput, flags, updwnLevelsLowOutput, edtLevelsLowOutput, controls.lowOutput);
-    level(kRefreshHighOutput, flags, updwnLevelsHighOutput, edtLevelsHighOutput, controls.highOutput);
+    level(kRefreshLowInput, flags, lowInputArrows_, lowInputField_, controls.lowInput);
+    level(kRefreshHighInput, flags, highInputArrows_, highInputField_, controls.highInput);
+    level(kRefreshLowOutput, flags, lowOutputArrows_, lowOutputField_, controls.lowOutput);
+    level(kRefreshHighOutput, flags, highOutputArrows_, highOutputField_, controls.highOutput);
     if (flags & kRefreshGamma) {
-        updwnLevelsGamma->SetPosition(controls.gammaPosition);
-        edtLevelsGamma->setText(Q(controls.gammaText));
+        gammaArrows_->SetPosition(controls.gammaPosition);
+        gammaField_->setText(Q(controls.gammaText));
     }
-    if (flags & (kRefreshInputGradient | kRefreshInputMarkers)) imgInputBar->update();
-    if (flags & (kRefreshOutputGradient | kRefreshOutputMarkers)) imgOutputBar->update();
-    if (flags & kHistogramRendered) imgHistogram->update();
+    if (flags & (kRefreshInputGradient | kRefreshInputMarkers)) inputBarView_->update();
+    if (flags & (kRefreshOutputGradient | kRefreshOutputMarkers)) outputBarView_->update();
+    if (flags & kHistogramRendered) histogramView_->update();
 }
 
 void LevelsDialog::ShowResult(const TBitmap32& result) {
@@ -326,6 +384,10 @@ void LevelsDialog::Finish() {
 }
 
 void LevelsDialog::accept() {
+    // What the view shows now becomes part of the processing state: the levels last
+    // applied, after whatever the state already held.
+    if (applied_ && model_.IsOpen()) Run([&] { session_.ConfirmLevels(LevelsStep::FromLut(model_.Tool().Lut())); });
+    RememberPlace();
     Finish();
     QDialog::accept();
 }
@@ -335,6 +397,7 @@ void LevelsDialog::reject() {
     // WorkBitmap itself would drop those adjustments from the view while the sliders
     // still show them, and saving would write the photo without them.
     if (applied_) session_.ShowPreview(opened_);
+    RememberPlace();
     Finish();
     QDialog::reject();
 }

@@ -4,9 +4,10 @@
 // with their draggable markers, the read-only fields with their up-downs, and automatic
 // levels. The rules live in the core's LevelsDialogModel; this window forwards the mouse
 // and the controls to it, shows its bitmaps and values, and puts each applied result on
-// the main view through the session (WorkBitmap stays, so the next run of the
-// processing sliders replaces the levels).
+// the main view through the session; levels confirmed with "OK" become a step of the
+// session's processing state, applied with the sliders until undo-all or a new crop.
 #include <QDialog>
+#include <QPoint>
 #include <functional>
 
 #include "core/imaging/bitmap32.h"
@@ -88,32 +89,22 @@ public:
     // Opens the dialog modally over the session's shown picture.
     int Execute();
 
-    QComboBox* cmbbxChannel = nullptr;
-    QPushButton* btnResetChannel = nullptr;  // "Сбросить канал"
-    QFrame* pnlHistogram = nullptr;
-    LevelsPictureView* imgHistogram = nullptr;
-    LevelsPictureView* imgInputBar = nullptr;
-    QLineEdit* edtLevelsLowInput = nullptr;
-    StepArrows* updwnLevelsLowInput = nullptr;
-    QLineEdit* edtLevelsGamma = nullptr;
-    StepArrows* updwnLevelsGamma = nullptr;
-    QLineEdit* edtLevelsHighInput = nullptr;
-    StepArrows* updwnLevelsHighInput = nullptr;
-    LevelsPictureView* imgOutputBar = nullptr;
-    QLineEdit* edtLevelsLowOutput = nullptr;
-    StepArrows* updwnLevelsLowOutput = nullptr;
-    QLineEdit* edtLevelsHighOutput = nullptr;
-    StepArrows* updwnLevelsHighOutput = nullptr;
-    QPushButton* btbtnOK = nullptr;             // "OK"
-    QPushButton* btbtnCancel = nullptr;         // "Отмена"
-    QPushButton* btnResetLevelsTool = nullptr;  // "Сброс уровней"
-    QPushButton* btnAutoAdjustment = nullptr;   // "Авто уровни"
-    QCheckBox* chckbxPreview = nullptr;         // "Просмотр": the preview is always on
-
     // The rules and bitmaps behind the controls (open while the dialog is shown).
     const LevelsDialogModel& Model() const { return model_; }
 
-    // "OK": keeps the last applied result on the view.
+    // Opens beside `view` (the main view), not over the photo it changes, until the
+    // operator moves the dialog somewhere else: that place is kept in Confyg.ini.
+    void OpenBeside(QWidget* view) { besideView_ = view; }
+
+    // "Авто уровни", "Сброс уровней", "Сбросить канал" and the channel list (0 value,
+    // 1..3 red, green, blue), as their controls do it.
+    void AutoLevels();
+    void ResetAllChannels();
+    void ResetChannel();
+    void SelectChannel(int channel);
+
+    // "OK": the last applied levels become a step of the session's processing state,
+    // kept with the sliders from now on; the view keeps the last applied result.
     void accept() override;
     // "Отмена" (and closing the window): the view shows again what it showed when the
     // dialog opened, the processing sliders' result included.
@@ -123,7 +114,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormShow();
+    void Place();
+    void RememberPlace();
+    void StartLevels();
     void WriteControls(const LevelsControls& controls, int flags);
     void ShowResult(const TBitmap32& result);
     // Runs a model operation; a failure is shown to the operator instead of escaping
@@ -133,6 +126,30 @@ private:
 
     PhotoSession& session_;
     LevelsDialogModel model_;
+    QWidget* besideView_ = nullptr;
+    QPoint placedAt_;  // where the dialog put itself when shown
+
+    QComboBox* channelList_ = nullptr;
+    QPushButton* resetChannelButton_ = nullptr;  // "Сбросить канал"
+    QFrame* histogramPanel_ = nullptr;
+    LevelsPictureView* histogramView_ = nullptr;
+    LevelsPictureView* inputBarView_ = nullptr;
+    QLineEdit* lowInputField_ = nullptr;
+    StepArrows* lowInputArrows_ = nullptr;
+    QLineEdit* gammaField_ = nullptr;
+    StepArrows* gammaArrows_ = nullptr;
+    QLineEdit* highInputField_ = nullptr;
+    StepArrows* highInputArrows_ = nullptr;
+    LevelsPictureView* outputBarView_ = nullptr;
+    QLineEdit* lowOutputField_ = nullptr;
+    StepArrows* lowOutputArrows_ = nullptr;
+    QLineEdit* highOutputField_ = nullptr;
+    StepArrows* highOutputArrows_ = nullptr;
+    QPushButton* okButton_ = nullptr;          // "OK"
+    QPushButton* cancelButton_ = nullptr;      // "Отмена"
+    QPushButton* resetAllButton_ = nullptr;    // "Сброс уровней"
+    QPushButton* autoLevelsButton_ = nullptr;  // "Авто уровни"
+    QCheckBox* previewCheck_ = nullptr;        // "Просмотр": the preview is always on
     TBitmap32 opened_;  // the shown picture as the dialog found it
     bool applied_ = false;
 };

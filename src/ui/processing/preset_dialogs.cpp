@@ -35,29 +35,31 @@ SavePresetDialog::SavePresetDialog(QWidget* parent) : QDialog(parent) {
     text->setObjectName("Label1");
     auto* caption = new QLabel(Q("Название"), this);
     caption->setObjectName("Label2");
-    Presname = new QLineEdit(this);
-    Presname->setObjectName("Presname");
-    caption->setBuddy(Presname);
-    SaveButton = new QPushButton(Q("Сохранить"), this);
-    SaveButton->setObjectName("SaveButton");
-    SaveButton->setDefault(true);
-    CancelButton = new QPushButton(Q("Отменить"), this);
-    CancelButton->setObjectName("CancelButton");
-    connect(SaveButton, &QPushButton::clicked, this, &SavePresetDialog::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &SavePresetDialog::reject);
+    nameEdit_ = new QLineEdit(this);
+    nameEdit_->setObjectName("Presname");
+    caption->setBuddy(nameEdit_);
+    saveButton_ = new QPushButton(Q("Сохранить"), this);
+    saveButton_->setObjectName("SaveButton");
+    saveButton_->setDefault(true);
+    cancelButton_ = new QPushButton(Q("Отменить"), this);
+    cancelButton_->setObjectName("CancelButton");
+    connect(saveButton_, &QPushButton::clicked, this, &SavePresetDialog::accept);
+    connect(cancelButton_, &QPushButton::clicked, this, &SavePresetDialog::reject);
     layout->addWidget(text);
     layout->addSpacing(6);
     layout->addWidget(caption);
-    layout->addWidget(Presname);
+    layout->addWidget(nameEdit_);
     layout->addSpacing(6);
-    layout->addLayout(ButtonRow(SaveButton, CancelButton));
+    layout->addLayout(ButtonRow(saveButton_, cancelButton_));
     setMinimumWidth(360);
 }
 
-std::string SavePresetDialog::Name() const { return S(Presname->text()); }
+std::string SavePresetDialog::Name() const { return S(nameEdit_->text()); }
+
+void SavePresetDialog::SetName(const QString& name) { nameEdit_->setText(name); }
 
 void SavePresetDialog::accept() {
-    if (Presname->text().isEmpty()) {
+    if (nameEdit_->text().isEmpty()) {
         QMessageBox::information(this, windowTitle(), Q("Пожалуйста, введите название настройки."));
         return;
     }
@@ -75,30 +77,38 @@ LoadPresetDialog::LoadPresetDialog(ProgramFolder folder, QWidget* parent) : QDia
     setWindowTitle(Q("Загрузка настроек"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
-    PreList = new QListWidget(this);
-    PreList->setObjectName("PreList");
-    LoadButton = new QPushButton(Q("Загрузить"), this);
-    LoadButton->setObjectName("LoadButton");
-    LoadButton->setDefault(true);
-    CancelButton = new QPushButton(Q("Отменить"), this);
-    CancelButton->setObjectName("CancelButton");
-    connect(LoadButton, &QPushButton::clicked, this, &LoadPresetDialog::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &LoadPresetDialog::reject);
-    connect(PreList, &QListWidget::itemDoubleClicked, this, &LoadPresetDialog::accept);
-    layout->addWidget(PreList, 1);
-    layout->addLayout(ButtonRow(LoadButton, CancelButton));
+    presetList_ = new QListWidget(this);
+    presetList_->setObjectName("PreList");
+    loadButton_ = new QPushButton(Q("Загрузить"), this);
+    loadButton_->setObjectName("LoadButton");
+    loadButton_->setDefault(true);
+    cancelButton_ = new QPushButton(Q("Отменить"), this);
+    cancelButton_->setObjectName("CancelButton");
+    connect(loadButton_, &QPushButton::clicked, this, &LoadPresetDialog::accept);
+    connect(cancelButton_, &QPushButton::clicked, this, &LoadPresetDialog::reject);
+    connect(presetList_, &QListWidget::itemDoubleClicked, this, &LoadPresetDialog::accept);
+    layout->addWidget(presetList_, 1);
+    layout->addLayout(ButtonRow(loadButton_, cancelButton_));
     resize(320, 360);
 }
 
 void LoadPresetDialog::FillList() {
-    PreList->clear();
-    for (const std::string& name : ListPresetNames(folder_)) PreList->addItem(Q(name));
+    presetList_->clear();
+    for (const std::string& name : ListPresetNames(folder_)) presetList_->addItem(Q(name));
 }
 
 std::string LoadPresetDialog::SelectedName() const {
-    const QListWidgetItem* item = PreList->currentItem();
+    const QListWidgetItem* item = presetList_->currentItem();
     return item && item->isSelected() ? S(item->text()) : std::string();
 }
+
+QStringList LoadPresetDialog::Names() const {
+    QStringList names;
+    for (int i = 0; i < presetList_->count(); ++i) names << presetList_->item(i)->text();
+    return names;
+}
+
+void LoadPresetDialog::SelectRow(int row) { presetList_->setCurrentRow(row); }
 
 void LoadPresetDialog::showEvent(QShowEvent* event) {
     FillList();

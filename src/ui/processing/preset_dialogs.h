@@ -2,6 +2,7 @@
 // The two preset dialogs of the processing page: SavePresetDialog asks for a name, LoadPresetDialog
 // offers the presets of Docs/Presets. Both are made once and keep their state for the run.
 #include <QDialog>
+#include <QStringList>
 #include <string>
 
 #include "core/storage/program_dir.h"
@@ -17,14 +18,18 @@ class SavePresetDialog : public QDialog {
     Q_OBJECT
 public:
     explicit SavePresetDialog(QWidget* parent = nullptr);
-    QLineEdit* Presname = nullptr;
-    QPushButton* SaveButton = nullptr;    // "Сохранить"
-    QPushButton* CancelButton = nullptr;  // "Отменить"
+    // The name typed (kept from one opening to the next).
     std::string Name() const;
+    void SetName(const QString& name);
 
     // The close check: refuses OK without a name, or with a name that would leave the
     // presets folder.
     void accept() override;
+
+private:
+    QLineEdit* nameEdit_ = nullptr;
+    QPushButton* saveButton_ = nullptr;    // "Сохранить"
+    QPushButton* cancelButton_ = nullptr;  // "Отменить"
 };
 
 // "Загрузка настроек".
@@ -32,12 +37,13 @@ class LoadPresetDialog : public QDialog {
     Q_OBJECT
 public:
     explicit LoadPresetDialog(ProgramFolder folder, QWidget* parent = nullptr);
-    QListWidget* PreList = nullptr;
-    QPushButton* LoadButton = nullptr;    // "Загрузить"
-    QPushButton* CancelButton = nullptr;  // "Отменить"
     // The selected entry; empty when none.
     std::string SelectedName() const;
-    // Fills PreList from the folder (done each time the dialog is shown).
+    // The names listed, in the list's order.
+    QStringList Names() const;
+    // Selects the entry at `row` (-1: none).
+    void SelectRow(int row);
+    // Fills the list from the folder (done each time the dialog is shown).
     void FillList();
 
     // The close check: refuses OK while no entry is selected.
@@ -48,6 +54,9 @@ protected:
 
 private:
     ProgramFolder folder_;
+    QListWidget* presetList_ = nullptr;
+    QPushButton* loadButton_ = nullptr;    // "Загрузить"
+    QPushButton* cancelButton_ = nullptr;  // "Отменить"
 };
 
 }  // namespace lixora

@@ -8,10 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <new>
 
@@ -57,8 +59,19 @@ QPushButton* Button(const char* name, const char* caption, const char* hint, QWi
 ProcessingController::ProcessingController(PhotoSession& session, QObject* parent)
     : QObject(parent), session_(session) {
     BuildPage();
-    SavePres = new SavePresetDialog(page_);
-    LoadSetos = new LoadPresetDialog(session_.Folder(), page_);
+    savePresetDialog_ = new SavePresetDialog(page_);
+    loadPresetDialog_ = new LoadPresetDialog(session_.Folder(), page_);
+    dragFrameTimer_ = new QTimer(this);
+    dragFrameTimer_->setSingleShot(true);
+    dragFrameTimer_->setInterval(kDragFrameMs);
+    connect(dragFrameTimer_, &QTimer::timeout, this, &ProcessingController::OnDragFrame);
+    SetSettings(session_.Processing().settings);
+    panelOpenedWith_ = Settings();
+    // The session may outlive the page or go first (the main window's members go before
+    // its child objects): the listener checks that the page is still there.
+    session_.OnProcessingReset([page = QPointer<ProcessingController>(this)]() {
+        if (page) page->OnProcessingReset();
+    });
 }
 
 void ProcessingController::BuildPage() {
@@ -73,50 +86,47 @@ void ProcessingController::BuildPage() {
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(2, 4, 2, 4);
 
-    EditPanel = new QFrame(inner);
-    EditPanel->setObjectName("EditPanel");
-    EditPanel->setFrameShape(QFrame::StyledPanel);
-    auto* panel = new QVBoxLayout(EditPanel);
+    editPanel_ = new QFrame(inner);
+    editPanel_->setObjectName("EditPanel");
+    editPanel_->setFrameShape(QFrame::StyledPanel);
+    auto* panel = new QVBoxLayout(editPanel_);
     panel->setContentsMargins(2, 2, 2, 2);
     panel->setSpacing(2);
-    EditButa = Button("EditButa", kPanelClosed, "", EditPanel);
-    EditButa->setMinimumHeight(42);
-    contents_ = BuildPanelContents();
-    panel->addWidget(EditButa);
-    panel->addWidget(contents_, 1);
-    connect(EditButa, &QPushButton::clicked, this, &ProcessingController::EditButaClick);
+    panelTitleButton_ = Button("EditButa", kPanelClosed, "", editPanel_);
+    panelTitleButton_->setMinimumHeight(42);
+    panelContents_ = BuildPanelContents();
+    panel->addWidget(panelTitleButton_);
+    panel->addWidget(panelContents_, 1);
+    connect(panelTitleButton_, &QPushButton::clicked, this, &ProcessingController::ToggleEditPanel);
     SetPanel(kCancelledHeight, kPanelClosed);
 
-    sSpeedButton21 = Button("sSpeedButton21", "Основные параметры", "Яркость, контраст, резкость и т.п.", inner);
-    connect(sSpeedButton21, &QPushButton::clicked, this, &ProcessingController::EditButaClick);
-    sSpeedButton13 = Button("sSpeedButton13", " Ретушь фотографии", "Функции ретуши", inner);
-    sSpeedButton8 = Button("sSpeedButton8", "Замена фона на фото", "Замена фона", inner);
-    sSpeedButton20 = Button("sSpeedButton20", " Замена одежды", "Замена одежды на фотографии", inner);
-    sSpeedButton19 = Button("sSpeedButton19", " Настройка уровней", "Уровни", inner);
-    sSpeedButton23 = Button("sSpeedButton23", "Сравнение фото", "Сравнение фото", inner);
-    connect(sSpeedButton23, &QPushButton::clicked, this, &ProcessingController::compareRequested);
-    connect(sSpeedButton19, &QPushButton::clicked, this, &ProcessingController::levelsRequested);
-    for (QPushButton* editor : {sSpeedButton13, sSpeedButton8})
-        connect(editor, &QPushButton::clicked, this, [this, editor]() { sSpeedButton13Click(editor); });
-    connect(sSpeedButton20, &QPushButton::clicked, this, &ProcessingController::costumeEditorRequested);
-    sSpeedButton22 = Button("sSpeedButton22", " Отменить", "Отменить всё редактирование", inner);
-    connect(sSpeedButton22, &QPushButton::clicked, this, &ProcessingController::sSpeedButton22Click);
+    mainSettingsButton_ = Button("sSpeedButton21", "Основные параметры", "Яркость, контраст, резкость и т.п.", inner);
+    connect(mainSettingsButton_, &QPushButton::clicked, this, &ProcessingController::ToggleEditPanel);
+    retouchButton_ = Button("sSpeedButton13", " Ретушь фотографии", "Функции ретуши", inner);
+    backgroundButton_ = Button("sSpeedButton8", "Замена фона на фото", "Замена фона", inner);
+    costumeButton_ = Button("sSpeedButton20", " Замена одежды", "Замена одежды на фотографии", inner);
+    levelsButton_ = Button("sSpeedButton19", " Настройка уровней", "Уровни", inner);
+    compareButton_ = Button("sSpeedButton23", "Сравнение фото", "Сравнение фото", inner);
+    connect(compareButton_, &QPushButton::clicked, this, &ProcessingController::compareRequested);
+    connect(levelsButton_, &QPushButton::clicked, this, &ProcessingController::levelsRequested);
+    connect(retouchButton_, &QPushButton::clicked, this, [this]() { emit retouchRequested(RetouchBrush::Blur); });
+    connect(backgroundButton_, &QPushButton::clicked, this, [this]() { emit retouchRequested(RetouchBrush::Paint); });
+    connect(costumeButton_, &QPushButton::clicked, this, &ProcessingController::costumeEditorRequested);
+    undoAllButton_ = Button("sSpeedButton22", " Отменить", "Отменить всё редактирование", inner);
+    connect(undoAllButton_, &QPushButton::clicked, this, &ProcessingController::UndoAllEdits);
 
-    column->addWidget(EditPanel);
-    column->addWidget(sSpeedButton21);
-    column->addWidget(sSpeedButton13);
-    column->addWidget(sSpeedButton8);
-    column->addWidget(sSpeedButton20);
-    column->addWidget(sSpeedButton19);
-    column->addWidget(sSpeedButton23);
+    column->addWidget(editPanel_);
+    for (QPushButton* button :
+         {mainSettingsButton_, retouchButton_, backgroundButton_, costumeButton_, levelsButton_, compareButton_})
+        column->addWidget(button);
     column->addSpacing(8);
-    column->addWidget(sSpeedButton22);
+    column->addWidget(undoAllButton_);
     column->addStretch(1);
     scroll->setWidget(inner);
 }
 
 QWidget* ProcessingController::BuildPanelContents() {
-    auto* contents = new QWidget(EditPanel);
+    auto* contents = new QWidget(editPanel_);
     contents->setObjectName("EditContents");
     auto* grid = new QVBoxLayout(contents);
     grid->setContentsMargins(6, 2, 6, 2);
@@ -128,101 +138,136 @@ QWidget* ProcessingController::BuildPanelContents() {
         gauge->SetProgress(AdjustmentSettings::kNeutral);
         // No text on the bar; the setting (position − 50) beside the pointer while pressed.
         gauge->SetPressedTip([](int position) { return QString::number(position - AdjustmentSettings::kNeutral); });
-        connect(gauge, &Gauge::released, this, &ProcessingController::gHAMouseUp);
+        connect(gauge, &Gauge::moved, this, &ProcessingController::OnSliderMoved);
+        connect(gauge, &Gauge::released, this, &ProcessingController::OnSliderReleased);
         return gauge;
     };
+    auto valueLabel = [&](const char* name) {
+        auto* label = new QLabel(QStringLiteral("0"), contents);
+        label->setObjectName(name);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("-50")) + 4);
+        return label;
+    };
     grid->addWidget(Heading("Основные настройки", contents));
-    MyBrig = slider("MyBrig");
-    MyCont = slider("MyCont");
-    MySat = slider("MySat");
-    const std::pair<const char*, Gauge*> tone[] = {{"Яркость", MyBrig}, {"Контраст", MyCont}, {"Насыщенность", MySat}};
-    for (auto [caption, gauge] : tone) {
-        grid->addWidget(new QLabel(Q(caption), contents));
+    brightnessSlider_ = slider("MyBrig");
+    contrastSlider_ = slider("MyCont");
+    saturationSlider_ = slider("MySat");
+    sliderValueLabels_[0] = valueLabel("brightnessValue");
+    sliderValueLabels_[1] = valueLabel("contrastValue");
+    sliderValueLabels_[2] = valueLabel("saturationValue");
+    const std::tuple<const char*, Gauge*, QLabel*> tone[] = {{"Яркость", brightnessSlider_, sliderValueLabels_[0]},
+                                                            {"Контраст", contrastSlider_, sliderValueLabels_[1]},
+                                                            {"Насыщенность", saturationSlider_, sliderValueLabels_[2]}};
+    for (auto [caption, gauge, value] : tone) {
+        auto* nameRow = new QHBoxLayout();
+        nameRow->addWidget(new QLabel(Q(caption), contents));
+        nameRow->addStretch(1);
+        nameRow->addWidget(value);
+        grid->addLayout(nameRow);
         grid->addWidget(gauge);
     }
 
     grid->addSpacing(4);
     grid->addWidget(Heading("Коррекция цветов", contents));
-    MyRed = slider("MyRed");
-    MyGreen = slider("MyGreen");
-    MyBlue = slider("MyBlue");
-    const std::tuple<const char*, Gauge*, const char*> colours[] = {
-        {"aqua", MyRed, "red"}, {"fuchsia", MyGreen, "lime"}, {"yellow", MyBlue, "blue"}};
-    for (auto [left, gauge, right] : colours) {
+    redSlider_ = slider("MyRed");
+    greenSlider_ = slider("MyGreen");
+    blueSlider_ = slider("MyBlue");
+    sliderValueLabels_[3] = valueLabel("redValue");
+    sliderValueLabels_[4] = valueLabel("greenValue");
+    sliderValueLabels_[5] = valueLabel("blueValue");
+    const std::tuple<const char*, Gauge*, const char*, QLabel*> colours[] = {
+        {"aqua", redSlider_, "red", sliderValueLabels_[3]},
+        {"fuchsia", greenSlider_, "lime", sliderValueLabels_[4]},
+        {"yellow", blueSlider_, "blue", sliderValueLabels_[5]}};
+    for (auto [left, gauge, right, value] : colours) {
         auto* row = new QHBoxLayout();
         row->setSpacing(4);
         row->addWidget(Swatch(left, contents));
         row->addWidget(gauge, 1);
         row->addWidget(Swatch(right, contents));
+        row->addWidget(value);
         grid->addLayout(row);
     }
 
     grid->addSpacing(4);
     grid->addWidget(Heading("Дополнительно", contents));
     grid->addWidget(new QLabel(Q("Резкость"), contents));
-    SharpBox = new QComboBox(contents);
-    SharpBox->setObjectName("SharpBox");
+    sharpnessList_ = new QComboBox(contents);
+    sharpnessList_->setObjectName("SharpBox");
     for (const char* item : {"Без изменений", "Небольшая резкость", "Средняя резкость", "Высокая резкость"})
-        SharpBox->addItem(Q(item));
-    grid->addWidget(SharpBox);
+        sharpnessList_->addItem(Q(item));
+    grid->addWidget(sharpnessList_);
     grid->addWidget(new QLabel(Q("Улучшение"), contents));
-    BestRes = new QComboBox(contents);
-    BestRes->setObjectName("BestRes");
-    for (const char* item : {"Без изменений", "Авто контраст", "Авто уровни"}) BestRes->addItem(Q(item));
-    grid->addWidget(BestRes);
-    SharpBox->setCurrentIndex(0);
-    BestRes->setCurrentIndex(0);
-    connect(SharpBox, &QComboBox::currentIndexChanged, this, &ProcessingController::SharpBoxChange);
-    connect(BestRes, &QComboBox::currentIndexChanged, this, &ProcessingController::SharpBoxChange);
+    correctionList_ = new QComboBox(contents);
+    correctionList_->setObjectName("BestRes");
+    for (const char* item : {"Без изменений", "Авто контраст", "Авто уровни"}) correctionList_->addItem(Q(item));
+    grid->addWidget(correctionList_);
+    sharpnessList_->setCurrentIndex(0);
+    correctionList_->setCurrentIndex(0);
+    connect(sharpnessList_, &QComboBox::currentIndexChanged, this, &ProcessingController::OnListChanged);
+    connect(correctionList_, &QComboBox::currentIndexChanged, this, &ProcessingController::OnListChanged);
 
     grid->addStretch(1);
     auto* buttons = new QHBoxLayout();
-    sSpeedButton11 = Button("sSpeedButton11", "", "Сохранить настройки", contents);
-    sSpeedButton11->setIcon(contents->style()->standardIcon(QStyle::SP_DialogSaveButton));
-    sSpeedButton7 = Button("sSpeedButton7", "", "Загрузить настройки", contents);
-    sSpeedButton7->setIcon(contents->style()->standardIcon(QStyle::SP_DialogOpenButton));
-    sSpeedButton15 = Button("sSpeedButton15", "ОК", "Применить настройки", contents);
-    sSpeedButton12 = Button("sSpeedButton12", "Отмена", "Отменить настройки", contents);
-    buttons->addWidget(sSpeedButton11);
-    buttons->addWidget(sSpeedButton7);
+    savePresetButton_ = Button("sSpeedButton11", "", "Сохранить настройки", contents);
+    savePresetButton_->setIcon(contents->style()->standardIcon(QStyle::SP_DialogSaveButton));
+    loadPresetButton_ = Button("sSpeedButton7", "", "Загрузить настройки", contents);
+    loadPresetButton_->setIcon(contents->style()->standardIcon(QStyle::SP_DialogOpenButton));
+    panelOkButton_ = Button("sSpeedButton15", "ОК", "Применить настройки", contents);
+    panelCancelButton_ = Button("sSpeedButton12", "Отмена", "Отменить настройки", contents);
+    buttons->addWidget(savePresetButton_);
+    buttons->addWidget(loadPresetButton_);
     buttons->addStretch(1);
-    buttons->addWidget(sSpeedButton15);
-    buttons->addWidget(sSpeedButton12);
+    buttons->addWidget(panelOkButton_);
+    buttons->addWidget(panelCancelButton_);
     grid->addLayout(buttons);
-    connect(sSpeedButton11, &QPushButton::clicked, this, &ProcessingController::sSpeedButton11Click);
-    connect(sSpeedButton7, &QPushButton::clicked, this, &ProcessingController::sSpeedButton7Click);
-    connect(sSpeedButton15, &QPushButton::clicked, this, &ProcessingController::sSpeedButton15Click);
-    connect(sSpeedButton12, &QPushButton::clicked, this, &ProcessingController::sSpeedButton12Click);
+    connect(savePresetButton_, &QPushButton::clicked, this, &ProcessingController::SavePreset);
+    connect(loadPresetButton_, &QPushButton::clicked, this, &ProcessingController::LoadPreset);
+    connect(panelOkButton_, &QPushButton::clicked, this, &ProcessingController::ConfirmPanel);
+    connect(panelCancelButton_, &QPushButton::clicked, this, &ProcessingController::CancelPanel);
     return contents;
+}
+
+std::array<Gauge*, 6> ProcessingController::Sliders() const {
+    return {brightnessSlider_, contrastSlider_, saturationSlider_, redSlider_, greenSlider_, blueSlider_};
 }
 
 AdjustmentSettings ProcessingController::Settings() const {
     AdjustmentSettings s;
-    s.brig = MyBrig->Progress();
-    s.cont = MyCont->Progress();
-    s.sat = MySat->Progress();
-    s.red = MyRed->Progress();
-    s.green = MyGreen->Progress();
-    s.blue = MyBlue->Progress();
-    s.sharp = SharpBox->currentIndex();
-    s.best = BestRes->currentIndex();
+    s.brig = brightnessSlider_->Progress();
+    s.cont = contrastSlider_->Progress();
+    s.sat = saturationSlider_->Progress();
+    s.red = redSlider_->Progress();
+    s.green = greenSlider_->Progress();
+    s.blue = blueSlider_->Progress();
+    s.sharp = sharpnessList_->currentIndex();
+    s.best = correctionList_->currentIndex();
     return s;
 }
 
 void ProcessingController::SetSettings(const AdjustmentSettings& s) {
-    MyBrig->SetProgress(s.brig);
-    MyCont->SetProgress(s.cont);
-    MySat->SetProgress(s.sat);
-    MyRed->SetProgress(s.red);
-    MyGreen->SetProgress(s.green);
-    MyBlue->SetProgress(s.blue);
-    const QSignalBlocker sharpQuiet(SharpBox), bestQuiet(BestRes);
+    brightnessSlider_->SetProgress(s.brig);
+    contrastSlider_->SetProgress(s.cont);
+    saturationSlider_->SetProgress(s.sat);
+    redSlider_->SetProgress(s.red);
+    greenSlider_->SetProgress(s.green);
+    blueSlider_->SetProgress(s.blue);
+    const QSignalBlocker sharpQuiet(sharpnessList_), bestQuiet(correctionList_);
     // An index outside the list leaves it with no entry selected.
-    SharpBox->setCurrentIndex(s.sharp >= 0 && s.sharp < SharpBox->count() ? s.sharp : -1);
-    BestRes->setCurrentIndex(s.best >= 0 && s.best < BestRes->count() ? s.best : -1);
+    sharpnessList_->setCurrentIndex(s.sharp >= 0 && s.sharp < sharpnessList_->count() ? s.sharp : -1);
+    correctionList_->setCurrentIndex(s.best >= 0 && s.best < correctionList_->count() ? s.best : -1);
+    ShowSliderValues();
+}
+
+void ProcessingController::ShowSliderValues() {
+    const std::array<Gauge*, 6> sliders = Sliders();
+    for (size_t i = 0; i < sliders.size(); ++i)
+        sliderValueLabels_[i]->setText(QString::number(sliders[i]->Progress() - AdjustmentSettings::kNeutral));
 }
 
 void ProcessingController::ApplyAdjustments() {
+    dragFrameTimer_->stop();
     try {
         session_.ApplyAdjustments(Settings());
     } catch (const Error& e) {
@@ -236,54 +281,95 @@ void ProcessingController::ApplyAdjustments() {
     emit adjusted();
 }
 
-void ProcessingController::gHAMouseUp() { ApplyAdjustments(); }
+void ProcessingController::OnSliderMoved() {
+    ShowSliderValues();
+    // The picture follows the drag, once a frame with the latest positions.
+    if (!dragFrameTimer_->isActive()) dragFrameTimer_->start();
+}
 
-void ProcessingController::SharpBoxChange() { ApplyAdjustments(); }
+void ProcessingController::OnDragFrame() {
+    try {
+        session_.PreviewAdjustments(Settings());
+    } catch (const std::exception&) {
+        return;  // the release recomputes and reports
+    }
+    emit adjusted();
+}
+
+void ProcessingController::OnSliderReleased() { ApplyAdjustments(); }
+
+void ProcessingController::OnListChanged() { ApplyAdjustments(); }
+
+void ProcessingController::OnProcessingReset() {
+    // The session's state changed under the controls (a picture that already holds the
+    // adjustments was taken): they show it, and "Отмена" cannot bring the old positions
+    // back onto that picture.
+    dragFrameTimer_->stop();
+    SetSettings(session_.Processing().settings);
+    panelOpenedWith_ = Settings();
+}
 
 void ProcessingController::SetPanel(int height, const char* caption) {
-    contents_->setVisible(height >= kExpandedHeight);
-    EditPanel->setFixedHeight(height);
-    EditButa->setText(Q(caption));
+    panelContents_->setVisible(height >= kExpandedHeight);
+    editPanel_->setFixedHeight(height);
+    panelTitleButton_->setText(Q(caption));
 }
 
-void ProcessingController::EditButaClick() {
-    if (EditPanel->maximumHeight() < kExpandedHeight)  // the panel keeps a fixed height
-        SetPanel(kExpandedHeight, kPanelOpen);
-    else
+bool ProcessingController::EditPanelOpen() const { return editPanel_->maximumHeight() >= kExpandedHeight; }
+
+int ProcessingController::EditPanelHeight() const { return editPanel_->maximumHeight(); }
+
+QString ProcessingController::EditPanelCaption() const { return panelTitleButton_->text(); }
+
+void ProcessingController::ToggleEditPanel() {
+    if (EditPanelOpen()) {
         SetPanel(kCollapsedHeight, kPanelClosed);
+        return;
+    }
+    panelOpenedWith_ = Settings();
+    SetPanel(kExpandedHeight, kPanelOpen);
 }
 
-void ProcessingController::sSpeedButton15Click() { SetPanel(kCollapsedHeight, kPanelClosed); }
+void ProcessingController::ConfirmPanel() { SetPanel(kCollapsedHeight, kPanelClosed); }
 
-void ProcessingController::sSpeedButton12Click() {
-    SetSettings({});
+void ProcessingController::CancelPanel() {
+    SetSettings(panelOpenedWith_);
     ApplyAdjustments();
     SetPanel(kCancelledHeight, kPanelClosed);
 }
 
-void ProcessingController::sSpeedButton22Click() {
-    SetSettings({});
-    // The untouched crop replaces every editor result (when it was made for this photo).
-    session_.RestoreCropBackup();
-    ApplyAdjustments();
+void ProcessingController::UndoAllEdits() {
+    dragFrameTimer_->stop();
+    try {
+        // The untouched crop replaces every editor result (when it was made for this photo).
+        session_.UndoAllEdits();
+    } catch (const Error& e) {
+        QMessageBox::warning(page_->window(), Q("Ликсора"), Q(e.what()));
+        return;
+    } catch (const std::bad_alloc&) {
+        QMessageBox::warning(page_->window(), Q("Ликсора"), Q("Недостаточно памяти для обработки фото."));
+        return;
+    }
+    SetSettings(session_.Processing().settings);
+    panelOpenedWith_ = Settings();
+    ++runs_;
+    emit adjusted();
 }
 
-void ProcessingController::sSpeedButton11Click() {
-    if (SavePres->exec() != QDialog::Accepted) return;
+void ProcessingController::SavePreset() {
+    if (savePresetDialog_->exec() != QDialog::Accepted) return;
     try {
-        SavePresetFile(session_.Folder(), SavePres->Name(), Settings());
+        SavePresetFile(session_.Folder(), savePresetDialog_->Name(), Settings());
     } catch (const Error& e) {
         QMessageBox::critical(page_->window(), Q("Ликсора"), Q(e.what()));
+        return;
     }
+    emit presetSaved(Q(savePresetDialog_->Name()));
 }
 
-void ProcessingController::sSpeedButton7Click() {
-    if (LoadSetos->exec() != QDialog::Accepted) return;
-    LoadPresetFile(LoadSetos->SelectedName());
-}
-
-void ProcessingController::sSpeedButton13Click(QObject* sender) {
-    emit retouchRequested(sender == sSpeedButton8 ? RetouchBrush::Paint : RetouchBrush::Blur);
+void ProcessingController::LoadPreset() {
+    if (loadPresetDialog_->exec() != QDialog::Accepted) return;
+    LoadPresetFile(loadPresetDialog_->SelectedName());
 }
 
 void ProcessingController::LoadPresetFile(const std::string& name) {

@@ -59,13 +59,13 @@ CalibrationWindow::CalibrationWindow(PhotoSession& session, QPrinter* printer, Q
         untouched_ = ReadImage(path);
     } catch (const Error& e) {
         untouched_ = TBitmap32();
-        MissingPhoto->setText(Q(std::string("Нет тестовой фотографии. ") + e.what()));
+        missingPhotoLabel_->setText(Q(std::string("Нет тестовой фотографии. ") + e.what()));
     } catch (const std::bad_alloc&) {
         untouched_ = TBitmap32();
-        MissingPhoto->setText(Q("Нет тестовой фотографии: недостаточно памяти. " + path));
+        missingPhotoLabel_->setText(Q("Нет тестовой фотографии: недостаточно памяти. " + path));
     }
-    MissingPhoto->setVisible(untouched_.Empty());
-    sButton1->setEnabled(!untouched_.Empty());
+    missingPhotoLabel_->setVisible(untouched_.Empty());
+    printButton_->setEnabled(!untouched_.Empty());
     ShowTestPhoto(false);
 }
 
@@ -74,18 +74,18 @@ void CalibrationWindow::BuildWindow() {
     row->setSizeConstraint(QLayout::SetFixedSize);  // a fixed dialog border
 
     auto* left = new QVBoxLayout();
-    TestPhoto = new LayeredView(this);
-    TestPhoto->setObjectName("TestPhoto");
-    TestPhoto->setFixedSize(kViewWidth, kViewHeight);
-    TestPhoto->SetBackground(0xFFFFFFFFu);
-    TestPhoto->SetResampler(Resampler::Draft);
-    left->addWidget(TestPhoto);
-    MissingPhoto = new QLabel(this);
-    MissingPhoto->setObjectName("MissingPhoto");
-    MissingPhoto->setWordWrap(true);
-    MissingPhoto->setMaximumWidth(kViewWidth);
-    MissingPhoto->hide();
-    left->addWidget(MissingPhoto);
+    testPhotoView_ = new LayeredView(this);
+    testPhotoView_->setObjectName("TestPhoto");
+    testPhotoView_->setFixedSize(kViewWidth, kViewHeight);
+    testPhotoView_->SetBackground(0xFFFFFFFFu);
+    testPhotoView_->SetResampler(Resampler::Draft);
+    left->addWidget(testPhotoView_);
+    missingPhotoLabel_ = new QLabel(this);
+    missingPhotoLabel_->setObjectName("MissingPhoto");
+    missingPhotoLabel_->setWordWrap(true);
+    missingPhotoLabel_->setMaximumWidth(kViewWidth);
+    missingPhotoLabel_->hide();
+    left->addWidget(missingPhotoLabel_);
     left->addStretch(1);
     row->addLayout(left);
 
@@ -99,10 +99,10 @@ void CalibrationWindow::BuildWindow() {
     right->addWidget(label1);
     right->addWidget(label2);
     right->addSpacing(8);
-    IsCalibr = new QCheckBox(Q("Использовать калибровку монитора"), this);
-    IsCalibr->setObjectName("IsCalibr");
-    connect(IsCalibr, &QCheckBox::clicked, this, &CalibrationWindow::IsCalibrClick);
-    right->addWidget(IsCalibr);
+    calibrationSwitch_ = new QCheckBox(Q("Использовать калибровку монитора"), this);
+    calibrationSwitch_->setObjectName("IsCalibr");
+    connect(calibrationSwitch_, &QCheckBox::clicked, this, &CalibrationWindow::OnSwitchClicked);
+    right->addWidget(calibrationSwitch_);
     right->addSpacing(8);
 
     auto slider = [&](const char* name) {
@@ -110,96 +110,114 @@ void CalibrationWindow::BuildWindow() {
         gauge->setObjectName(name);
         gauge->SetProgress(Calibration::kNeutral);
         gauge->setMinimumWidth(220);
-        connect(gauge, &Gauge::moved, this, &CalibrationWindow::MyBrigMouseMove);
-        connect(gauge, &Gauge::released, this, &CalibrationWindow::MyBrigMouseUp);
+        connect(gauge, &Gauge::moved, this, &CalibrationWindow::OnSliderMoved);
+        connect(gauge, &Gauge::released, this, &CalibrationWindow::OnSliderReleased);
         return gauge;
     };
-    MyBrig = slider("MyBrig");
-    MyCont = slider("MyCont");
-    MyGam = slider("MyGam");
-    MyGam->SetMinimum(Calibration::kGammaMin);
-    MyRed = slider("MyRed");
-    MyGreen = slider("MyGreen");
-    MyBlue = slider("MyBlue");
-    for (size_t i = 0; i < sEdit.size(); ++i) {
-        sEdit[i] = new QLineEdit(Q("0"), this);
-        sEdit[i]->setObjectName(QString("sEdit%1").arg(i + 1));
-        sEdit[i]->setReadOnly(true);
-        sEdit[i]->setFixedWidth(44);
-        sEdit[i]->setAlignment(Qt::AlignRight);
+    brightnessSlider_ = slider("MyBrig");
+    contrastSlider_ = slider("MyCont");
+    gammaSlider_ = slider("MyGam");
+    gammaSlider_->SetMinimum(Calibration::kGammaMin);
+    redSlider_ = slider("MyRed");
+    greenSlider_ = slider("MyGreen");
+    blueSlider_ = slider("MyBlue");
+    for (size_t i = 0; i < valueFields_.size(); ++i) {
+        valueFields_[i] = new QLineEdit(Q("0"), this);
+        valueFields_[i]->setObjectName(QString("sEdit%1").arg(i + 1));
+        valueFields_[i]->setReadOnly(true);
+        valueFields_[i]->setFixedWidth(44);
+        valueFields_[i]->setAlignment(Qt::AlignRight);
     }
 
     auto* grid = new QGridLayout();
     grid->setHorizontalSpacing(6);
     int line = 0;
     grid->addWidget(Heading("Основные настройки", this), line++, 0, 1, 4);
-    const std::pair<const char*, Gauge*> tone[] = {{"Яркость", MyBrig}, {"Контраст", MyCont}, {"Гамма", MyGam}};
+    const std::pair<const char*, Gauge*> tone[] = {{"Яркость", brightnessSlider_}, {"Контраст", contrastSlider_}, {"Гамма", gammaSlider_}};
     for (size_t i = 0; i < 3; ++i) {
         grid->addWidget(new QLabel(Q(tone[i].first), this), line++, 0, 1, 4);
         grid->addWidget(tone[i].second, line, 0, 1, 3);
-        grid->addWidget(sEdit[i], line++, 3);
+        grid->addWidget(valueFields_[i], line++, 3);
     }
     grid->setRowMinimumHeight(line++, 6);
     grid->addWidget(Heading("Коррекция цветов", this), line++, 0, 1, 4);
     const std::tuple<const char*, Gauge*, const char*> colours[] = {
-        {"aqua", MyRed, "red"}, {"fuchsia", MyGreen, "lime"}, {"yellow", MyBlue, "blue"}};
+        {"aqua", redSlider_, "red"}, {"fuchsia", greenSlider_, "lime"}, {"yellow", blueSlider_, "blue"}};
     for (size_t i = 0; i < 3; ++i) {
         const auto& [leftColour, gauge, rightColour] = colours[i];
         grid->addWidget(Swatch(leftColour, this), line, 0);
         grid->addWidget(gauge, line, 1);
         grid->addWidget(Swatch(rightColour, this), line, 2);
-        grid->addWidget(sEdit[3 + i], line++, 3);
+        grid->addWidget(valueFields_[3 + i], line++, 3);
     }
     grid->setColumnStretch(1, 1);
     right->addLayout(grid);
     right->addStretch(1);
 
-    sButton1 = new QPushButton(Q("Печать тестовой фотографии"), this);
-    sButton1->setObjectName("sButton1");
-    sButton1->setMinimumHeight(34);
-    sButton2 = new QPushButton(Q("Сброс настроек"), this);
-    sButton2->setObjectName("sButton2");
-    sButton3 = new QPushButton(Q("Применить"), this);
-    sButton3->setObjectName("sButton3");
-    for (QPushButton* b : {sButton1, sButton2, sButton3}) b->setAutoDefault(false);
-    connect(sButton1, &QPushButton::clicked, this, &CalibrationWindow::sButton1Click);
-    connect(sButton2, &QPushButton::clicked, this, &CalibrationWindow::sButton2Click);
-    connect(sButton3, &QPushButton::clicked, this, &CalibrationWindow::sButton3Click);
-    right->addWidget(sButton1);
+    printButton_ = new QPushButton(Q("Печать тестовой фотографии"), this);
+    printButton_->setObjectName("sButton1");
+    printButton_->setMinimumHeight(34);
+    resetButton_ = new QPushButton(Q("Сброс настроек"), this);
+    resetButton_->setObjectName("sButton2");
+    applyButton_ = new QPushButton(Q("Применить"), this);
+    applyButton_->setObjectName("sButton3");
+    for (QPushButton* b : {printButton_, resetButton_, applyButton_}) b->setAutoDefault(false);
+    connect(printButton_, &QPushButton::clicked, this, &CalibrationWindow::PrintTestPhoto);
+    connect(resetButton_, &QPushButton::clicked, this, &CalibrationWindow::ResetSliders);
+    connect(applyButton_, &QPushButton::clicked, this, &QDialog::reject);
+    right->addWidget(printButton_);
     auto* buttons = new QHBoxLayout();
-    buttons->addWidget(sButton2);
+    buttons->addWidget(resetButton_);
     buttons->addStretch(1);
-    buttons->addWidget(sButton3);
+    buttons->addWidget(applyButton_);
     right->addLayout(buttons);
     row->addLayout(right);
 }
 
 Calibration CalibrationWindow::Current() const {
     Calibration c;
-    c.on = IsCalibr->isChecked();
-    c.brightness = MyBrig->Progress();
-    c.contrast = MyCont->Progress();
-    c.gamma = MyGam->Progress();
-    c.red = MyRed->Progress();
-    c.green = MyGreen->Progress();
-    c.blue = MyBlue->Progress();
+    c.on = calibrationSwitch_->isChecked();
+    c.brightness = brightnessSlider_->Progress();
+    c.contrast = contrastSlider_->Progress();
+    c.gamma = gammaSlider_->Progress();
+    c.red = redSlider_->Progress();
+    c.green = greenSlider_->Progress();
+    c.blue = blueSlider_->Progress();
     return c;
 }
 
 void CalibrationWindow::ShowCalibration(const Calibration& c) {
-    IsCalibr->setChecked(c.on);
-    MyBrig->SetProgress(c.brightness);
-    MyCont->SetProgress(c.contrast);
-    MyGam->SetProgress(c.gamma);
-    MyRed->SetProgress(c.red);
-    MyGreen->SetProgress(c.green);
-    MyBlue->SetProgress(c.blue);
+    calibrationSwitch_->setChecked(c.on);
+    brightnessSlider_->SetProgress(c.brightness);
+    contrastSlider_->SetProgress(c.contrast);
+    gammaSlider_->SetProgress(c.gamma);
+    redSlider_->SetProgress(c.red);
+    greenSlider_->SetProgress(c.green);
+    blueSlider_->SetProgress(c.blue);
+}
+
+const TBitmap32& CalibrationWindow::ShownTestPhoto() const { return testPhotoView_->Bitmap(); }
+
+double CalibrationWindow::TestPhotoScale() const { return testPhotoView_->Scale(); }
+
+QPointF CalibrationWindow::TestPhotoOffset() const { return testPhotoView_->Offset(); }
+
+TBitmap32 CalibrationWindow::TestPhotoView() const { return testPhotoView_->Compose(); }
+
+QString CalibrationWindow::MissingPhotoMessage() const {
+    return untouched_.Empty() ? missingPhotoLabel_->text() : QString();
+}
+
+std::array<QString, 6> CalibrationWindow::FieldTexts() const {
+    std::array<QString, 6> texts;
+    for (size_t i = 0; i < texts.size(); ++i) texts[i] = valueFields_[i]->text();
+    return texts;
 }
 
 void CalibrationWindow::RefreshFields() {
-    const Gauge* gauges[6] = {MyBrig, MyCont, MyGam, MyRed, MyGreen, MyBlue};
-    for (size_t i = 0; i < sEdit.size(); ++i)
-        sEdit[i]->setText(QString::number(gauges[i]->Progress() - Calibration::kNeutral));
+    const Gauge* gauges[6] = {brightnessSlider_, contrastSlider_, gammaSlider_, redSlider_, greenSlider_, blueSlider_};
+    for (size_t i = 0; i < valueFields_.size(); ++i)
+        valueFields_[i]->setText(QString::number(gauges[i]->Progress() - Calibration::kNeutral));
 }
 
 void CalibrationWindow::Publish() { session_.SetCalibration(Current()); }
@@ -207,49 +225,49 @@ void CalibrationWindow::Publish() { session_.SetCalibration(Current()); }
 void CalibrationWindow::ShowTestPhoto(bool calibrate) {
     TBitmap32 shown = untouched_;
     if (calibrate && !shown.Empty()) ApplyCalibration(shown, Current());
-    TestPhoto->SetBitmap(shown);
+    testPhotoView_->SetBitmap(shown);
     FitTestPhoto();
 }
 
 void CalibrationWindow::FitTestPhoto() {
     // Fitted into the view and centred on white; a small photo keeps its own size.
-    const TBitmap32& photo = TestPhoto->Bitmap();
+    const TBitmap32& photo = testPhotoView_->Bitmap();
     if (photo.Empty()) return;
     const double scale = std::min({1.0, double(kViewWidth) / photo.Width(), double(kViewHeight) / photo.Height()});
-    TestPhoto->SetScale(scale);
-    TestPhoto->SetOffset({std::floor((kViewWidth - photo.Width() * scale) / 2),
-                          std::floor((kViewHeight - photo.Height() * scale) / 2)});
+    testPhotoView_->SetScale(scale);
+    testPhotoView_->SetOffset({std::floor((kViewWidth - photo.Width() * scale) / 2),
+                               std::floor((kViewHeight - photo.Height() * scale) / 2)});
 }
 
 void CalibrationWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormActivate();
+    ShowSessionCalibration();
 }
 
-void CalibrationWindow::FormActivate() {
-    sButton1->setFocus();
+void CalibrationWindow::ShowSessionCalibration() {
+    printButton_->setFocus();
     ShowCalibration(session_.MonitorCalibration());
     RefreshFields();
-    ShowTestPhoto(IsCalibr->isChecked());
+    ShowTestPhoto(calibrationSwitch_->isChecked());
 }
 
-void CalibrationWindow::MyBrigMouseMove() {
+void CalibrationWindow::OnSliderMoved() {
     RefreshFields();
     Publish();
 }
 
-void CalibrationWindow::MyBrigMouseUp() {
+void CalibrationWindow::OnSliderReleased() {
     // The correction is shown whether or not calibration is switched on.
     ShowTestPhoto(true);
     Publish();
 }
 
-void CalibrationWindow::IsCalibrClick() {
-    ShowTestPhoto(IsCalibr->isChecked());
+void CalibrationWindow::OnSwitchClicked() {
+    ShowTestPhoto(calibrationSwitch_->isChecked());
     Publish();
 }
 
-void CalibrationWindow::sButton1Click() {
+void CalibrationWindow::PrintTestPhoto() {
     if (!printer_ || untouched_.Empty()) return;
     QPrintDialog dialog(printer_, this);
     dialog.setObjectName("Printos");
@@ -257,23 +275,22 @@ void CalibrationWindow::sButton1Click() {
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     if (dialog.exec() != QDialog::Accepted) return;  // cancelled: nothing printed, nothing switched
     try {
-        PrintAt300Dpi(TestPhoto->Bitmap(), *printer_);
+        PrintAt300Dpi(testPhotoView_->Bitmap(), *printer_);
     } catch (const Error& e) {
         QMessageBox::warning(this, Q("Ликсора"), Q(e.what()));
         return;
     }
     // The first print switches calibration on.
-    IsCalibr->setChecked(true);
-    IsCalibrClick();
+    calibrationSwitch_->setChecked(true);
+    OnSwitchClicked();
 }
 
-void CalibrationWindow::sButton2Click() {
-    for (Gauge* gauge : {MyBrig, MyCont, MyGam, MyRed, MyGreen, MyBlue}) gauge->SetProgress(Calibration::kNeutral);
+void CalibrationWindow::ResetSliders() {
+    for (Gauge* gauge : {brightnessSlider_, contrastSlider_, gammaSlider_, redSlider_, greenSlider_, blueSlider_})
+        gauge->SetProgress(Calibration::kNeutral);
     RefreshFields();
     ShowTestPhoto(false);  // the switch stays as it is
     Publish();
 }
-
-void CalibrationWindow::sButton3Click() { reject(); }
 
 }  // namespace lixora

@@ -1,8 +1,8 @@
 #pragma once
 // Gauge: the program's slider. A bar from 0 to 100 (or another range) without text;
-// pressing sets the position from the pointer, so does moving with the left button held,
-// and releasing tells the owner once (the picture is recomputed on release, not while
-// dragging). Setting the position from code signals nothing.
+// pressing sets the position from the pointer, so does moving with the left button held
+// (each new position is told), and releasing tells the owner once: the moment a change
+// counts. Setting the position from code signals nothing.
 #include <QString>
 #include <QWidget>
 #include <functional>

@@ -100,7 +100,7 @@ TEST(CliSheet, RefusalsLeaveNoFile) {
     }
 }
 
-TEST(CliSheet, CalibrationCompensatesAndGamma100IsRefused) {
+TEST(CliSheet, CalibrationCompensatesAndGamma100SkipsTheGammaStep) {
     TempFolder dir;
     std::filesystem::copy_file(std::string(LIXORA_PROGRAM_DIR) + "/Paper.ini", dir / "Paper.ini");
     const std::string photo = dir / "grey.bmp";
@@ -108,11 +108,13 @@ TEST(CliSheet, CalibrationCompensatesAndGamma100IsRefused) {
     const std::string out = dir / "sheet.bmp";
     auto run = [&]() { return RunLixoraCli({"--program-dir", dir.Path(), "sheet", photo, "-o", out, "--paper", "1"}); };
 
-    // Gamma slider at 0: print gamma |−100 / 50| = 2, level 64 → 128.
+    // A stored 0 is the gamma slider's lowest position, 1: print gamma |−99 / 50| = 1.98.
     WriteBytes(dir / "Confyg.ini", "[Calibrate]\r\nMode=1\r\nSat=0\r\n");
     auto done = run();
     ASSERT_EQ(done.exitCode, 0) << done.err;
-    EXPECT_EQ(ReadImage(out).Pixel(138, 59), Color32(128, 128, 128));
+    TBitmap32 lowest(1, 1, Color32(64, 64, 64));
+    GammaCorrect(lowest, 1.98);
+    EXPECT_EQ(ReadImage(out).Pixel(138, 59), lowest.Pixel(0, 0));
     std::filesystem::remove(out);
 
     // Every slider from its key: Brig 40, Cont 70, Sat (gamma) 25, Red 45, Green 55, Blue 60
@@ -128,11 +130,14 @@ TEST(CliSheet, CalibrationCompensatesAndGamma100IsRefused) {
     EXPECT_EQ(ReadImage(out).Pixel(138, 59), expected.Pixel(0, 0));
     std::filesystem::remove(out);
 
-    WriteBytes(dir / "Confyg.ini", "[Calibrate]\r\nMode=1\r\nSat=100\r\n");
-    const auto refused = run();
-    EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_NE(refused.err.find("гамм"), std::string::npos) << refused.err;
-    EXPECT_FALSE(std::filesystem::exists(out));
+    // Gamma slider at 100: no gamma step, the rest of the compensation (brightness −10).
+    WriteBytes(dir / "Confyg.ini", "[Calibrate]\r\nMode=1\r\nBrig=60\r\nSat=100\r\n");
+    done = run();
+    ASSERT_EQ(done.exitCode, 0) << done.err;
+    TBitmap32 darker(1, 1, Color32(64, 64, 64));
+    AdjustBrightnessContrastSaturation(darker, -10, 0, 0);
+    EXPECT_EQ(ReadImage(out).Pixel(138, 59), darker.Pixel(0, 0));
+    std::filesystem::remove(out);
 
     // Calibration off: the slider does not matter.
     WriteBytes(dir / "Confyg.ini", "[Calibrate]\r\nMode=0\r\nSat=100\r\n");

@@ -263,7 +263,7 @@ TEST(SheetView, FitFollowsTheSheetsShape) {
     EXPECT_DOUBLE_EQ(SheetViewScale({700, 650}, 800, 325), 0.5);
 }
 
-TEST(PrintCalibration, NeutralChangesNothingGamma100IsRefused) {
+TEST(PrintCalibration, NeutralChangesNothingGamma100SkipsOnlyTheGammaStep) {
     const TBitmap32 photo = NumberedPhoto(40, 30);
     PrintCalibration neutral;
     neutral.on = true;
@@ -284,13 +284,16 @@ TEST(PrintCalibration, NeutralChangesNothingGamma100IsRefused) {
     CompensateForPrinting(red, shift);
     EXPECT_EQ(red.Pixel(0, 0), Color32(110, 100, 100));
 
-    PrintCalibration broken = neutral;
-    broken.gamma = 100;
+    // Gamma 100 has no gamma (|0 / 50|): that step is left out, the colour shift is made.
+    PrintCalibration noGamma = shift;
+    noGamma.gamma = 100;
+    TBitmap32 level64(1, 1, Color32(64, 64, 64));
+    CompensateForPrinting(level64, noGamma);
+    EXPECT_EQ(level64.Pixel(0, 0), Color32(74, 64, 64));
     TBitmap32 sheet(200, 200, clWhite32);
     LayoutOptions options;
-    options.calibration = broken;
-    EXPECT_THROW(LayoutPhotos(sheet, NumberedPhoto(20, 20), options), Error);
-    for (size_t i = 0; i < sheet.PixelCount(); ++i) ASSERT_EQ(sheet.Bits()[i], clWhite32);
+    options.calibration = noGamma;
+    EXPECT_EQ(LayoutPhotos(sheet, NumberedPhoto(20, 20), options).Placed(), 6);
     // Off, the slider does not matter.
     options.calibration.on = false;
     EXPECT_EQ(LayoutPhotos(sheet, NumberedPhoto(20, 20), options).Placed(), 6);

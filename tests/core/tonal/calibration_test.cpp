@@ -67,8 +67,14 @@ TEST(Calibration, StoredPositionsAreKeptWithinTheirSliders) {
     const Calibration c = CalibrationFromStored(true, {500, -3, -7, 50, 101, 100});
     EXPECT_EQ(c.brightness, 100);
     EXPECT_EQ(c.contrast, 0);
-    EXPECT_EQ(c.gamma, 0);
+    EXPECT_EQ(c.gamma, Calibration::kGammaMin);  // the gamma slider's range is 1..100
     EXPECT_EQ(c.green, 100);
+    // A stored gamma of 0 is the lowest position, gamma 0.02: dark, never black.
+    const Calibration zero = CalibrationFromStored(true, {50, 50, 0, 50, 50, 50});
+    EXPECT_EQ(zero.gamma, 1);
+    TBitmap32 light(1, 1, Color32(250, 250, 250));
+    ApplyCalibration(light, zero);
+    EXPECT_NE(light.Pixel(0, 0), Color32(0, 0, 0));
 }
 
 TEST(Calibration, PhotosReadForWorkAreCalibratedWhileItIsOn) {
@@ -95,7 +101,7 @@ TEST(Calibration, PhotosReadForWorkAreCalibratedWhileItIsOn) {
     EXPECT_TRUE(ReadSourcePreview(photoPath, c, 1000, 1000) == expected);
 }
 
-TEST(Calibration, StoredInConfygIniOnlyWhileOn) {
+TEST(Calibration, StoredInConfygIniWhateverTheSwitch) {
     test::TempFolder dir;
     const ProgramFolder folder(dir.Path());
     EXPECT_FALSE(LoadCalibration(folder).on);  // no Confyg.ini: off and neutral
@@ -107,8 +113,8 @@ TEST(Calibration, StoredInConfygIniOnlyWhileOn) {
     EXPECT_EQ(c.brightness, 60);
     EXPECT_EQ(c.blue, 55);
 
-    // Switched off with the sliders moved: "Mode" 0 and no slider key written, so the
-    // next start is neutral.
+    // Switched off with the sliders moved: "Mode" 0, and the positions kept for the next
+    // start.
     test::TempFolder fresh;
     const ProgramFolder other(fresh.Path());
     ProgramSettings settings;
@@ -117,11 +123,11 @@ TEST(Calibration, StoredInConfygIniOnlyWhileOn) {
     SaveProgramSettings(other.ConfigFile(), settings);
     const std::string written = test::ReadBytes(other.ConfigFile());
     EXPECT_NE(written.find("Mode=0"), std::string::npos);
-    for (const char* key : kCalibrationKeys) EXPECT_EQ(written.find(std::string(key) + "="), std::string::npos) << key;
+    EXPECT_NE(written.find("Sat=90"), std::string::npos) << written;
     c = LoadCalibration(other);
     EXPECT_FALSE(c.on);
-    EXPECT_EQ(c.gamma, 50);
-    EXPECT_EQ(c.red, 50);
+    EXPECT_EQ(c.gamma, 90);
+    EXPECT_EQ(c.red, 30);
 }
 
 TEST(Calibration, TheSessionReadsTheNextPhotoWithItsLiveCalibration) {

@@ -283,3 +283,26 @@ TEST(LevelsDialogModel, EmptyPictureAndClosing) {
     model.Open(CastPhoto());
     EXPECT_EQ(model.GetChannelLevels(1), ChannelLevels{});
 }
+
+TEST(LevelsDialogPlacement, BesideTheMainViewAndOnTheScreen) {
+    const ScreenRect screen{0, 0, 1600, 1000};
+    struct Case {
+        ScreenRect view;
+        int left, top;
+    } cases[] = {
+        {{100, 50, 800, 700}, 908, 50},   // room on the right
+        {{600, 50, 900, 700}, 142, 50},   // only on the left
+        {{0, 50, 1400, 700}, 1150, 50},   // neither: against the edge with more room
+        {{300, 800, 700, 150}, 1008, 600},  // the bottom kept on the screen
+    };
+    for (const Case& c : cases) {
+        const ScreenRect placed = PlaceBesideView(c.view, 450, 400, screen);
+        EXPECT_EQ(placed.left, c.left) << c.view.left << "," << c.view.top;
+        EXPECT_EQ(placed.top, c.top) << c.view.left << "," << c.view.top;
+        EXPECT_EQ(placed.width, 450);
+    }
+    // A dialog larger than the screen shows its top-left corner.
+    const ScreenRect huge = PlaceBesideView({100, 100, 200, 200}, 2000, 1200, screen);
+    EXPECT_EQ(huge.left, 0);
+    EXPECT_EQ(huge.top, 0);
+}

@@ -55,7 +55,7 @@ TEST(ProgramSettings, RoundTripsANormalWindowAndKeepsFormWhenMinimised) {
     EXPECT_EQ(back.window, ProgramSettings::WindowState::Normal);  // "Form" written before stays
     EXPECT_EQ(back.width, 1000);
     EXPECT_FALSE(back.calibration);
-    EXPECT_EQ(back.calibrationValues[0], 50);  // read only when calibration is on
+    EXPECT_EQ(back.calibrationValues, s.calibrationValues);  // kept while calibration is off
     fs::remove(p);
 }
 
