@@ -281,7 +281,7 @@ TEST(MainWindow, PickedFormatFillsTheFormatPage) {
         EXPECT_EQ(form->Formats()->ItCorner->isChecked(), c.corner) << c.name;
         EXPECT_EQ(form->Formats()->TypeCon->isEnabled(), c.corner) << c.name;
         EXPECT_EQ(form->Formats()->TypeCon->currentIndex(), c.cornerType) << c.name;
-        EXPECT_EQ(form->Print()->BumLab->text(), QString::fromUtf8(c.paper)) << c.name;
+        EXPECT_EQ(form->Print()->PaperRequirementText(), QString::fromUtf8(c.paper)) << c.name;
         EXPECT_EQ(form->Formats()->PhotoBack->text(), QString::fromUtf8(c.back)) << c.name;
         EXPECT_EQ(StatusPanel(*form, 1)->text(), QString::fromUtf8(c.name)) << c.name;
         EXPECT_EQ(form->Formats()->ShownFormat().corner, c.corner ? c.cornerType + 1 : 0) << c.name;

@@ -31,10 +31,12 @@ std::vector<std::vector<QString>> Rows(const QTableWidget* table) {
     return rows;
 }
 
-QDate Today() {
-    const JournalTime now = JournalNow();
-    return QDate(now.year, now.month, now.day);
-}
+// The day chosen in the window, as the journal names it.
+std::string DayOf(const OrderForm& form) { return JournalDayName(form.SelectedDay()); }
+
+QTableWidget* TableOf(OrderForm& form) { return form.findChild<QTableWidget*>("OTB"); }
+
+QPushButton* ButtonOf(OrderForm& form, const char* name) { return form.findChild<QPushButton*>(name); }
 
 // Today: a save before ten o'clock and a print in the same second; another day: one record.
 struct JournalDays {
@@ -59,44 +61,59 @@ const std::vector<QString> kPrint = {"9:05:07", "Петров.jpg", "Паспо�
 TEST(OrderForm, ShowsTodayOnEveryShowingAndAnotherDayAtOnce) {
     JournalDays days;
     OrderForm form(days.folder);
-    form.MyDate->setDate(QDate(2020, 1, 1));
+    form.ChooseDay({2020, 1, 1});
     form.show();
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Контроль заказов"));
-    EXPECT_EQ(form.MyDate->date(), Today());
+    EXPECT_EQ(DayOf(form), JournalDayName(days.today));
+    QTableWidget* table = TableOf(form);
+    ASSERT_NE(table, nullptr);
     const char* headers[] = {"Время", "Имя файла", "Формат документа", "Число фото", "Действие"};
     const int widths[] = {80, 150, 180, 120, 100};
     for (int c = 0; c < 5; ++c) {
-        EXPECT_EQ(form.OTB->horizontalHeaderItem(c)->text(), QString::fromUtf8(headers[c]));
-        EXPECT_EQ(form.OTB->columnWidth(c), widths[c]);
+        EXPECT_EQ(table->horizontalHeaderItem(c)->text(), QString::fromUtf8(headers[c]));
+        EXPECT_EQ(table->columnWidth(c), widths[c]);
     }
-    EXPECT_EQ(Rows(form.OTB), (std::vector<std::vector<QString>>{kSave, kPrint}));
+    EXPECT_EQ(Rows(table), (std::vector<std::vector<QString>>{kSave, kPrint}));
 
-    form.MyDate->setDate(QDate(2025, 1, 15));  // shown at once
-    EXPECT_EQ(Rows(form.OTB), (std::vector<std::vector<QString>>{
-                                  {"16:00:01", "Сидоров.jpg", "Виза США", "2", "Печать"}}));
-    form.MyDate->setDate(QDate(2025, 1, 16));
-    EXPECT_EQ(form.OTB->rowCount(), 0);
-    EXPECT_EQ(form.OTB->columnCount(), 5);
+    form.ChooseDay({2025, 1, 15});  // shown at once
+    EXPECT_EQ(Rows(table), (std::vector<std::vector<QString>>{
+                               {"16:00:01", "Сидоров.jpg", "Виза США", "2", "Печать"}}));
+    form.ChooseDay({2025, 1, 16});
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_EQ(table->columnCount(), 5);
 
     // Closed on another day, shown again: today.
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(form, "Button1"), Qt::LeftButton);  // "Закрыть"
     EXPECT_FALSE(form.isVisible());
     form.show();
-    EXPECT_EQ(form.MyDate->date(), Today());
-    EXPECT_EQ(form.OTB->rowCount(), 2);
+    EXPECT_EQ(DayOf(form), JournalDayName(days.today));
+    EXPECT_EQ(table->rowCount(), 2);
 }
 
-TEST(OrderForm, ClearingTheDayBlanksTheRowsWithoutAQuestion) {
+TEST(OrderForm, ClearingTheDayAsksNamingTheDayAndItsRecordsThenBlanksTheRows) {
     JournalDays days;
     OrderForm form(days.folder);
     form.show();
-    QTest::mouseClick(form.Button7, Qt::LeftButton);  // a question would block here
-    EXPECT_EQ(Rows(form.OTB), (std::vector<std::vector<QString>>(2, std::vector<QString>(5))));
     const std::string dayFolder = days.folder.JournalDayFolder(JournalDayName(days.today));
+
+    // "Нет": nothing is deleted.
+    QString question;
+    AnswerNextMessageBox(QMessageBox::No, &question);
+    QTest::mouseClick(ButtonOf(form, "Button7"), Qt::LeftButton);  // "Очистить данные за день"
+    EXPECT_TRUE(question.contains(QString::fromStdString(JournalDayName(days.today)))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QString::fromUtf8("Записей: 2"))) << question.toStdString();
+    EXPECT_EQ(ReadJournalDay(dayFolder).size(), 2u);
+    EXPECT_EQ(Rows(TableOf(form)), (std::vector<std::vector<QString>>{kSave, kPrint}));
+
+    AnswerNextMessageBox(QMessageBox::Yes);
+    QTest::mouseClick(ButtonOf(form, "Button7"), Qt::LeftButton);
+    EXPECT_EQ(Rows(TableOf(form)), (std::vector<std::vector<QString>>(2, std::vector<QString>(5))));
     EXPECT_TRUE(std::filesystem::is_directory(dayFolder));
     EXPECT_TRUE(ReadJournalDay(dayFolder).empty());
-    form.Button1Click();
-    EXPECT_EQ(form.OTB->rowCount(), 0);
+    form.ShowSelectedDay();
+    EXPECT_EQ(TableOf(form)->rowCount(), 0);
+    // An empty day has nothing to delete and asks nothing (a question would block here).
+    EXPECT_FALSE(form.ClearSelectedDay());
     // The other day keeps its record.
     EXPECT_EQ(ReadJournalDay(days.folder.JournalDayFolder("15.01.2025")).size(), 1u);
 }
@@ -111,7 +128,7 @@ TEST(OrderForm, ExportWritesTheWorkbookAndOpensIt) {
         return true;
     });
     form.show();
-    QTest::mouseClick(form.Button5, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(form, "Button5"), Qt::LeftButton);  // "Экспорт в Excel"
     ASSERT_FALSE(opened.isEmpty());
     EXPECT_EQ(opened, form.LastExport());
     EXPECT_TRUE(opened.endsWith(".xlsx"));
@@ -119,14 +136,16 @@ TEST(OrderForm, ExportWritesTheWorkbookAndOpensIt) {
     EXPECT_EQ(sheet.Cell("B1")->text, "Данные на " + JournalDayName(days.today));
     EXPECT_EQ(sheet.Cell("A2")->text, "Время");
     EXPECT_EQ(sheet.Cell("E4")->text, "Печать");
+    EXPECT_FALSE(sheet.Cell("D3")->isText);  // the number of photos as a number
+    EXPECT_EQ(sheet.Cell("D3")->text, "6");
     EXPECT_EQ(sheet.lastRow, 4);
 
     // Nothing opens it: the file stays and the message names it.
     form.SetOpener([](const QString&) { return false; });
-    form.MyDate->setDate(QDate(2025, 1, 16));  // an empty day: the header row only
+    form.ChooseDay({2025, 1, 16});  // an empty day: the header row only
     QString text;
     AnswerNextMessageBox(QMessageBox::Ok, &text);
-    QTest::mouseClick(form.Button5, Qt::LeftButton);
+    form.ExportToWorkbook();
     ASSERT_FALSE(form.LastExport().isEmpty());
     EXPECT_NE(form.LastExport(), opened);
     EXPECT_TRUE(text.contains(form.LastExport())) << text.toStdString();
@@ -146,7 +165,7 @@ TEST(OrderForm, JournalItemOpensTheWindow) {
     AnswerNextModal([&](QWidget* modal) {
         auto* journal = qobject_cast<OrderForm*>(modal);
         seen = journal == form->Journal();
-        if (journal) journal->Button1->click();
+        if (journal) journal->findChild<QPushButton*>("Button1")->click();
         else modal->close();
     });
     item->trigger();

@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+#include <QHeaderView>
 #include <filesystem>
 #include <fstream>
 
@@ -75,29 +77,36 @@ TEST(PrintStep, EveryControlRebuildsTheSheet) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     PrintController& print = *form->Print();
-    ASSERT_EQ(print.BumList->count(), 3);
-    EXPECT_EQ(print.BumList->currentRow(), 0);  // "Papera" default
+    ASSERT_EQ(print.PaperNames().size(), 3);
+    EXPECT_EQ(print.SelectedPaper(), 0);  // "Papera" default
     EnterPrintWith(*form);
+    // The page's own controls, clicked as the operator does.
+    QWidget* page = print.Page();
+    auto control = [page](const char* name) {
+        auto* button = page->findChild<QAbstractButton*>(name);
+        EXPECT_NE(button, nullptr) << name;
+        return button;
+    };
     EXPECT_EQ(NextBut(*form)->text(), QString::fromUtf8("Сохранить"));
 
     // 9 × 12 cm: 1064 × 1418, room for 4: "6" stays checked but hidden and 4 are placed.
     EXPECT_EQ(ImgView(*form)->Bitmap().Width(), 1064);
     EXPECT_EQ(ImgView(*form)->Bitmap().Height(), 1418);
     EXPECT_EQ(print.LastLayout().Placed(), 4);
-    EXPECT_TRUE(print.Fot[4]->isChecked());
-    EXPECT_TRUE(print.Fot[4]->isHidden());
-    EXPECT_FALSE(print.Fot[3]->isHidden());
-    EXPECT_FALSE(print.PlacedLabel->isHidden());  // the count laid out is said
-    EXPECT_EQ(print.PlacedLabel->text(), QString::fromUtf8("На листе помещается: 4"));
+    EXPECT_EQ(print.PhotoCount(), 6);
+    EXPECT_FALSE(print.PhotoCountOffered(6));
+    EXPECT_TRUE(print.PhotoCountOffered(4));
+    // The count laid out is said.
+    EXPECT_EQ(print.PlacedCountText(), QString::fromUtf8("На листе помещается: 4"));
 
     // 10 × 15 cm: six copies, "6" visible, "8" hidden.
-    print.BumList->setCurrentRow(1);
+    print.ChoosePaper(1);
     EXPECT_EQ(ImgView(*form)->Bitmap().Width(), 1182);
     EXPECT_EQ(ImgView(*form)->Bitmap().Height(), 1773);
     EXPECT_EQ(print.LastLayout().Placed(), 6);
-    EXPECT_FALSE(print.Fot[4]->isHidden());
-    EXPECT_TRUE(print.Fot[5]->isHidden());
-    EXPECT_TRUE(print.PlacedLabel->isHidden());
+    EXPECT_TRUE(print.PhotoCountOffered(6));
+    EXPECT_FALSE(print.PhotoCountOffered(8));
+    EXPECT_TRUE(print.PlacedCountText().isEmpty());
     EXPECT_EQ(ImgView(*form)->Bitmap().Pixel(138, 59), Color32(40, 90, 160));
     // The sheet is higher than the panel: shown at client height ÷ sheet height, centred.
     const QSize client = BigPan(*form)->contentsRect().size();
@@ -105,20 +114,20 @@ TEST(PrintStep, EveryControlRebuildsTheSheet) {
     EXPECT_NEAR(ImgView(*form)->x(), (BigPan(*form)->width() - ImgView(*form)->width()) / 2.0, 0.5);
 
     // Turned, 8 fit; choosing "8" places 8; turning back keeps "8" checked, hidden, 6 placed.
-    print.Rotos->click();
+    control("Rotos")->click();  // "Повернуть фото"
     EXPECT_EQ(print.LastLayout().capacity, 8);
-    ASSERT_FALSE(print.Fot[5]->isHidden());
-    print.Fot[5]->click();
+    ASSERT_TRUE(print.PhotoCountOffered(8));
+    control("Fot8")->click();
     EXPECT_EQ(print.LastLayout().Placed(), 8);
-    print.Rotos->click();
+    control("Rotos")->click();
     EXPECT_EQ(print.LastLayout().Placed(), 6);
-    EXPECT_TRUE(print.Fot[5]->isChecked());
-    EXPECT_TRUE(print.Fot[5]->isHidden());
+    EXPECT_EQ(print.PhotoCount(), 8);
+    EXPECT_FALSE(print.PhotoCountOffered(8));
 
     // Cut lines and the landscape sheet.
-    print.ObrLine->click();
+    control("ObrLine")->click();  // "Линии обрезки"
     EXPECT_EQ(ImgView(*form)->Bitmap().Pixel(137, 30), clBlue32);
-    print.Alba->click();
+    control("Alba")->click();  // "Альбомная"
     EXPECT_EQ(ImgView(*form)->Bitmap().Width(), 1773);
     EXPECT_EQ(ImgView(*form)->Bitmap().Height(), 1182);
     // The print photo itself never changes.
@@ -130,53 +139,58 @@ TEST(PrintStep, PaperAddAndEditThroughTheDialog) {
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     EnterPrintWith(*form);
     PrintController& print = *form->Print();
-    EXPECT_EQ(print.PapAdd->windowTitle(), QString::fromUtf8("Формат бумаги"));
-    EXPECT_EQ(print.PapAdd->BumW->minimum(), 30);
-    EXPECT_EQ(print.PapAdd->BumH->maximum(), 800);
-    EXPECT_EQ(print.PapAdd->BumW->value(), 37);
+    auto* paperDialog = print.Page()->findChild<PaperDialog*>("PapAdd");
+    ASSERT_NE(paperDialog, nullptr);
+    auto* widthField = paperDialog->findChild<QSpinBox*>("BumW");
+    auto* heightField = paperDialog->findChild<QSpinBox*>("BumH");
+    ASSERT_TRUE(widthField && heightField);
+    EXPECT_EQ(paperDialog->windowTitle(), QString::fromUtf8("Формат бумаги"));
+    EXPECT_EQ(widthField->minimum(), 30);
+    EXPECT_EQ(heightField->maximum(), 800);
+    EXPECT_EQ(widthField->value(), 37);
 
     QString nameShown;
     AnswerNext<PaperDialog>([&](PaperDialog* dialog) {
-        nameShown = dialog->BumName->text();
-        dialog->BumName->setText(QString::fromUtf8("Лист 13 x 18 см"));
-        dialog->BumW->setValue(180);
-        dialog->BumH->setValue(130);
+        nameShown = QString::fromStdString(dialog->Entry().name);
+        dialog->SetEntry({"Лист 13 x 18 см", {180, 130}});
         dialog->accept();
     });
-    QTest::mouseClick(print.sBitBtn1, Qt::LeftButton);
+    QTest::mouseClick(print.Page()->findChild<QPushButton*>("sBitBtn1"), Qt::LeftButton);  // "Добавить"
     EXPECT_EQ(nameShown, QString::fromUtf8("Новый формат"));
-    ASSERT_EQ(print.BumList->count(), 4);
-    EXPECT_EQ(print.BumList->currentRow(), 0);  // the new entry is not selected
+    ASSERT_EQ(print.PaperNames().size(), 4);
+    EXPECT_EQ(print.SelectedPaper(), 0);  // the new entry is not selected
     IniFile paper(form->Folder().PaperFile());
     EXPECT_EQ(paper.ReadInteger("3", "Width", 0), 180);
     EXPECT_EQ(paper.ReadString("3", "Name", ""), "Лист 13 x 18 см");
 
     // Editing shows the section's values and writes them back to the same section.
-    print.BumList->setCurrentRow(3);
+    print.ChoosePaper(3);
     int widthShown = 0;
     AnswerNext<PaperDialog>([&](PaperDialog* dialog) {
-        widthShown = dialog->BumW->value();
-        dialog->BumName->setText(QString::fromUtf8("13 x 18"));
+        PaperEntry entry = dialog->Entry();
+        widthShown = entry.size.width;
+        entry.name = "13 x 18";
+        dialog->SetEntry(entry);
         dialog->accept();
     });
-    QTest::mouseClick(print.sBitBtn2, Qt::LeftButton);
+    QTest::mouseClick(print.Page()->findChild<QPushButton*>("sBitBtn2"), Qt::LeftButton);  // "Изменить"
     EXPECT_EQ(widthShown, 180);
-    EXPECT_EQ(print.BumList->item(3)->text(), QString::fromUtf8("13 x 18"));
+    EXPECT_EQ(print.PaperNames()[3], QString::fromUtf8("13 x 18"));
     EXPECT_EQ(IniFile(form->Folder().PaperFile()).ReadString("3", "Name", ""), "13 x 18");
 
     // A cancelled dialog writes nothing; the dialog kept its last sizes.
     AnswerNext<PaperDialog>([](PaperDialog* dialog) { dialog->reject(); });
-    QTest::mouseClick(print.sBitBtn1, Qt::LeftButton);
-    EXPECT_EQ(print.BumList->count(), 4);
-    EXPECT_EQ(print.PapAdd->BumW->value(), 180);
+    print.AddPaper();
+    EXPECT_EQ(print.PaperNames().size(), 4);
+    EXPECT_EQ(widthField->value(), 180);
 }
 
 TEST(PrintStep, SaveOnThePrintStepWritesTheSheetAsALayout) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     EnterPrintWith(*form);
-    form->Print()->BumList->setCurrentRow(1);
-    EXPECT_EQ(form->Saver()->SaveMC->nameFilters().join(";;"),
+    form->Print()->ChoosePaper(1);
+    EXPECT_EQ(form->Saver()->FileTypes().join(";;"),
               QString::fromUtf8("Изображение JPEG (*.jpg);;BMP (без потери качества) (*.bmp);;"
                                 "TIFF (для полиграфии) (*.tif)"));
 
@@ -192,21 +206,37 @@ TEST(PrintStep, SaveOnThePrintStepWritesTheSheetAsALayout) {
     EXPECT_EQ(form->Lists().maket.entries.front(), written);
     EXPECT_TRUE(form->Lists().ready.entries.empty() || form->Lists().ready.entries.front() != written);
 
-    // The quick-save item "BMP" presets the type; a cancelled dialog still leaves a record.
+    // The save left its record.
+    auto records = Today(*form);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].action, "Сохранение");
+    EXPECT_EQ(records[0].number, "6");
+    EXPECT_EQ(records[0].format, form->Formats()->TypeDoc->currentText().toStdString());
+
+    // The quick-save item "BMP" presets the type; a cancelled dialog wrote nothing and
+    // leaves no record.
     form->Saver()->SetFilterIndex(1);
     AnswerNext<QFileDialog>([](QFileDialog* dialog) {
         EXPECT_EQ(dialog->selectedNameFilter(), QString::fromUtf8("BMP (без потери качества) (*.bmp)"));
         dialog->reject();
     });
     form->Saver()->QuickSave(2);
+    EXPECT_EQ(Today(*form).size(), 1u);
 
-    const auto records = Today(*form);
-    ASSERT_EQ(records.size(), 2u);
-    for (const JournalEntry& record : records) {
-        EXPECT_EQ(record.action, "Сохранение");
-        EXPECT_EQ(record.number, "6");
-        EXPECT_EQ(record.format, form->Formats()->TypeDoc->currentText().toStdString());
-    }
+    // Cancelled at the question whether to replace the sheet saved before: no record either.
+    const auto before = std::filesystem::last_write_time(written);
+    QString replaceQuestion;
+    AnswerNext<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText("sheet.jpg");
+        AnswerNextMessageBox(QMessageBox::No, &replaceQuestion);  // "Заменить его?": no
+        AnswerNext<QFileDialog>([](QFileDialog* again) { again->reject(); });  // back in the dialog: cancel
+        dialog->setDirectory(QString::fromStdString(std::filesystem::path(written).parent_path().string()));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    form->Saver()->QuickSave(1);
+    EXPECT_TRUE(replaceQuestion.contains("sheet.jpg")) << replaceQuestion.toStdString();
+    EXPECT_EQ(std::filesystem::last_write_time(written), before);
+    EXPECT_EQ(Today(*form).size(), 1u);
 }
 
 TEST(PrintStep, TypedExtensionDecidesTheSavedTypeAndThePhotosNameIsSuggested) {
@@ -216,19 +246,20 @@ TEST(PrintStep, TypedExtensionDecidesTheSavedTypeAndThePhotosNameIsSuggested) {
     WriteImage(TBitmap32(300, 400, Color32(40, 90, 160)), photo);
     ASSERT_TRUE(form->LoadPhoto(photo, kReadyPhoto));  // shown on "Обработка"
 
-    // TIFF once through the quick-save item: the dialog suggests the photo's own name.
+    // TIFF once through the quick-save item: the dialog suggests the photo's name, marked
+    // as a result so that it is not the photo's own file.
     QString suggested;
     AnswerNext<QFileDialog>([&](QFileDialog* dialog) {
         suggested = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
         dialog->reject();
     });
     form->Saver()->QuickSave(3);
-    EXPECT_EQ(suggested, QString::fromUtf8("Иванов.tif"));
+    EXPECT_EQ(suggested, QString::fromUtf8("Иванов_фото.tif"));
 
     // Later a name typed with ".jpg" under the remembered TIFF filter: a JPEG it is.
     const std::string single = dir.Str() + "/single.jpg";
     SaveAs(single);
-    form->Saver()->SaveMenClick();
+    form->Saver()->Save();
     ASSERT_TRUE(std::filesystem::exists(single));
     std::ifstream in(single, std::ios::binary);
     char magic[2] = {};
@@ -242,7 +273,7 @@ TEST(PrintStep, PrintToPdfAtTrueSizeCentredAndJournalled) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     EnterPrintWith(*form);
-    form->Print()->BumList->setCurrentRow(1);  // 10 × 15 cm: 1182 × 1773
+    form->Print()->ChoosePaper(1);  // 10 × 15 cm: 1182 × 1773
 
     const std::string pdf = dir.Str() + "/sheet.pdf";
     QPrinter* printer = form->Print()->Printer();
@@ -254,10 +285,15 @@ TEST(PrintStep, PrintToPdfAtTrueSizeCentredAndJournalled) {
         dialogSeen = dialog->objectName() == "Printos";
         dialog->accept();
     });
-    QTest::mouseClick(form->Print()->PrintButa, Qt::LeftButton);
+    QTest::mouseClick(form->Print()->Page()->findChild<QPushButton*>("PrintButa"), Qt::LeftButton);
     EXPECT_TRUE(dialogSeen);
     const auto placed = lixora::testing::ProbePdf(pdf);
     ASSERT_TRUE(placed.found);
+    // The page is the sheet's paper, whatever page the printer had: 10 × 15 cm (a PDF
+    // page is measured in whole points, 0.35 mm each).
+    EXPECT_NEAR(placed.pageWidthMm, 100, 0.36);
+    EXPECT_NEAR(placed.pageHeightMm, 150, 0.36);
+    EXPECT_EQ(printer->pageLayout().pageSize().id(), QPageSize::A4);  // the printer's own page is back
     EXPECT_EQ(placed.pixelWidth, 1182);
     EXPECT_NEAR(placed.widthMm, 100.08, 0.01);   // 1182 px at 300 dpi
     EXPECT_NEAR(placed.heightMm, 150.11, 0.01);  // 1773 px
@@ -266,7 +302,7 @@ TEST(PrintStep, PrintToPdfAtTrueSizeCentredAndJournalled) {
 
     // A cancelled dialog prints nothing but is journalled; each action has its record.
     AnswerNext<QPrintDialog>([](QPrintDialog* dialog) { dialog->reject(); });
-    form->Print()->PrintButaClick();
+    form->Print()->PrintSheet();
     const auto records = Today(*form);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].action, "Печать");
@@ -278,7 +314,7 @@ TEST(PrintStep, PrintingBeforeThePrintStepIsRefusedClearly) {
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     QString text;
     AnswerNextMessageBox(QMessageBox::Ok, &text);
-    form->Print()->PrintButaClick();
+    form->Print()->PrintSheet();
     EXPECT_TRUE(text.contains(QString::fromUtf8("Нет фотографии для печати"))) << text.toStdString();
     EXPECT_TRUE(Today(*form).empty());
 }
@@ -322,19 +358,20 @@ TEST(CloseQuestion, ThreeAnswersOnThePrintStep) {
     EXPECT_EQ(asked, QString::fromUtf8("Сохранить подготовленную фотографию?"));
     EXPECT_TRUE(form->isVisible());
 
-    // Yes: the save dialog; closing is allowed even when it is cancelled.
+    // Yes: the save dialog; closing is allowed even when it is cancelled (nothing written,
+    // nothing journalled).
     AnswerNextMessageBox(QMessageBox::Yes);
     AnswerNext<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
     form->close();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(Today(*form).size(), 1u);
+    EXPECT_EQ(Today(*form).size(), 0u);
 
     form->show();
     QCoreApplication::processEvents();
     AnswerNextMessageBox(QMessageBox::No);
     form->close();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(Today(*form).size(), 1u);
+    EXPECT_EQ(Today(*form).size(), 0u);
 }
 
 TEST(PrintStep, OpeningAnotherPhotoOffersToSaveThePreparedOne) {
@@ -356,4 +393,117 @@ TEST(PrintStep, OpeningAnotherPhotoOffersToSaveThePreparedOne) {
     EXPECT_TRUE(form->OpenPhotoFile(other));
     EXPECT_EQ(form->Session().PhotoPath(), other);
     EXPECT_EQ(PhotoTab(*form)->currentIndex(), kFormatPage);
+}
+
+// "Да" saves the prepared photo the question names (on "Печать" the photo, not the sheet),
+// and a result just saved is not asked about again.
+TEST(CloseQuestion, YesSavesThePhotoAndASavedResultIsNotAskedAbout) {
+    TempProgramFolder dir;
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
+    EnterPrintWith(*form);
+    const std::string photo = dir.Str() + "/answer.jpg";
+    QString asked, named, suggested;
+    AnswerNext<QMessageBox>([&](QMessageBox* box) {
+        asked = box->text();
+        named = box->informativeText();
+        SaveAs(photo);
+        box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_TRUE(form->Saver()->AskSaveResult());
+    EXPECT_EQ(asked, QString::fromUtf8("Сохранить подготовленную фотографию?"));
+    EXPECT_TRUE(named.contains(QString::fromUtf8("фотография"))) << named.toStdString();
+    EXPECT_TRUE(named.contains("413")) << named.toStdString();
+    ASSERT_TRUE(std::filesystem::exists(photo));
+    const ImageInfo info = ReadImageInfo(photo);
+    EXPECT_EQ(info.width, 413);  // the photo, not the sheet
+    EXPECT_EQ(info.height, 531);
+    EXPECT_EQ(form->Lists().ready.entries.front(), photo);
+    ASSERT_EQ(Today(*form).size(), 1u);
+
+    // Saved as it stands: asked neither on "Печать" nor back on "Обработка"...
+    EXPECT_TRUE(form->Saver()->AskSaveResult());  // a question would block here
+    form->N8Click(kProcessingPage);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->Saver()->AskSaveResult());
+    // ...until the photo changes.
+    AdjustmentSettings brighter;
+    brighter.brig = 80;
+    form->Session().ApplyAdjustments(brighter);
+    AnswerNextMessageBox(QMessageBox::Cancel, &asked);
+    asked.clear();
+    EXPECT_FALSE(form->Saver()->AskSaveResult());
+    EXPECT_EQ(asked, QString::fromUtf8("Сохранить подготовленную фотографию?"));
+
+    // A saved sheet counts too: its photo is saved.
+    form->N8Click(kPrintPage);
+    QCoreApplication::processEvents();
+    SaveAs(dir.Str() + "/sheet.jpg");
+    form->NextButClick();
+    EXPECT_TRUE(form->Saver()->AskSaveResult());
+}
+
+// The source photo is never replaced by a single "Да".
+TEST(PrintStep, SavingOverTheSourcePhotoAsksInWords) {
+    TempProgramFolder dir;
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
+    const std::string photo = dir.Str() + "/Петров.jpg";
+    WriteImage(TBitmap32(300, 400, Color32(40, 90, 160)), photo);
+    ASSERT_TRUE(form->LoadPhoto(photo, kReadyPhoto));
+    AdjustmentSettings brighter;
+    brighter.brig = 80;
+    form->Session().ApplyAdjustments(brighter);
+    auto bytes = [&]() {
+        std::ifstream in(photo, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string original = bytes();
+
+    // "Нет": back in the dialog (cancelled here); the photo stays, nothing is journalled.
+    QString question;
+    AnswerNext<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromUtf8("Петров.jpg"));
+        AnswerNextMessageBox(QMessageBox::No, &question);
+        AnswerNext<QFileDialog>([](QFileDialog* again) { again->reject(); });
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    EXPECT_FALSE(form->Saver()->Save());
+    EXPECT_EQ(question, QString::fromUtf8("Это исходный снимок. Заменить его обработанным?"));
+    EXPECT_TRUE(bytes() == original);
+    EXPECT_TRUE(Today(*form).empty());
+
+    // "Да" replaces it, as asked.
+    AnswerNext<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromUtf8("Петров.jpg"));
+        AnswerNextMessageBox(QMessageBox::Yes);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    EXPECT_TRUE(form->Saver()->Save());
+    EXPECT_TRUE(bytes() != original);
+    EXPECT_EQ(Today(*form).size(), 1u);
+}
+
+// The file dialogs show a file's size, type and date in full.
+TEST(PrintStep, FileDialogColumnsAreWideEnoughForTheirContents) {
+    TempProgramFolder dir;
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
+    EnterPrintWith(*form);
+    bool checked = false;
+    AnswerNext<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->setDirectory(QString::fromStdString(dir.Str()));
+        auto* view = dialog->findChild<QTreeView*>("treeView");
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([view]() { return view->model()->rowCount(view->rootIndex()) > 1; }, 5000));
+        QCoreApplication::processEvents();
+        const QAbstractItemModel* model = view->model();
+        for (int column = 1; column <= 3; ++column)
+            for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+                const QModelIndex cell = model->index(row, column, view->rootIndex());
+                EXPECT_GE(view->header()->sectionSize(column), view->sizeHintForIndex(cell).width())
+                    << column << " " << model->data(cell).toString().toStdString();
+            }
+        checked = true;
+        dialog->reject();
+    });
+    form->Saver()->Save();
+    EXPECT_TRUE(checked);
 }

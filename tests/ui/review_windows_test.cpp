@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +14,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
@@ -41,11 +43,11 @@ std::string ReadAll(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The captions of the strip's thumbnails, in order.
-QStringList Captions(const QListWidget* strip) {
-    QStringList names;
-    for (int i = 0; i < strip->count(); ++i) names << strip->item(i)->text();
-    return names;
+// The button of `window` named `name`, as a person finds it.
+QPushButton* ButtonOf(QWidget* window, const char* name) {
+    auto* button = window->findChild<QPushButton*>(name);
+    if (!button) ADD_FAILURE() << "no " << name;
+    return button;
 }
 
 // Per-user settings of the test, in its own folder.
@@ -77,21 +79,23 @@ TEST(RecentsWindow, TabsShowTheirListsSkipMissingFilesAndClearOnlyTheirOwn) {
     std::string chosenPath;
     AnswerNext<RecentsWindow>([&](RecentsWindow* w) {
         EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Недавние файлы"));
-        EXPECT_EQ(w->Tabos->tabText(1), QString::fromUtf8("Готовые фото"));
-        EXPECT_EQ(w->Tabos->tabText(2), QString::fromUtf8("Макеты для печати"));
+        auto* tabs = w->findChild<QTabBar*>("Tabos");
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(tabs->tabText(1), QString::fromUtf8("Готовые фото"));
+        EXPECT_EQ(tabs->tabText(2), QString::fromUtf8("Макеты для печати"));
         for (int tab : {1, 2, 0}) {
-            w->Tabos->setCurrentIndex(tab);
+            w->ChooseTab(tab);
             ASSERT_TRUE(waitThumbs());
-            shown[tab] = Captions(w->RecentPhoto);
+            shown[tab] = w->ThumbnailCaptions();
         }
-        EXPECT_FALSE(w->Button1->isEnabled());  // nothing selected yet
-        w->Tabos->setCurrentIndex(1);
+        QPushButton* open = ButtonOf(w, "Button1");  // "Открыть файл"
+        EXPECT_FALSE(open->isEnabled());  // nothing selected yet
+        w->ChooseTab(1);
         ASSERT_TRUE(waitThumbs());
-        ASSERT_EQ(w->RecentPhoto->count(), 1);
-        w->RecentPhoto->item(0)->setSelected(true);
-        w->RecentPhoto->setCurrentRow(0);
-        EXPECT_TRUE(w->Button1->isEnabled());
-        QTest::mouseClick(w->Button1, Qt::LeftButton);
+        ASSERT_EQ(w->ThumbnailCaptions().size(), 1);
+        w->SelectThumbnail(0);
+        EXPECT_TRUE(open->isEnabled());
+        QTest::mouseClick(open, Qt::LeftButton);
     });
     ASSERT_EQ(window.ShowTab(1), QDialog::Accepted);
     // A deleted and an unreadable file give no thumbnail, and both stay in the list.
@@ -108,14 +112,15 @@ TEST(RecentsWindow, TabsShowTheirListsSkipMissingFilesAndClearOnlyTheirOwn) {
     QString question;
     AnswerNext<RecentsWindow>([&](RecentsWindow* w) {
         ASSERT_TRUE(waitThumbs());
+        QPushButton* clear = ButtonOf(w, "Button3");  // "Очистить список"
         AnswerNextMessageBox(QMessageBox::No, &question);
-        QTest::mouseClick(w->Button3, Qt::LeftButton);
-        EXPECT_EQ(w->RecentPhoto->count(), 1);
+        QTest::mouseClick(clear, Qt::LeftButton);
+        EXPECT_EQ(w->ThumbnailCaptions().size(), 1);
         AnswerNextMessageBox(QMessageBox::Yes);
-        QTest::mouseClick(w->Button3, Qt::LeftButton);
-        EXPECT_EQ(w->RecentPhoto->count(), 0);
-        EXPECT_FALSE(w->Button3->isEnabled());
-        QTest::mouseClick(w->Button2, Qt::LeftButton);
+        QTest::mouseClick(clear, Qt::LeftButton);
+        EXPECT_EQ(w->ThumbnailCaptions().size(), 0);
+        EXPECT_FALSE(clear->isEnabled());
+        QTest::mouseClick(ButtonOf(w, "Button2"), Qt::LeftButton);  // "Закрыть"
     });
     EXPECT_EQ(window.ShowTab(1), QDialog::Rejected);
     EXPECT_EQ(question, QString::fromUtf8("Вы уверены, что хотите очистить список недавних файлов?"));
@@ -135,14 +140,17 @@ TEST(RecentsWindow, ReadyPhotoOpensOnProcessingAndLayoutOnPrint) {
     form->Lists().maket.entries = {sheet};
 
     auto openFirst = [](RecentsWindow* w) {
-        if (!QTest::qWaitFor([w]() { return w->PendingThumbnails() == 0 && w->RecentPhoto->count() == 1; }, 10000)) {
+        if (!QTest::qWaitFor([w]() { return w->PendingThumbnails() == 0 && w->ThumbnailCaptions().size() == 1; },
+                             10000)) {
             ADD_FAILURE() << "no thumbnail";
             w->reject();
             return;
         }
-        const QPoint at = w->RecentPhoto->visualItemRect(w->RecentPhoto->item(0)).center();
-        QTest::mouseClick(w->RecentPhoto->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(w->RecentPhoto->viewport(), Qt::LeftButton, {}, at);
+        // A double click on the thumbnail itself.
+        auto* strip = w->findChild<QListWidget*>("RecentPhoto");
+        const QPoint at = strip->visualItemRect(strip->item(0)).center();
+        QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(strip->viewport(), Qt::LeftButton, {}, at);
         if (w->isVisible()) {
             ADD_FAILURE() << "a double click did not open the file";
             w->reject();
@@ -150,7 +158,7 @@ TEST(RecentsWindow, ReadyPhotoOpensOnProcessingAndLayoutOnPrint) {
     };
     int tabSeen = -1;
     AnswerNext<RecentsWindow>([&](RecentsWindow* w) {
-        tabSeen = w->Tabos->currentIndex();
+        tabSeen = w->CurrentTab();
         openFirst(w);
     });
     auto* button = form->findChild<QToolButton*>("sSpeedButton2");
@@ -163,7 +171,7 @@ TEST(RecentsWindow, ReadyPhotoOpensOnProcessingAndLayoutOnPrint) {
     EXPECT_EQ(PhotoTab(*form)->currentIndex(), kProcessingPage);
 
     AnswerNext<RecentsWindow>([&](RecentsWindow* w) {
-        w->Tabos->setCurrentIndex(2);
+        w->ChooseTab(2);
         openFirst(w);
     });
     AnswerNextMessageBox(QMessageBox::No);  // "Сохранить подготовленную фотографию?"
@@ -174,6 +182,20 @@ TEST(RecentsWindow, ReadyPhotoOpensOnProcessingAndLayoutOnPrint) {
     EXPECT_FALSE(PhotoTab(*form)->isTabVisible(kProcessingPage));
 }
 
+namespace {
+
+// The comparison window's snapshot strip as shown.
+QListWidget* SnapshotsOf(CompareWindow* window) { return window->findChild<QListWidget*>("PhotoVid"); }
+
+// "Сравнение фото" pressed on the processing page.
+void PressCompare(ProcessingController& page) {
+    auto* button = page.Page()->findChild<QPushButton*>("sSpeedButton23");
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+}  // namespace
+
 TEST(CompareWindow, EveryPressAddsCloseKeepsTheViewAndChoosingReplacesTheBase) {
     TempProgramFolder dir;
     PhotoSession session{ProgramFolder(dir.Str())};
@@ -181,17 +203,17 @@ TEST(CompareWindow, EveryPressAddsCloseKeepsTheViewAndChoosingReplacesTheBase) {
     QWidget owner;
     ProcessingController page(session, &owner);
     CompareWindow compa(session, &owner);
-    QObject::connect(&page, &ProcessingController::compareRequested, &compa, &CompareWindow::sSpeedButton23Click);
+    QObject::connect(&page, &ProcessingController::compareRequested, &compa, &CompareWindow::CompareShownPhoto);
     const TBitmap32 original = session.Shown();
 
     // Two presses on the same picture: two snapshots; "Закрыть" leaves the view alone.
     for (int press = 1; press <= 2; ++press) {
         AnswerNext<CompareWindow>([&](CompareWindow* c) {
-            EXPECT_EQ(c->PhotoVid->count(), press);
-            EXPECT_FALSE(c->sButton2->isEnabled());  // "Выбрать фото" needs a selection
-            QTest::mouseClick(c->sButton3, Qt::LeftButton);
+            EXPECT_EQ(SnapshotsOf(c)->count(), press);
+            EXPECT_FALSE(ButtonOf(c, "sButton2")->isEnabled());  // "Выбрать фото" needs a selection
+            QTest::mouseClick(ButtonOf(c, "sButton3"), Qt::LeftButton);  // "Закрыть"
         });
-        QTest::mouseClick(page.Page()->findChild<QPushButton*>("sSpeedButton23"), Qt::LeftButton);
+        PressCompare(page);
     }
     EXPECT_EQ(compa.Strip().Count(), 2);
     EXPECT_EQ(session.Shown(), original);
@@ -203,15 +225,13 @@ TEST(CompareWindow, EveryPressAddsCloseKeepsTheViewAndChoosingReplacesTheBase) {
     const TBitmap32 variant = session.Shown();
     ASSERT_NE(variant, original);
     AnswerNext<CompareWindow>([&](CompareWindow* c) {
-        ASSERT_EQ(c->PhotoVid->count(), 3);
-        EXPECT_EQ(c->PhotoVid->iconSize(), QSize(300, 360));
-        c->PhotoVid->item(0)->setSelected(true);
-        c->PhotoVid->item(2)->setSelected(true);  // several may be selected
-        c->PhotoVid->setCurrentRow(0, QItemSelectionModel::Select);
-        EXPECT_TRUE(c->sButton2->isEnabled());
-        QTest::mouseClick(c->sButton2, Qt::LeftButton);
+        ASSERT_EQ(SnapshotsOf(c)->count(), 3);
+        EXPECT_EQ(SnapshotsOf(c)->iconSize(), QSize(300, 360));
+        c->SelectSnapshots({0, 2}, 0);  // several may be selected
+        EXPECT_TRUE(ButtonOf(c, "sButton2")->isEnabled());
+        QTest::mouseClick(ButtonOf(c, "sButton2"), Qt::LeftButton);  // "Выбрать фото"
     });
-    QTest::mouseClick(page.Page()->findChild<QPushButton*>("sSpeedButton23"), Qt::LeftButton);
+    PressCompare(page);
     EXPECT_EQ(session.Shown(), original);
     EXPECT_EQ(session.WorkBitmap(), original);
     // Later adjustments start from the snapshot.
@@ -220,22 +240,45 @@ TEST(CompareWindow, EveryPressAddsCloseKeepsTheViewAndChoosingReplacesTheBase) {
 
     // "Удалить выделенное" removes the selected ones; "Очистить окно сравнения" empties it.
     AnswerNext<CompareWindow>([&](CompareWindow* c) {
-        ASSERT_EQ(c->PhotoVid->count(), 4);
-        c->PhotoVid->clearSelection();
-        c->PhotoVid->item(1)->setSelected(true);
-        c->PhotoVid->item(3)->setSelected(true);
-        QTest::mouseClick(c->sButton1, Qt::LeftButton);
-        EXPECT_EQ(c->PhotoVid->count(), 2);
-        QTest::mouseClick(c->sButton3, Qt::LeftButton);
+        ASSERT_EQ(SnapshotsOf(c)->count(), 4);
+        c->SelectSnapshots({1, 3}, -1);
+        QTest::mouseClick(ButtonOf(c, "sButton1"), Qt::LeftButton);  // "Удалить выделенное"
+        EXPECT_EQ(SnapshotsOf(c)->count(), 2);
+        QTest::mouseClick(ButtonOf(c, "sButton3"), Qt::LeftButton);
     });
-    QTest::mouseClick(page.Page()->findChild<QPushButton*>("sSpeedButton23"), Qt::LeftButton);
+    PressCompare(page);
     ASSERT_EQ(compa.Strip().Count(), 2);
     EXPECT_EQ(compa.Strip().Picture(0), original);
     EXPECT_EQ(compa.Strip().Picture(1), variant);
-    compa.N26Click();
+    compa.ClearSnapshots();
     EXPECT_EQ(compa.Strip().Count(), 0);
-    EXPECT_EQ(compa.PhotoVid->count(), 0);
+    EXPECT_EQ(SnapshotsOf(&compa)->count(), 0);
     EXPECT_FALSE(compa.isVisible());
+}
+
+// Snapshots of one client's photo must never come back into another's.
+TEST(CompareWindow, AnotherPhotoStartsANewStrip) {
+    TempProgramFolder first, second;
+    PhotoSession session{ProgramFolder(first.Str())};
+    CropThroughSession(session, first);
+    CompareWindow compa(session);
+    AnswerNext<CompareWindow>([](CompareWindow* c) { c->reject(); });
+    compa.CompareShownPhoto();
+    const std::string firstPhoto = session.PhotoPath();
+
+    CropThroughSession(session, second, "Паспорт РФ", 60);
+    ASSERT_NE(session.PhotoPath(), firstPhoto);
+    const TBitmap32 current = session.Shown();
+    int shown = -1;
+    AnswerNext<CompareWindow>([&](CompareWindow* c) {
+        shown = SnapshotsOf(c)->count();
+        c->SelectSnapshots({0}, 0);
+        QTest::mouseClick(ButtonOf(c, "sButton2"), Qt::LeftButton);  // "Выбрать фото"
+    });
+    compa.CompareShownPhoto();
+    EXPECT_EQ(shown, 1);  // only the snapshot of the photo open now
+    EXPECT_EQ(compa.Strip().Count(), 1);
+    EXPECT_EQ(session.WorkBitmap(), current);
 }
 
 TEST(ExternalEditor, HandOffStartsTheEditorWithThePathAsItsOneArgument) {
@@ -270,7 +313,7 @@ TEST(ExternalEditor, HandOffStartsTheEditorWithThePathAsItsOneArgument) {
     AnswerNextMessageBox(QMessageBox::Ok, &text);
     AnswerNext<ExternalEditorDialog>([&](ExternalEditorDialog* d) {
         dialogSeen = d->windowTitle() == QString::fromUtf8("Внешний редактор");
-        d->ExtEditor->setText(QString::fromStdString(editor));
+        d->SetPath(QString::fromStdString(editor));
         d->accept();
     });
     handOffItem->trigger();
@@ -302,4 +345,64 @@ TEST(ExternalEditor, HandOffStartsTheEditorWithThePathAsItsOneArgument) {
     EXPECT_TRUE(text.contains("ExtEditTemp755.jpg")) << text.toStdString();
     QTest::qWait(300);
     EXPECT_FALSE(fs::exists(received));
+}
+
+// The editor's saved edits come back on request, and are not overwritten without a word.
+TEST(ExternalEditor, EditsSavedByTheEditorAreOfferedAndKept) {
+    TempProgramFolder dir;
+    UseTestSettings(dir);
+    const std::string editor = dir.Str() + "/editor.sh";
+    std::ofstream(editor) << "#!/bin/sh\nexit 0\n";
+    fs::permissions(editor, fs::perms::owner_all);
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, kUserSettingsKey)
+        .setValue("ExtEditor", QString::fromStdString(editor));
+    const std::string photo = dir.Str() + "/ready.png";
+    WriteImage(TBitmap32(300, 400, Color32(120, 130, 140)), photo);
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
+    ASSERT_TRUE(form->LoadPhoto(photo, kReadyPhoto));  // on "Обработка"
+    auto* handOffItem = form->findChild<QAction*>("N18");
+    ASSERT_NE(handOffItem, nullptr);
+    handOffItem->trigger();
+    const std::string handOff = dir.Str() + "/ExtEditTemp755.jpg";
+    ASSERT_TRUE(fs::exists(handOff));
+
+    // The editor saves its work over the file (a new file renamed over it, as many do).
+    const TBitmap32 edited(300, 400, Color32(200, 60, 40));
+    QString offer;
+    AnswerNextMessageBox(QMessageBox::Yes, &offer);
+    WriteImage(edited, handOff);
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return !offer.isEmpty(); }, 10000));
+    EXPECT_EQ(offer, QString::fromUtf8("Фото изменено во внешнем редакторе. Загрузить изменения?"));
+    const TBitmap32 taken = ReadImage(handOff);
+    EXPECT_EQ(form->Session().Shown(), taken);
+    EXPECT_EQ(form->Session().WorkBitmap(), taken);
+
+    // Worked on further, then handed off again: the edited file is not overwritten
+    // without a question; "Нет" keeps it.
+    AdjustmentSettings brighter;
+    brighter.brig = 80;
+    form->Session().ApplyAdjustments(brighter);
+    const std::string editedBytes = ReadAll(handOff);
+    QString question;
+    AnswerNextMessageBox(QMessageBox::No, &question);
+    handOffItem->trigger();
+    EXPECT_TRUE(question.contains(QString::fromUtf8("изменён во внешнем редакторе"))) << question.toStdString();
+    EXPECT_TRUE(ReadAll(handOff) == editedBytes);
+    // "Да" replaces it, and the file just written is not offered back.
+    AnswerNextMessageBox(QMessageBox::Yes);
+    handOffItem->trigger();
+    EXPECT_TRUE(ReadAll(handOff) != editedBytes);
+    bool askedAgain = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&]() {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            askedAgain = true;
+            if (QAbstractButton* no = box->button(QMessageBox::No)) no->click();
+        }
+    });
+    watch.start();
+    QTest::qWait(1200);
+    watch.stop();
+    EXPECT_FALSE(askedAgain);
 }

@@ -83,9 +83,9 @@ TEST(Road, WindowAndCommandLineGiveTheSamePixels) {
     form->NextButClick();
     ASSERT_EQ(PhotoTab(*form)->currentIndex(), kPrintPage);
     PrintController* print = form->Print();
-    print->BumList->setCurrentRow(1);
-    print->Fot[3]->click();  // "4"
-    print->ObrLine->click();
+    print->ChoosePaper(1);
+    print->ChoosePhotoCount(4);
+    print->SetCutLines(true);
     const TBitmap32 sheet = session.Shown();
 
     // The same road through the command line.

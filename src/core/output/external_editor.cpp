@@ -86,6 +86,27 @@ DesktopEntry ReadDesktopEntry(const std::string& path) {
 
 }  // namespace
 
+std::optional<std::uint64_t> FileFingerprint(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::uint64_t hash = 14695981039346656037ull;
+    std::uint64_t size = 0;
+    char buffer[1 << 16];
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        const std::streamsize got = in.gcount();
+        for (std::streamsize i = 0; i < got; ++i) {
+            hash ^= static_cast<unsigned char>(buffer[i]);
+            hash *= 1099511628211ull;
+        }
+        size += static_cast<std::uint64_t>(got);
+    }
+    if (in.bad()) return std::nullopt;
+    return hash ^ (size * 0x9E3779B97F4A7C15ull);
+}
+
 std::string HandOffPath(const std::string& photoPath) {
     const std::string folder = std::filesystem::path(photoPath).parent_path().string();
     return JoinPath(folder, kHandOffFileName);

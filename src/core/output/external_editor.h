@@ -3,6 +3,8 @@
 // written as ExtEditTemp755.jpg beside the open photo, exactly as a saved result, and the
 // editor is started on it. The editor is a program file, or a desktop entry (.desktop)
 // of an installed program whose command line is taken from its "Exec" key.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,11 @@ inline constexpr int kMaxEditorPathLength = 255;
 
 // The hand-off file for the photo at `photoPath`: ExtEditTemp755.jpg in its folder.
 std::string HandOffPath(const std::string& photoPath);
+
+// What a file holds, in 64 bits (its size and an FNV-1a hash of its bytes): the hand-off
+// file is told apart from what the program wrote by this, whatever its time stamp says.
+// Nothing when the file cannot be read.
+std::optional<std::uint64_t> FileFingerprint(const std::string& path);
 
 // The command that opens `file` in `editor`: the program and its arguments, to be
 // started without a shell. A program file gets the path as its one argument. A desktop

@@ -1,5 +1,6 @@
 #include "core/output/journal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -74,9 +75,54 @@ std::string JournalTimeText(std::string_view recordName) {
     return stem.substr(0, n - 4) + ":" + stem.substr(n - 4, 2) + ":" + stem.substr(n - 2);
 }
 
+namespace {
+
+// Where a record lies in the day: the time name read as the number HMMSS or HHMMSS (which
+// orders like the time itself), then its same-second number (1 for the first record).
+// Names that are not the journal's own go after every record, in name order.
+struct RecordOrder {
+    bool journalName = false;
+    long time = 0;
+    long sameSecond = 1;
+    bool operator<(const RecordOrder& other) const {
+        if (journalName != other.journalName) return journalName;
+        return time != other.time ? time < other.time : sameSecond < other.sameSecond;
+    }
+};
+
+bool ParseDigits(std::string_view text, long& value) {
+    if (text.empty() || text.size() > 6) return false;
+    value = 0;
+    for (const char ch : text) {
+        if (ch < '0' || ch > '9') return false;
+        value = value * 10 + (ch - '0');
+    }
+    return true;
+}
+
+RecordOrder OrderOf(std::string_view recordName) {
+    std::string_view stem = recordName.substr(0, recordName.size() - 4);  // without ".fds"
+    RecordOrder order;
+    std::string_view number;
+    if (const size_t mark = stem.find('_'); mark != std::string_view::npos) {
+        number = stem.substr(mark + 1);
+        stem = stem.substr(0, mark);
+    }
+    if (stem.size() < 5 || !ParseDigits(stem, order.time)) return {};
+    if (!number.empty() && !ParseDigits(number, order.sameSecond)) return {};
+    order.journalName = true;
+    return order;
+}
+
+}  // namespace
+
 std::vector<JournalEntry> ReadJournalDay(const std::string& dayFolder) {
+    std::vector<std::string> names = ListFiles(dayFolder, "*.fds");
+    // By time, not by name: a name sorts "90507" after "143005".
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return OrderOf(a) < OrderOf(b); });
     std::vector<JournalEntry> entries;
-    for (const std::string& name : ListFiles(dayFolder, "*.fds")) {
+    for (const std::string& name : names) {
         const IniFile ini(JoinPath(dayFolder, name));
         JournalEntry e;
         e.recordFile = name;

@@ -60,7 +60,9 @@ struct JournalEntry {
 // same time. Accepts the name with or without ".fds".
 std::string JournalTimeText(std::string_view recordName);
 
-// Every *.fds record of a day folder, in listing order. A missing folder gives none.
+// Every *.fds record of a day folder, by time: 9:05:07 before 14:30:05, a same-second
+// record right after its first; files not named as records after all of them, by name.
+// A missing folder gives none.
 std::vector<JournalEntry> ReadJournalDay(const std::string& dayFolder);
 
 }  // namespace lixora

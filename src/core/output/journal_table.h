@@ -41,7 +41,7 @@ JournalRow JournalRowOf(const JournalEntry& entry);
 // Anything else, or a date that does not exist, gives false.
 bool ParseJournalDay(std::string_view text, JournalTime& when);
 
-// The day's records in listing order with the defaults for missing keys.
+// The day's records by time (ReadJournalDay) with the defaults for missing keys.
 std::vector<JournalEntry> JournalDayEntries(const ProgramFolder& folder, const JournalTime& day);
 // The table for those records: the header and one row per record.
 JournalTable JournalTableOf(const std::vector<JournalEntry>& entries);

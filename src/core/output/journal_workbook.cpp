@@ -28,6 +28,7 @@ struct XlsxWriter {
     decltype(&::worksheet_set_row) worksheet_set_row;
     decltype(&::worksheet_write_string) worksheet_write_string;
     decltype(&::worksheet_write_blank) worksheet_write_blank;
+    decltype(&::worksheet_write_number) worksheet_write_number;
     decltype(&::lxw_strerror) lxw_strerror;
 };
 
@@ -54,6 +55,7 @@ XlsxWriter OpenXlsxWriter() {
     symbol(x.worksheet_set_row, "worksheet_set_row");
     symbol(x.worksheet_write_string, "worksheet_write_string");
     symbol(x.worksheet_write_blank, "worksheet_write_blank");
+    symbol(x.worksheet_write_number, "worksheet_write_number");
     symbol(x.lxw_strerror, "lxw_strerror");
     return x;
 }
@@ -78,6 +80,18 @@ constexpr double kRecordRowHeight = 11.25;
 std::string Reason(lxw_error error) { return Xlsx().lxw_strerror(error); }
 
 }  // namespace
+
+std::optional<double> WorkbookNumber(std::string_view text) {
+    const size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+    // Up to 15 digits: every such number is exact in the workbook's doubles.
+    if (text.size() == start || text.size() - start > 15) return std::nullopt;
+    double value = 0;
+    for (size_t i = start; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return start ? -value : value;
+}
 
 void WriteJournalWorkbook(const std::string& path, const std::string& dayText, const JournalTable& table) {
     const XlsxWriter& x = Xlsx();
@@ -120,8 +134,13 @@ void WriteJournalWorkbook(const std::string& path, const std::string& dayText, c
             check(x.worksheet_set_row(sheet, row, r == 0 ? kHeaderRowHeight : kRecordRowHeight, nullptr));
             for (int c = 0; c < kJournalColumnCount; ++c) {
                 const std::string& text = table.rows[r][c];
-                check(text.empty() ? x.worksheet_write_blank(sheet, row, c, font)
-                                   : x.worksheet_write_string(sheet, row, c, text.c_str(), font));
+                const std::optional<double> number = r == 0 ? std::nullopt : WorkbookNumber(text);
+                if (text.empty())
+                    check(x.worksheet_write_blank(sheet, row, c, font));
+                else if (number)
+                    check(x.worksheet_write_number(sheet, row, c, *number, font));
+                else
+                    check(x.worksheet_write_string(sheet, row, c, text.c_str(), font));
             }
             if (r == 0)
                 for (int c = kJournalColumnCount; c <= kLastStyledColumn; ++c)

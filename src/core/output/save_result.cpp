@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <new>
+#include <system_error>
 
 #include "core/error.h"
 #include "core/storage/atomic_file.h"
@@ -35,11 +36,21 @@ int SaveFilterForPath(const std::string& path, int filterIndex) {
     }
 }
 
-std::string SuggestedSaveName(const std::string& photoPath, int page, int filterIndex) {
-    std::string stem = std::filesystem::path(photoPath).stem().string();
-    if (stem.empty()) stem = "фото";
-    if (ResultListForStep(page) == ResultList::Maket) stem += "_макет";
-    return stem + SaveFilterExtension(filterIndex);
+std::string SuggestedSaveName(const std::string& photoPath, ResultList what, int filterIndex) {
+    const std::string stem = std::filesystem::path(photoPath).stem().string();
+    const std::string suffix = what == ResultList::Maket ? "_макет" : "_фото";
+    if (stem.empty()) return (what == ResultList::Maket ? "фото_макет" : "фото") + SaveFilterExtension(filterIndex);
+    return stem + suffix + SaveFilterExtension(filterIndex);
+}
+
+bool IsSameFile(const std::string& path, const std::string& photoPath) {
+    if (path.empty() || photoPath.empty()) return false;
+    std::error_code ec;
+    if (std::filesystem::equivalent(path, photoPath, ec)) return true;
+    const auto a = std::filesystem::weakly_canonical(path, ec);
+    if (ec) return false;
+    const auto b = std::filesystem::weakly_canonical(photoPath, ec);
+    return !ec && a == b;
 }
 
 std::string SavePathWithExtension(const std::string& path, int filterIndex) {

@@ -22,9 +22,19 @@ std::string SaveFilterExtension(int filterIndex);
 // three saved types (.jpg/.jpeg, .bmp, .tif/.tiff, any case), the dialog's filter otherwise.
 int SaveFilterForPath(const std::string& path, int filterIndex);
 
-// The name the save dialog suggests: the current photo's own name with the type's
-// extension, "_макет" added for a sheet of the print step; "фото" before any photo.
-std::string SuggestedSaveName(const std::string& photoPath, int page, int filterIndex);
+// Which list receives a saved path: the print step saves sheets (print layouts), every
+// other step results (ready photos).
+enum class ResultList { Ready, Maket };
+ResultList ResultListForStep(int page);
+
+// The name the save dialog suggests: the current photo's name with "_фото" for a result
+// and "_макет" for a sheet, and the type's extension; never the photo's own name, so
+// that one "Да" cannot replace the original. "фото" (a sheet "фото_макет") before any photo.
+std::string SuggestedSaveName(const std::string& photoPath, ResultList what, int filterIndex);
+
+// Whether `path` names the file `photoPath` (the opened source photo), by another
+// spelling of the path too.
+bool IsSameFile(const std::string& path, const std::string& photoPath);
 
 // The path as the save dialog gives it; a name without an extension gets the one of the
 // chosen type.
@@ -34,9 +44,5 @@ std::string SavePathWithExtension(const std::string& path, int filterIndex);
 // A failed write leaves an older file untouched and gives lixora::Error naming the file.
 void WriteSavedResult(const TBitmap32& image, const std::string& path, int filterIndex);
 
-// Which list receives a saved path: the print step saves sheets (print layouts), every
-// other step results (ready photos).
-enum class ResultList { Ready, Maket };
-ResultList ResultListForStep(int page);
 
 }  // namespace lixora

@@ -20,6 +20,10 @@ SheetSize SheetPixelSize(PaperSize paper, bool landscape) {
     return landscape ? SheetSize{w, h} : SheetSize{h, w};
 }
 
+PaperSize SheetMillimetres(PaperSize paper, bool landscape) {
+    return landscape ? paper : PaperSize{paper.height, paper.width};
+}
+
 void PrepareSheet(TBitmap32& sheet, PaperSize paper, bool landscape) {
     const SheetSize size = SheetPixelSize(paper, landscape);
     if (size.width <= 0 || size.height <= 0 || !IsAcceptableImageSize(size.width, size.height))

@@ -21,6 +21,11 @@ struct SheetSize {
 // The sheet's pixel size: landscape is paper width × paper height, portrait the other way.
 SheetSize SheetPixelSize(PaperSize paper, bool landscape);
 
+// The sheet's size on paper in millimetres, oriented as the sheet: landscape is paper
+// width × paper height, portrait the other way. A file printed on a page of this size
+// (a PDF) holds the sheet at its true size.
+PaperSize SheetMillimetres(PaperSize paper, bool landscape);
+
 // Sizes `sheet` for the paper and orientation and fills it with opaque white. Paper sizes
 // that give no pixels, or a sheet larger than the program accepts, give lixora::Error
 // (the sheet is then left as it was).

@@ -24,6 +24,20 @@ SnapshotStrip::AddResult SnapshotStrip::Add(const TBitmap32& picture) {
     return AddResult::Added;
 }
 
+bool SnapshotStrip::StartFor(const std::string& photoPath) {
+    if (photoPath == photo_) return false;
+    photo_ = photoPath;
+    const bool emptied = !shots_.empty();
+    Clear();
+    return emptied;
+}
+
+SnapshotStrip::AddResult SnapshotStrip::Add(const TBitmap32& picture, const std::string& photoPath) {
+    if (picture.Empty()) return AddResult::Empty;
+    StartFor(photoPath);
+    return Add(picture);
+}
+
 TBitmap32 SnapshotStrip::Picture(int index) const {
     const Shot& shot = shots_.at(index);
     TBitmap32 picture(shot.width, shot.height);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/workflow/crop_render.h"
+#include "core/workflow/markup_painters.h"
 #include "core/workflow/photo_intake.h"
 
 namespace lixora {
@@ -244,6 +245,44 @@ SheetLayout PhotoSession::BuildSheet() {
     PrintSheet built = BuildPrintSheet(folder_.PaperFile(), sheet_.paper, sheet_.landscape, printPhoto_, options);
     Show(std::move(built.sheet));
     return built.layout;
+}
+
+std::string PhotoSession::WriteJournalRecord(const std::string& action, const JournalTime& when) const {
+    return AddJournalRecord(folder_, JournalRecordFor(action), when);
+}
+
+TBitmap32 PhotoSession::PictureToSave() const {
+    TBitmap32 picture = shown_;
+    if (!markupShown_ || flow_.ActivePage() != kMarkupPage || picture.Empty()) return picture;
+    // The markers in the order the view lays them: eye, chin, head top, frame.
+    const MarkupSession& m = markup_;
+    if (m.Levelled())
+        PaintEyeLine(picture, m.EyeLayer(), m.Preview().Width());
+    else
+        PaintEyeCross(picture, m.EyeLayer());
+    if (m.HasChinLayer()) {
+        if (m.Levelled()) {
+            PaintChinLine(picture, m.ChinLayer(), m.Preview().Width());
+            PaintCentreLine(picture, m.ChinLayer(), picture.Height());
+        } else {
+            PaintEyeCross(picture, m.ChinLayer());
+            PaintEyeLink(picture, m.EyeLayer(), m.ChinLayer());
+        }
+    }
+    if (m.HasTopLayer()) PaintChinLine(picture, m.TopLayer(), m.Preview().Width());
+    if (m.Stage() == MarkupStage::Correction) PaintFrame(picture, cropRect_);
+    return picture;
+}
+
+const TBitmap32& PhotoSession::PreparedPhoto() const {
+    return flow_.ActivePage() == kPrintPage ? printPhoto_ : shown_;
+}
+
+void PhotoSession::ResultSaved(const TBitmap32& picture, bool sheet) { savedPhoto_ = sheet ? printPhoto_ : picture; }
+
+bool PhotoSession::PreparedPhotoSaved() const {
+    const TBitmap32& prepared = PreparedPhoto();
+    return !prepared.Empty() && prepared == savedPhoto_;
 }
 
 JournalRecord PhotoSession::JournalRecordFor(const std::string& action) const {

@@ -81,7 +81,8 @@ public:
     const TBitmap32& CropBackup() const { return cropBackup_; }        // the untouched crop
     const TBitmap32& PrintPhoto() const { return printPhoto_; }        // taken when "Печать" is entered
 
-    // The picture the main view shows: what saving writes and the print step takes.
+    // The picture the main view shows: the base of what saving writes (PictureToSave) and
+    // what the print step takes.
     const TBitmap32& Shown() const { return shown_; }
     // Told after every change of the shown picture (the view repaints).
     void OnShownChanged(std::function<void()> listener) { shownChanged_ = std::move(listener); }
@@ -199,6 +200,25 @@ public:
 
     // The journal record of `action` for the current photo, format and number of photos.
     JournalRecord JournalRecordFor(const std::string& action) const;
+    // Writes that record for `when` into the program folder's journal (AddJournalRecord)
+    // and returns its path; lixora::Error when it cannot be written.
+    std::string WriteJournalRecord(const std::string& action, const JournalTime& when = JournalNow()) const;
+
+    // --- Saving ----------------------------------------------------------------------
+    // What the save command writes on the step the window stands on, composed from the
+    // document and not from the view's painting: the shown picture (on "Печать" the
+    // sheet), with the markers and the frame drawn over it while the markup is on the
+    // picture, as the operator sees them. Full pixel size, whatever the view's zoom.
+    TBitmap32 PictureToSave() const;
+    // The prepared photo the close question offers to save: on "Печать" the print photo
+    // (not the sheet made of it), on every other step the shown picture.
+    const TBitmap32& PreparedPhoto() const;
+    // A save wrote `picture`: a sheet (a print layout) or a photo. From now on the
+    // prepared photo counts as saved while it stays as it was then (for a sheet, the print
+    // photo it was laid out from).
+    void ResultSaved(const TBitmap32& picture, bool sheet);
+    // Whether the prepared photo is the one last saved: nothing would be lost without a save.
+    bool PreparedPhotoSaved() const;
 
 private:
     void Show(TBitmap32 picture);
@@ -214,6 +234,7 @@ private:
     PreviewSize openedSize_;
     bool previewPixels_ = true;
     std::string cropBackupPhoto_;  // the photo whose crop CropBackup holds
+    TBitmap32 savedPhoto_;         // the prepared photo as the last save kept it
     // SourcePreview is the whole photo as read with this calibration.
     std::optional<Calibration> wholePhotoCalibration_;
     // What the last crop was made from.

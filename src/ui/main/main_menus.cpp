@@ -134,10 +134,10 @@ void MainWindow::BuildMenus() {
     connect(catalogueItem, &QAction::triggered, formats_, &FormatPage::N10Click);
     connect(AddItem(settings, "Очистить окно сравнения", "N26", QKeySequence("Ctrl+E")), &QAction::triggered, this,
             [this]() {
-                if (compare_) compare_->N26Click();
+                if (compare_) compare_->ClearSnapshots();
             });
     connect(AddItem(settings, "Указать внешний редактор", "N24"), &QAction::triggered, this, [this]() {
-        if (externalEditor_) externalEditor_->N24Click();
+        if (externalEditor_) externalEditor_->ChooseEditor();
     });
     connect(AddItem(settings, "Калибровка монитора", "CalibrationItem"), &QAction::triggered, this, &MainWindow::N28Click);
     connect(AddItem(settings, "Полноэкранный просмотр", "FullScreenItem"), &QAction::triggered, this, &MainWindow::N23Click);

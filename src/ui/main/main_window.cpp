@@ -156,7 +156,7 @@ void MainWindow::BuildLayout() {
     PhotoTab->addTab(processing_->Page(), Q("Обработка"));
     print_ = new PrintController(session_, BigPan, this);
     PhotoTab->addTab(print_->Page(), Q("Печать"));
-    saver_ = new SaveController(session_, BigPan->View(), lists_, this);
+    saver_ = new SaveController(session_, lists_, this);
     connect(PhotoTab, &QTabWidget::currentChanged, this, [this]() {
         if (!syncingPages_) ShowStep();
     });
@@ -222,19 +222,19 @@ void MainWindow::ConnectPages() {
             connect(item, &QAction::triggered, this, handler);
         }
     };
-    command("MenPrint", [this]() { print_->PrintButaClick(); });
-    command("MenuItem6", [this]() { print_->MenuItem6Click(); });
-    command("SaveMen", [this]() { saver_->SaveMenClick(); });
+    command("MenPrint", [this]() { print_->PrintSheet(); });
+    command("MenuItem6", [this]() { print_->PrinterSetup(); });
+    command("SaveMen", [this]() { saver_->Save(); });
     command("JournalItem", [this]() { N13Click(); });
     const std::pair<const char*, int> quick[] = {{"JPEG1", 1}, {"BMP1", 2}, {"IFF1", 3}};
     for (auto [name, index] : quick) command(name, [this, index = index]() { saver_->QuickSave(index); });
     if (auto* button = findChild<QToolButton*>("SbtPrint")) {
         button->setEnabled(true);
-        connect(button, &QToolButton::clicked, print_, &PrintController::PrintButaClick);
+        connect(button, &QToolButton::clicked, print_, &PrintController::PrintSheet);
     }
     if (auto* button = findChild<QToolButton*>("sSpeedButton6")) {
         button->setEnabled(true);
-        connect(button, &QToolButton::clicked, this, [this]() { saver_->SaveMenClick(); });
+        connect(button, &QToolButton::clicked, this, [this]() { saver_->Save(); });
     }
 }
 
@@ -335,15 +335,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 bool MainWindow::FormCloseQuery() { return AskSaveResult(); }
 
-bool MainWindow::AskSaveResult() {
-    const int page = PhotoTab->currentIndex();
-    if (page != kProcessingPage && page != kPrintPage) return true;
-    const auto answer = QMessageBox::question(this, Q("Ликсора"), Q("Сохранить подготовленную фотографию?"),
-                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (answer == QMessageBox::Cancel) return false;
-    if (answer == QMessageBox::Yes) SaveResultCommand();
-    return true;
-}
+bool MainWindow::AskSaveResult() { return saver_->AskSaveResult(); }
 
 void MainWindow::FormClose() {
     if (isMinimized())
@@ -386,6 +378,6 @@ void MainWindow::FormClose() {
 }
 
 // Asked on close too: after the save (written or cancelled) the window may close.
-void MainWindow::SaveResultCommand() { saver_->SaveMenClick(); }
+void MainWindow::SaveResultCommand() { saver_->Save(); }
 
 }  // namespace lixora

@@ -36,6 +36,7 @@ class AboutDialog;
 class CalibrationWindow;
 class CompareWindow;
 class ExternalEditorDialog;
+class ExternalEditorHandOff;
 class RecentsWindow;
 class FullView;
 class ShootingRulesDialog;
@@ -189,6 +190,7 @@ private:
     RecentsWindow* recents_ = nullptr;
     CompareWindow* compare_ = nullptr;
     ExternalEditorDialog* externalEditor_ = nullptr;
+    ExternalEditorHandOff* handOff_ = nullptr;
     CameraRemoteDialog* cameraRemote_ = nullptr;
 };
 

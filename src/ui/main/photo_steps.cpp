@@ -12,6 +12,7 @@
 #include "core/error.h"
 #include "ui/main/main_window.h"
 #include "ui/widgets/centre_panel.h"
+#include "ui/widgets/file_dialog_columns.h"
 #include "ui/widgets/layered_view.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/processing/processing_controller.h"
@@ -67,7 +68,7 @@ bool MainWindow::LoadPhoto(const std::string& path, int kind) {
 }
 
 void MainWindow::N6Click() {
-    const QString name = QFileDialog::getOpenFileName(this, Q("Открыть фото"), openDialogPreset_, Q(kOpenFilter));
+    const QString name = ChooseFileToOpen(this, Q("Открыть фото"), openDialogPreset_, Q(kOpenFilter));
     if (name.isEmpty()) return;
     OpenPhotoFile(S(name));
 }

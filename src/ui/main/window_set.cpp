@@ -14,6 +14,7 @@
 #include "ui/main/shooting_rules_dialog.h"
 #include "ui/output/compare_window.h"
 #include "ui/output/external_editor_dialog.h"
+#include "ui/output/external_editor_hand_off.h"
 #include "ui/output/full_view.h"
 #include "ui/output/order_form.h"
 #include "ui/output/print_controller.h"
@@ -53,7 +54,7 @@ void MainWindow::CreateWindows() {
             [this](RetouchBrush brush) { retouchEditor_->Edit(brush); });
     connect(retouchEditor_, &RetouchEditor::videoLessonRequested, this, [this]() { OpenWebPage("course-background"); });
     compare_ = new CompareWindow(session_, this);
-    connect(processing_, &ProcessingController::compareRequested, compare_, &CompareWindow::sSpeedButton23Click);
+    connect(processing_, &ProcessingController::compareRequested, compare_, &CompareWindow::CompareShownPhoto);
     fullView_ = new FullView(this);
     costumeImport_ = new CostumeImportWindow(folder_, this);
     calibration_ = new CalibrationWindow(session_, print_->Printer(), this);
@@ -62,6 +63,7 @@ void MainWindow::CreateWindows() {
     orderForm_ = new OrderForm(folder_, this);
     cameraRemote_ = new CameraRemoteDialog(this);
     externalEditor_ = new ExternalEditorDialog(this);
+    handOff_ = new ExternalEditorHandOff(session_, externalEditor_, this);
 }
 
 void MainWindow::N28Click() {
@@ -92,25 +94,8 @@ void MainWindow::ShowRecents(int tab) {
     if (LoadPhoto(path, recents_->ChosenKind())) openDialogPreset_ = Q(path);
 }
 
-// "Передать во внешний редактор": the shown picture, as a saved result, beside the photo.
-void MainWindow::N18Click() {
-    const std::string photo = session_.PhotoPath();
-    if (photo.empty() || !QFileInfo(Q(photo)).isFile()) {
-        QMessageBox::information(this, Q("Ликсора"), Q("Пожалуйста, откройте вначале фотографию."));
-        return;
-    }
-    const std::string file = HandOffPath(photo);
-    try {
-        WriteSavedResult(saver_->RenderMainView(), file, 1);
-    } catch (const Error& e) {
-        QMessageBox::warning(this, Q("Ликсора"), Q(e.what()));
-        return;
-    } catch (const std::bad_alloc&) {
-        QMessageBox::warning(this, Q("Ликсора"), Q("Недостаточно памяти, чтобы записать " + file));
-        return;
-    }
-    if (externalEditor_) externalEditor_->StartEditor(file);
-}
+// "Передать во внешний редактор": the step's picture, as a saved result, beside the photo.
+void MainWindow::N18Click() { handOff_->HandOff(); }
 
 // "Журнал действий": the action journal, modal.
 void MainWindow::N13Click() { orderForm_->exec(); }

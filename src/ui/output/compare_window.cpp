@@ -18,10 +18,10 @@ CompareWindow::CompareWindow(PhotoSession& session, QWidget* parent) : QDialog(p
     setWindowTitle(Q("Сравнение фото"));
     resize(1060, 560);
     auto* layout = new QVBoxLayout(this);
-    PhotoVid = new ThumbnailStrip(QSize(kThumbWidth, kThumbHeight), true, this);
-    PhotoVid->setObjectName("PhotoVid");
-    Label1 = new QLabel(this);
-    Label1->setObjectName("Label1");
+    snapshots_ = new ThumbnailStrip(QSize(kThumbWidth, kThumbHeight), true, this);
+    snapshots_->setObjectName("PhotoVid");
+    countLabel_ = new QLabel(this);
+    countLabel_->setObjectName("SnapshotCount");
     auto* buttons = new QHBoxLayout();
     auto button = [this, buttons](const char* caption, const char* name) {
         auto* b = new QPushButton(Q(caption), this);
@@ -29,86 +29,98 @@ CompareWindow::CompareWindow(PhotoSession& session, QWidget* parent) : QDialog(p
         buttons->addWidget(b);
         return b;
     };
-    sButton1 = button("Удалить выделенное", "sButton1");
-    sButton4 = button("Очистить список", "sButton4");
+    removeButton_ = button("Удалить выделенное", "sButton1");
+    clearButton_ = button("Очистить список", "sButton4");
     buttons->addStretch(1);
-    sButton2 = button("Выбрать фото", "sButton2");
-    sButton3 = button("Закрыть", "sButton3");
-    sButton2->setDefault(true);
-    layout->addWidget(PhotoVid, 1);
-    layout->addWidget(Label1);
+    chooseButton_ = button("Выбрать фото", "sButton2");
+    closeButton_ = button("Закрыть", "sButton3");
+    chooseButton_->setDefault(true);
+    layout->addWidget(snapshots_, 1);
+    layout->addWidget(countLabel_);
     layout->addLayout(buttons);
 
-    connect(PhotoVid, &QListWidget::itemSelectionChanged, this, &CompareWindow::PhotoVidViewChange);
-    connect(PhotoVid, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
-    connect(sButton1, &QPushButton::clicked, this, &CompareWindow::sButton1Click);
-    connect(sButton4, &QPushButton::clicked, this, &CompareWindow::sButton4Click);
-    connect(sButton2, &QPushButton::clicked, this, &QDialog::accept);
-    connect(sButton3, &QPushButton::clicked, this, &QDialog::reject);
-    PhotoVidViewChange();
+    connect(snapshots_, &QListWidget::itemSelectionChanged, this, &CompareWindow::UpdateButtons);
+    connect(snapshots_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    connect(removeButton_, &QPushButton::clicked, this, &CompareWindow::RemoveSelected);
+    connect(clearButton_, &QPushButton::clicked, this, &CompareWindow::ClearSnapshots);
+    connect(chooseButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
+    UpdateButtons();
     ShowCount();
 }
 
-void CompareWindow::sSpeedButton23Click() {
+void CompareWindow::CompareShownPhoto() {
     const TBitmap32& shown = session_.Shown();
-    const SnapshotStrip::AddResult added = strip_.Add(shown);
+    // Snapshots of another photo go: "Выбрать фото" could put them into this one.
+    if (!shown.Empty() && strip_.StartFor(session_.PhotoPath())) snapshots_->clear();
+    const SnapshotStrip::AddResult added = strip_.Add(shown, session_.PhotoPath());
     if (added == SnapshotStrip::AddResult::Added) {
-        const int order = strip_.Count() - 1;
-        PhotoVid->PlaceThumbnail(order, Q("Снимок " + std::to_string(order + 1)),
-                                 FitOnWhite(shown, QSize(kThumbWidth, kThumbHeight), false));
-        PhotoVid->clearSelection();
-        PhotoVid->scrollToBottom();
+        ShowNewSnapshot();
     } else if (added == SnapshotStrip::AddResult::Full) {
         QMessageBox::warning(parentWidget() ? parentWidget() : this, Q("Ликсора"),
                              Q("Окно сравнения заполнено: снимок не добавлен. Удалите ненужные снимки."));
     }
     ShowCount();
-    PhotoVidViewChange();
+    UpdateButtons();
     if (exec() != QDialog::Accepted) return;
     const int row = ChosenRow();
-    if (row < 0) return;
+    if (row < 0 || strip_.Photo() != session_.PhotoPath()) return;
     session_.AcceptEditedPhoto(strip_.Picture(row));
 }
 
-void CompareWindow::N26Click() { sButton4Click(); }
+void CompareWindow::ShowNewSnapshot() {
+    const int order = strip_.Count() - 1;
+    snapshots_->PlaceThumbnail(order, Q("Снимок " + std::to_string(order + 1)),
+                               FitOnWhite(session_.Shown(), QSize(kThumbWidth, kThumbHeight), false));
+    snapshots_->clearSelection();
+    snapshots_->scrollToBottom();
+}
+
+void CompareWindow::SelectSnapshots(const std::vector<int>& rows, int current) {
+    snapshots_->clearSelection();
+    for (int row : rows)
+        if (QListWidgetItem* item = snapshots_->item(row)) item->setSelected(true);
+    if (current >= 0 && current < snapshots_->count())
+        snapshots_->setCurrentRow(current, QItemSelectionModel::Select);
+}
 
 int CompareWindow::ChosenRow() const {
-    const QListWidgetItem* current = PhotoVid->currentItem();
-    if (current && current->isSelected()) return PhotoVid->row(current);
-    for (int row = 0; row < PhotoVid->count(); ++row)
-        if (PhotoVid->item(row)->isSelected()) return row;
+    const QListWidgetItem* current = snapshots_->currentItem();
+    if (current && current->isSelected()) return snapshots_->row(current);
+    for (int row = 0; row < snapshots_->count(); ++row)
+        if (snapshots_->item(row)->isSelected()) return row;
     return -1;
 }
 
-void CompareWindow::sButton1Click() {
+void CompareWindow::RemoveSelected() {
     std::vector<int> rows;
-    for (int row = 0; row < PhotoVid->count(); ++row)
-        if (PhotoVid->item(row)->isSelected()) rows.push_back(row);
+    for (int row = 0; row < snapshots_->count(); ++row)
+        if (snapshots_->item(row)->isSelected()) rows.push_back(row);
     strip_.Remove(rows);
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) delete PhotoVid->takeItem(*it);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) delete snapshots_->takeItem(*it);
     // The items keep the strip's order: renumber what is left.
-    for (int row = 0; row < PhotoVid->count(); ++row) PhotoVid->item(row)->setData(ThumbnailStrip::kOrderRole, row);
+    for (int row = 0; row < snapshots_->count(); ++row) snapshots_->item(row)->setData(ThumbnailStrip::kOrderRole, row);
     ShowCount();
-    PhotoVidViewChange();
+    UpdateButtons();
 }
 
-void CompareWindow::sButton4Click() {
+void CompareWindow::ClearSnapshots() {
     strip_.Clear();
-    PhotoVid->clear();
+    snapshots_->clear();
     ShowCount();
-    PhotoVidViewChange();
+    UpdateButtons();
 }
 
-void CompareWindow::PhotoVidViewChange() {
-    sButton2->setEnabled(ChosenRow() >= 0);
-    sButton1->setEnabled(ChosenRow() >= 0);
-    sButton4->setEnabled(strip_.Count() > 0);
+void CompareWindow::UpdateButtons() {
+    chooseButton_->setEnabled(ChosenRow() >= 0);
+    removeButton_->setEnabled(ChosenRow() >= 0);
+    clearButton_->setEnabled(strip_.Count() > 0);
 }
 
 void CompareWindow::ShowCount() {
     const int percent = int(strip_.Bytes() * 100 / SnapshotStrip::kMaxBytes);
-    Label1->setText(Q("Снимков: " + std::to_string(strip_.Count()) + ", занято " + std::to_string(percent) +
-                      "% места для снимков"));
+    countLabel_->setText(Q("Снимков: " + std::to_string(strip_.Count()) + ", занято " + std::to_string(percent) +
+                           "% места для снимков"));
 }
 
 }  // namespace lixora

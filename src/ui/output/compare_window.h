@@ -2,8 +2,10 @@
 // CompareWindow "Сравнение фото": snapshots of the photo being processed, side by side. Every
 // press of "Сравнение фото" on the processing step adds the shown picture as it is now;
 // "Выбрать фото" brings the selected snapshot back as the shown picture and as the base
-// of further processing. The snapshots live for the run (SnapshotStrip bounds them).
+// of further processing. The snapshots live for the run and are all of the photo open
+// now: the first snapshot of another photo starts a new strip (SnapshotStrip).
 #include <QDialog>
+#include <vector>
 
 #include "core/output/snapshot_strip.h"
 
@@ -24,31 +26,33 @@ public:
     explicit CompareWindow(PhotoSession& session, QWidget* parent = nullptr);
 
     // "Сравнение фото": a snapshot of the shown picture, then the window, modally. On
-    // "Выбрать фото" the selected snapshot becomes the session's picture.
-    void sSpeedButton23Click();
+    // "Выбрать фото" the chosen snapshot becomes the session's picture and the base of
+    // processing (PhotoSession::AcceptEditedPhoto).
+    void CompareShownPhoto();
     // "Очистить окно сравнения": empties the strip without showing the window.
-    void N26Click();
+    void ClearSnapshots();
 
     const SnapshotStrip& Strip() const { return strip_; }
-
-    ThumbnailStrip* PhotoVid = nullptr;
-    QLabel* Label1 = nullptr;         // how many snapshots, how much room is left
-    QPushButton* sButton2 = nullptr;  // "Выбрать фото"
-    QPushButton* sButton3 = nullptr;  // "Закрыть"
-    QPushButton* sButton1 = nullptr;  // "Удалить выделенное"
-    QPushButton* sButton4 = nullptr;  // "Очистить список"
-
-    void sButton1Click();       // "Удалить выделенное"
-    void sButton4Click();       // "Очистить список"
-    void PhotoVidViewChange();  // "Выбрать фото" only with a selection
+    // Selects the snapshots at `rows` (in the window), `current` among them the one that
+    // "Выбрать фото" brings back.
+    void SelectSnapshots(const std::vector<int>& rows, int current);
 
 private:
+    void RemoveSelected();     // "Удалить выделенное"
+    void UpdateButtons();      // "Выбрать фото" and "Удалить выделенное" only with a selection
     // The snapshot to bring back: the current one when selected, else the first selected.
     int ChosenRow() const;
     void ShowCount();
+    void ShowNewSnapshot();
 
     PhotoSession& session_;
     SnapshotStrip strip_;
+    ThumbnailStrip* snapshots_ = nullptr;
+    QLabel* countLabel_ = nullptr;  // how many snapshots, how much room is left
+    QPushButton* chooseButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
+    QPushButton* removeButton_ = nullptr;
+    QPushButton* clearButton_ = nullptr;
 };
 
 }  // namespace lixora

@@ -16,6 +16,7 @@
 
 #include "core/error.h"
 #include "core/output/external_editor.h"
+#include "ui/widgets/file_dialog_columns.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/user_settings.h"
 
@@ -25,67 +26,69 @@ ExternalEditorDialog::ExternalEditorDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("Exta");
     setWindowTitle(Q("Внешний редактор"));
     auto* layout = new QVBoxLayout(this);
-    Label1 = new QLabel(Q("Укажите путь к внешнему редактору.\n"
-                          "Он пригодится, когда фотографии нужна более тонкая обработка."),
-                        this);
-    Label1->setObjectName("Label1");
-    ExtEditor = new QLineEdit(this);
-    ExtEditor->setObjectName("ExtEditor");
-    ExtEditor->setMaxLength(kMaxEditorPathLength);
-    ExtEditor->setMinimumWidth(420);
-    ExtEditor->setPlaceholderText(Q("Щёлкните, чтобы выбрать программу"));
-    ExtEditor->installEventFilter(this);
-    ExtEditorBrowse = new QToolButton(this);
-    ExtEditorBrowse->setObjectName("ExtEditorBrowse");
-    ExtEditorBrowse->setText(Q("…"));
-    ExtEditorBrowse->setToolTip(Q("Выбрать программу"));
+    auto* explanation = new QLabel(Q("Укажите путь к внешнему редактору.\n"
+                                     "Он пригодится, когда фотографии нужна более тонкая обработка."),
+                                   this);
+    explanation->setObjectName("Explanation");
+    pathField_ = new QLineEdit(this);
+    pathField_->setObjectName("ExtEditor");
+    pathField_->setMaxLength(kMaxEditorPathLength);
+    pathField_->setMinimumWidth(420);
+    pathField_->setPlaceholderText(Q("Щёлкните, чтобы выбрать программу"));
+    pathField_->installEventFilter(this);
+    browseButton_ = new QToolButton(this);
+    browseButton_->setObjectName("ExtEditorBrowse");
+    browseButton_->setText(Q("…"));
+    browseButton_->setToolTip(Q("Выбрать программу"));
     auto* row = new QHBoxLayout();
-    row->addWidget(ExtEditor, 1);
-    row->addWidget(ExtEditorBrowse);
+    row->addWidget(pathField_, 1);
+    row->addWidget(browseButton_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(Q("OK"));
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     buttons->button(QDialogButtonBox::Cancel)->setText(Q("Отмена"));
-    layout->addWidget(Label1);
+    layout->addWidget(explanation);
     layout->addLayout(row);
     layout->addWidget(buttons);
-    connect(ExtEditorBrowse, &QToolButton::clicked, this, &ExternalEditorDialog::ExtEditorClick);
+    connect(browseButton_, &QToolButton::clicked, this, &ExternalEditorDialog::BrowseForEditor);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 bool ExternalEditorDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ExtEditor && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && ExtEditor->text().isEmpty()) {
+    if (watched == pathField_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && pathField_->text().isEmpty()) {
         // An empty field asks for the chooser at once; a filled one stays editable by hand.
-        ExtEditorClick();
+        BrowseForEditor();
         return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void ExternalEditorDialog::LoadStoredPath() { ExtEditor->setText(OpenUserSettings()->value(kEditorValue).toString()); }
+void ExternalEditorDialog::LoadStoredPath() { pathField_->setText(OpenUserSettings()->value(kEditorValue).toString()); }
 
-QString ExternalEditorDialog::Path() const { return ExtEditor->text(); }
+QString ExternalEditorDialog::Path() const { return pathField_->text(); }
 
-void ExternalEditorDialog::ExtEditorClick() {
+void ExternalEditorDialog::SetPath(const QString& path) { pathField_->setText(path.left(kMaxEditorPathLength)); }
+
+void ExternalEditorDialog::BrowseForEditor() {
     // Programs on this system have no common extension: any file may be chosen, and the
     // desktop entries of installed programs are offered too.
-    QString start = QFileInfo(ExtEditor->text()).absolutePath();
-    if (ExtEditor->text().isEmpty() || !QFileInfo(start).isDir())
+    QString start = QFileInfo(pathField_->text()).absolutePath();
+    if (pathField_->text().isEmpty() || !QFileInfo(start).isDir())
         start = QFileInfo(QStringLiteral("/usr/share/applications")).isDir() ? QStringLiteral("/usr/share/applications")
                                                                              : QString();
     const QString chosen =
-        QFileDialog::getOpenFileName(this, Q("Внешний редактор"), start,
-                                     Q("Программы и ярлыки программ (*);;Ярлыки программ (*.desktop)"));
-    if (!chosen.isEmpty()) ExtEditor->setText(chosen.left(kMaxEditorPathLength));
+        ChooseFileToOpen(this, Q("Внешний редактор"), start,
+                         Q("Программы и ярлыки программ (*);;Ярлыки программ (*.desktop)"));
+    if (!chosen.isEmpty()) pathField_->setText(chosen.left(kMaxEditorPathLength));
 }
 
-int ExternalEditorDialog::N24Click() {
+int ExternalEditorDialog::ChooseEditor() {
     const int result = exec();
     if (result == QDialog::Accepted) {
         auto settings = OpenUserSettings();
-        settings->setValue(kEditorValue, ExtEditor->text());
+        settings->setValue(kEditorValue, pathField_->text());
         settings->sync();
         if (settings->status() != QSettings::NoError)
             QMessageBox::warning(parentWidget() ? parentWidget() : this, Q("Ликсора"),
@@ -96,11 +99,11 @@ int ExternalEditorDialog::N24Click() {
 
 bool ExternalEditorDialog::StartEditor(const std::string& file) {
     QWidget* owner = parentWidget() ? parentWidget() : this;
-    const QString editor = ExtEditor->text();
+    const QString editor = pathField_->text();
     if (editor.isEmpty() || !QFileInfo(editor).isFile()) {
         QMessageBox::information(owner, Q("Ликсора"),
                                  Q("Пожалуйста, укажите путь к внешнему редактору и запустите эту команду снова."));
-        N24Click();
+        ChooseEditor();
         return false;
     }
     std::vector<std::string> command;

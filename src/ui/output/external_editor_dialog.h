@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <string>
 
-class QLabel;
 class QLineEdit;
 class QToolButton;
 
@@ -22,24 +21,26 @@ public:
     // The stored path into the field (at the main window's first activation).
     void LoadStoredPath();
     // "Указать внешний редактор": the dialog, modally; "OK" stores the field's text,
-    // "Отмена" stores nothing (the field keeps what was typed).
-    int N24Click();
+    // "Отмена" stores nothing (the field keeps what was typed). Returns the dialog's result.
+    int ChooseEditor();
     // Starts the editor on `file` without a shell, in the file's folder. With no editor
     // set (or one that is gone): the message, then the dialog, and false; the operator
     // gives the command again. A program that cannot be started is reported.
     bool StartEditor(const std::string& file);
 
+    // The editor's path in use: the field's text.
     QString Path() const;
-
-    QLabel* Label1 = nullptr;
-    QLineEdit* ExtEditor = nullptr;
-    QToolButton* ExtEditorBrowse = nullptr;
-
-    // A click on the path field (or its button): the file chooser.
-    void ExtEditorClick();
+    void SetPath(const QString& path);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // A click on the path field (or its button): the file chooser.
+    void BrowseForEditor();
+
+    QLineEdit* pathField_ = nullptr;
+    QToolButton* browseButton_ = nullptr;
 };
 
 }  // namespace lixora

@@ -13,8 +13,8 @@ class FullView : public QDialog {
 public:
     explicit FullView(QWidget* parent = nullptr);
 
-    // Shows a copy of `picture` modally until Escape or a click (N23Click); the copy is
-    // let go when the window closes.
+    // "Полноэкранный просмотр": shows a copy of `picture` modally until Escape or a
+    // click; the copy is let go when the window closes.
     int ShowPicture(const TBitmap32& picture);
     // The picture as it is painted now: fitted to the window (empty before the first paint
     // or without a picture).
@@ -24,8 +24,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;    // FormKeyDown
-    void mousePressEvent(QMouseEvent* event) override;  // Image321Click
+    void keyPressEvent(QKeyEvent* event) override;      // Escape closes
+    void mousePressEvent(QMouseEvent* event) override;  // a click closes
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 

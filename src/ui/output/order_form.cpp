@@ -52,81 +52,97 @@ OrderForm::OrderForm(ProgramFolder folder, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     auto* label = new QLabel(Q("Дата заказа"), this);
-    MyDate = new QDateEdit(QDate::currentDate(), this);
-    MyDate->setObjectName("MyDate");
-    MyDate->setCalendarPopup(true);
-    MyDate->setDisplayFormat("dd.MM.yyyy");
-    label->setBuddy(MyDate);
+    dateEdit_ = new QDateEdit(QDate::currentDate(), this);
+    dateEdit_->setObjectName("MyDate");
+    dateEdit_->setCalendarPopup(true);
+    dateEdit_->setDisplayFormat("dd.MM.yyyy");
+    label->setBuddy(dateEdit_);
     top->addWidget(label);
-    top->addWidget(MyDate);
+    top->addWidget(dateEdit_);
     top->addStretch(1);
     layout->addLayout(top);
 
-    // FormCreate: the columns' headers and widths.
-    OTB = new QTableWidget(0, kJournalColumnCount, this);
-    OTB->setObjectName("OTB");
-    OTB->verticalHeader()->hide();  // no fixed column
-    OTB->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    OTB->setSelectionBehavior(QAbstractItemView::SelectRows);
-    OTB->horizontalHeader()->setStretchLastSection(false);
-    layout->addWidget(OTB, 1);
+    // The columns' headers and widths.
+    tableView_ = new QTableWidget(0, kJournalColumnCount, this);
+    tableView_->setObjectName("OTB");
+    tableView_->verticalHeader()->hide();  // no fixed column
+    tableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tableView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tableView_->horizontalHeader()->setStretchLastSection(false);
+    layout->addWidget(tableView_, 1);
 
     auto* buttons = new QHBoxLayout;
-    Button5 = new QPushButton(Q("Экспорт в Excel"), this);
-    Button5->setObjectName("Button5");
-    Button7 = new QPushButton(Q("Очистить данные за день"), this);
-    Button7->setObjectName("Button7");
-    Button1 = new QPushButton(Q("Закрыть"), this);
-    Button1->setObjectName("Button1");
-    for (QPushButton* b : {Button5, Button7, Button1}) b->setAutoDefault(false);
-    buttons->addWidget(Button5);
-    buttons->addWidget(Button7);
+    exportButton_ = new QPushButton(Q("Экспорт в Excel"), this);
+    exportButton_->setObjectName("Button5");
+    clearDayButton_ = new QPushButton(Q("Очистить данные за день"), this);
+    clearDayButton_->setObjectName("Button7");
+    closeButton_ = new QPushButton(Q("Закрыть"), this);
+    closeButton_->setObjectName("Button1");
+    for (QPushButton* b : {exportButton_, clearDayButton_, closeButton_}) b->setAutoDefault(false);
+    buttons->addWidget(exportButton_);
+    buttons->addWidget(clearDayButton_);
     buttons->addStretch(1);
-    buttons->addWidget(Button1);
+    buttons->addWidget(closeButton_);
     layout->addLayout(buttons);
 
     ShowTable(JournalTableOf({}));
-    connect(MyDate, &QDateEdit::dateChanged, this, [this]() { Button1Click(); });
-    connect(Button5, &QPushButton::clicked, this, &OrderForm::Button5Click);
-    connect(Button7, &QPushButton::clicked, this, &OrderForm::Button7Click);
-    connect(Button1, &QPushButton::clicked, this, [this]() {
-        Button1Click();
+    connect(dateEdit_, &QDateEdit::dateChanged, this, [this]() { ShowSelectedDay(); });
+    connect(exportButton_, &QPushButton::clicked, this, &OrderForm::ExportToWorkbook);
+    connect(clearDayButton_, &QPushButton::clicked, this, &OrderForm::ClearSelectedDay);
+    connect(closeButton_, &QPushButton::clicked, this, [this]() {
+        ShowSelectedDay();
         accept();
     });
 }
 
+void OrderForm::ChooseDay(const JournalTime& day) { dateEdit_->setDate(ToDate(day)); }
+
 JournalTime OrderForm::SelectedDay() const {
-    const QDate d = MyDate->date();
+    const QDate d = dateEdit_->date();
     return JournalTime{d.year(), d.month(), d.day(), 0, 0, 0};
 }
 
 void OrderForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // FormActivate: every showing starts at today.
+    // Every showing starts at today.
     const JournalTime now = JournalNow();
-    const QSignalBlocker quiet(MyDate);
-    MyDate->setDate(ToDate(now));
-    Button1Click();
+    const QSignalBlocker quiet(dateEdit_);
+    dateEdit_->setDate(ToDate(now));
+    ShowSelectedDay();
 }
 
 void OrderForm::ShowTable(const JournalTable& table) {
     table_ = table;
-    OTB->clear();
-    OTB->setRowCount(static_cast<int>(table_.RecordCount()));
+    tableView_->clear();
+    tableView_->setRowCount(static_cast<int>(table_.RecordCount()));
     for (int c = 0; c < kJournalColumnCount; ++c) {
-        OTB->setHorizontalHeaderItem(c, new QTableWidgetItem(Q(table_.rows[0][c])));
-        OTB->setColumnWidth(c, kJournalColumns[c].width);
+        tableView_->setHorizontalHeaderItem(c, new QTableWidgetItem(Q(table_.rows[0][c])));
+        tableView_->setColumnWidth(c, kJournalColumns[c].width);
     }
     for (size_t r = 1; r < table_.rows.size(); ++r)
         for (int c = 0; c < kJournalColumnCount; ++c)
-            OTB->setItem(static_cast<int>(r - 1), c, new QTableWidgetItem(Q(table_.rows[r][c])));
+            tableView_->setItem(static_cast<int>(r - 1), c, new QTableWidgetItem(Q(table_.rows[r][c])));
 }
 
-void OrderForm::Button1Click() { ShowTable(JournalTableOf(JournalDayEntries(folder_, SelectedDay()))); }
+void OrderForm::ShowSelectedDay() { ShowTable(JournalTableOf(JournalDayEntries(folder_, SelectedDay()))); }
 
-void OrderForm::Button7Click() { ShowTable(ClearJournalDay(folder_, SelectedDay())); }
+bool OrderForm::ClearSelectedDay() {
+    const JournalTime day = SelectedDay();
+    const size_t records = JournalDayEntries(folder_, day).size();
+    if (records == 0) {
+        ShowSelectedDay();  // nothing to delete
+        return false;
+    }
+    const std::string question = "Удалить записи журнала за " + JournalDayName(day) + "?\nЗаписей: " +
+                                 std::to_string(records) + ". Удалённые записи восстановить нельзя.";
+    if (QMessageBox::question(this, windowTitle(), Q(question), QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
+        QMessageBox::Yes)
+        return false;
+    ShowTable(ClearJournalDay(folder_, day));
+    return true;
+}
 
-void OrderForm::Button5Click() {
+void OrderForm::ExportToWorkbook() {
     const std::string day = JournalDayName(SelectedDay());
     QTemporaryFile reserved(exportFolder_ + "/" + Q("Журнал " + day) + " XXXXXX.xlsx");
     reserved.setAutoRemove(false);  // the spreadsheet program reads it after this window

@@ -1,6 +1,6 @@
 #pragma once
-// OrderForm "Контроль заказов": one day of the action journal in the table `OTB`, the day
-// chosen with `MyDate`; the day's records can be deleted and the table exported as a
+// OrderForm "Контроль заказов": one day of the action journal in a table, the day chosen
+// under "Дата заказа"; the day's records can be deleted and the table exported as a
 // workbook that opens in the user's spreadsheet program. The rows, the deleting and the
 // workbook are the core's (journal_table.h, journal_workbook.h).
 #include <QDialog>
@@ -20,23 +20,19 @@ class OrderForm : public QDialog {
 public:
     explicit OrderForm(ProgramFolder folder, QWidget* parent = nullptr);
 
-    QDateEdit* MyDate = nullptr;
-    QTableWidget* OTB = nullptr;
-    QPushButton* Button5 = nullptr;  // "Экспорт в Excel"
-    QPushButton* Button7 = nullptr;  // "Очистить данные за день"
-    QPushButton* Button1 = nullptr;  // "Закрыть"
-
-    // The day chosen in `MyDate`.
+    // The day chosen under "Дата заказа"; choosing another day shows it at once.
     JournalTime SelectedDay() const;
+    void ChooseDay(const JournalTime& day);
     // What the table shows.
     const JournalTable& Table() const { return table_; }
 
-    // Shows the selected day (a change of date, "Закрыть").
-    void Button1Click();
+    // Shows the selected day's records by time (a change of date, "Закрыть").
+    void ShowSelectedDay();
     // "Экспорт в Excel": the table as a workbook, opened in the spreadsheet program.
-    void Button5Click();
-    // "Очистить данные за день": deletes the selected day's records, without a question.
-    void Button7Click();
+    void ExportToWorkbook();
+    // "Очистить данные за день": asks, naming the day and the number of its records, and
+    // on "Да" deletes them. Returns whether they were deleted.
+    bool ClearSelectedDay();
 
     // Opens a written workbook; returns false when nothing could open it. By default the
     // desktop's program for spreadsheets.
@@ -53,6 +49,12 @@ protected:
 
 private:
     void ShowTable(const JournalTable& table);
+
+    QDateEdit* dateEdit_ = nullptr;
+    QTableWidget* tableView_ = nullptr;
+    QPushButton* exportButton_ = nullptr;
+    QPushButton* clearDayButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
 
     ProgramFolder folder_;
     JournalTable table_;

@@ -19,11 +19,11 @@ PaperDialog::PaperDialog(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
 
     auto* nameLabel = new QLabel(Q("Название формата"), this);
-    BumName = new QLineEdit(this);
-    BumName->setObjectName("BumName");
-    nameLabel->setBuddy(BumName);
+    nameField_ = new QLineEdit(this);
+    nameField_->setObjectName("BumName");
+    nameLabel->setBuddy(nameField_);
     layout->addWidget(nameLabel);
-    layout->addWidget(BumName);
+    layout->addWidget(nameField_);
 
     layout->addWidget(new QLabel(Q("Размеры (в миллиметрах):"), this));
     auto* sizes = new QFormLayout();
@@ -34,10 +34,10 @@ PaperDialog::PaperDialog(QWidget* parent) : QDialog(parent) {
         s->setValue(37);
         return s;
     };
-    BumW = spin("BumW");
-    BumH = spin("BumH");
-    sizes->addRow(Q("Ширина"), BumW);
-    sizes->addRow(Q("Высота"), BumH);
+    widthField_ = spin("BumW");
+    heightField_ = spin("BumH");
+    sizes->addRow(Q("Ширина"), widthField_);
+    sizes->addRow(Q("Высота"), heightField_);
     layout->addLayout(sizes);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -51,12 +51,14 @@ PaperDialog::PaperDialog(QWidget* parent) : QDialog(parent) {
     setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
 }
 
-PaperEntry PaperDialog::Entry() const { return {S(BumName->text()), {BumW->value(), BumH->value()}}; }
+PaperEntry PaperDialog::Entry() const { return {S(nameField_->text()), {widthField_->value(), heightField_->value()}}; }
+
+void PaperDialog::SetName(const QString& name) { nameField_->setText(name); }
 
 void PaperDialog::SetEntry(const PaperEntry& entry) {
-    BumName->setText(Q(entry.name));
-    BumW->setValue(entry.size.width);
-    BumH->setValue(entry.size.height);
+    nameField_->setText(Q(entry.name));
+    widthField_->setValue(entry.size.width);
+    heightField_->setValue(entry.size.height);
 }
 
 }  // namespace lixora

@@ -11,7 +11,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPageLayout>
 #include <QPageSetupDialog>
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -37,7 +39,7 @@ PrintController::PrintController(PhotoSession& session, CentrePanel* panel, QObj
     : QObject(parent), session_(session), panel_(panel), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     printer_->setDocName(Q("Ликсора"));
     BuildPage();
-    PapAdd = new PaperDialog(page_);
+    paperDialog_ = new PaperDialog(page_);
     TakeChoices();
     connect(countGroup_, &QButtonGroup::idToggled, this, [this]() { TakeChoices(); });
 }
@@ -49,35 +51,35 @@ void PrintController::BuildPage() {
     page_->setObjectName("PrintPage");
     auto* layout = new QVBoxLayout(page_);
 
-    BumList = new QListWidget(page_);
-    BumList->setObjectName("BumList");
-    for (const char* name : {"Лист 9 x 12 см", "Лист 10 x 15 см", "Лист A4 (210x297 мм)"}) BumList->addItem(Q(name));
-    BumList->setMaximumHeight(110);
-    connect(BumList, &QListWidget::currentRowChanged, this, [this]() { PrewosClick(); });
-    layout->addWidget(BumList);
+    paperList_ = new QListWidget(page_);
+    paperList_->setObjectName("BumList");
+    for (const char* name : {"Лист 9 x 12 см", "Лист 10 x 15 см", "Лист A4 (210x297 мм)"}) paperList_->addItem(Q(name));
+    paperList_->setMaximumHeight(110);
+    connect(paperList_, &QListWidget::currentRowChanged, this, [this]() { RebuildSheet(); });
+    layout->addWidget(paperList_);
 
     auto* paperButtons = new QHBoxLayout();
-    sBitBtn1 = new QPushButton(Q("Добавить"), page_);
-    sBitBtn1->setObjectName("sBitBtn1");
-    sBitBtn2 = new QPushButton(Q("Изменить"), page_);
-    sBitBtn2->setObjectName("sBitBtn2");
-    connect(sBitBtn1, &QPushButton::clicked, this, &PrintController::sBitBtn1Click);
-    connect(sBitBtn2, &QPushButton::clicked, this, &PrintController::sBitBtn2Click);
-    paperButtons->addWidget(sBitBtn1);
-    paperButtons->addWidget(sBitBtn2);
+    addPaperButton_ = new QPushButton(Q("Добавить"), page_);
+    addPaperButton_->setObjectName("sBitBtn1");
+    editPaperButton_ = new QPushButton(Q("Изменить"), page_);
+    editPaperButton_->setObjectName("sBitBtn2");
+    connect(addPaperButton_, &QPushButton::clicked, this, &PrintController::AddPaper);
+    connect(editPaperButton_, &QPushButton::clicked, this, &PrintController::EditPaper);
+    paperButtons->addWidget(addPaperButton_);
+    paperButtons->addWidget(editPaperButton_);
     layout->addLayout(paperButtons);
 
     auto* orientation = new QGroupBox(Q("Ориентация"), page_);
     orientation->setObjectName("OrientationGroup");
     auto* orientationRow = new QHBoxLayout(orientation);
-    Kna = new QRadioButton(Q("Книжная"), orientation);
-    Kna->setObjectName("Kna");
-    Kna->setChecked(true);
-    Alba = new QRadioButton(Q("Альбомная"), orientation);
-    Alba->setObjectName("Alba");
-    for (QRadioButton* b : {Kna, Alba}) {
+    portraitButton_ = new QRadioButton(Q("Книжная"), orientation);
+    portraitButton_->setObjectName("Kna");
+    portraitButton_->setChecked(true);
+    landscapeButton_ = new QRadioButton(Q("Альбомная"), orientation);
+    landscapeButton_->setObjectName("Alba");
+    for (QRadioButton* b : {portraitButton_, landscapeButton_}) {
         orientationRow->addWidget(b);
-        connect(b, &QRadioButton::clicked, this, [this]() { PrewosClick(); });
+        connect(b, &QRadioButton::clicked, this, [this]() { RebuildSheet(); });
     }
     layout->addWidget(orientation);
 
@@ -87,52 +89,93 @@ void PrintController::BuildPage() {
     countGroup_ = new QButtonGroup(this);
     for (size_t i = 0; i < kPhotoCountChoices.size(); ++i) {
         const QString text = QString::number(kPhotoCountChoices[i]);
-        Fot[i] = new QRadioButton(text, count);
-        Fot[i]->setObjectName("Fot" + text);
-        countGroup_->addButton(Fot[i], static_cast<int>(i));
-        countGrid->addWidget(Fot[i], static_cast<int>(i / 3), static_cast<int>(i % 3));
-        connect(Fot[i], &QRadioButton::clicked, this, [this]() { PrewosClick(); });
+        countButtons_[i] = new QRadioButton(text, count);
+        countButtons_[i]->setObjectName("Fot" + text);
+        countGroup_->addButton(countButtons_[i], static_cast<int>(i));
+        countGrid->addWidget(countButtons_[i], static_cast<int>(i / 3), static_cast<int>(i % 3));
+        connect(countButtons_[i], &QRadioButton::clicked, this, [this]() { RebuildSheet(); });
     }
-    Fot[4]->setChecked(true);  // "6"
-    PlacedLabel = new QLabel(count);
-    PlacedLabel->setObjectName("PlacedLabel");
-    PlacedLabel->hide();
-    countGrid->addWidget(PlacedLabel, 2, 0, 1, 3);
+    countButtons_[4]->setChecked(true);  // "6"
+    placedLabel_ = new QLabel(count);
+    placedLabel_->setObjectName("PlacedLabel");
+    placedLabel_->hide();
+    countGrid->addWidget(placedLabel_, 2, 0, 1, 3);
     layout->addWidget(count);
 
-    ObrLine = new QCheckBox(Q("Линии обрезки"), page_);
-    ObrLine->setObjectName("ObrLine");
-    Rotos = new QCheckBox(Q("Повернуть фото"), page_);
-    Rotos->setObjectName("Rotos");
-    for (QCheckBox* b : {ObrLine, Rotos}) {
+    cutLinesBox_ = new QCheckBox(Q("Линии обрезки"), page_);
+    cutLinesBox_->setObjectName("ObrLine");
+    turnPhotoBox_ = new QCheckBox(Q("Повернуть фото"), page_);
+    turnPhotoBox_->setObjectName("Rotos");
+    for (QCheckBox* b : {cutLinesBox_, turnPhotoBox_}) {
         layout->addWidget(b);
-        connect(b, &QCheckBox::clicked, this, [this]() { PrewosClick(); });
+        connect(b, &QCheckBox::clicked, this, [this]() { RebuildSheet(); });
     }
 
-    BumLab = new QLabel(page_);
-    BumLab->setObjectName("BumLab");
-    BumLab->setWordWrap(true);
-    layout->addWidget(BumLab);
+    paperRequirement_ = new QLabel(page_);
+    paperRequirement_->setObjectName("BumLab");
+    paperRequirement_->setWordWrap(true);
+    layout->addWidget(paperRequirement_);
 
-    PrintButa = new QPushButton(Q(" Печать фотографий"), page_);
-    PrintButa->setObjectName("PrintButa");
-    PrintButa->setToolTip(Q("Печать фото"));
-    PrintButa->setMinimumHeight(36);
-    connect(PrintButa, &QPushButton::clicked, this, &PrintController::PrintButaClick);
-    layout->addWidget(PrintButa);
+    printButton_ = new QPushButton(Q(" Печать фотографий"), page_);
+    printButton_->setObjectName("PrintButa");
+    printButton_->setToolTip(Q("Печать фото"));
+    printButton_->setMinimumHeight(36);
+    connect(printButton_, &QPushButton::clicked, this, &PrintController::PrintSheet);
+    layout->addWidget(printButton_);
     layout->addStretch(1);
 }
 
-void PrintController::ShowPaperRequirement(int mat) { BumLab->setText(Q(PaperRequirementLabel(mat))); }
+void PrintController::ShowPaperRequirement(int mat) { paperRequirement_->setText(Q(PaperRequirementLabel(mat))); }
 
 void PrintController::LoadPaperCatalogue(int position) {
-    const QSignalBlocker quiet(BumList);
-    BumList->clear();
-    for (const std::string& name : LoadPaperNames(session_.Folder().PaperFile())) BumList->addItem(Q(name));
-    BumList->setCurrentRow(position >= 0 && position < BumList->count() ? position : -1);
+    const QSignalBlocker quiet(paperList_);
+    paperList_->clear();
+    for (const std::string& name : LoadPaperNames(session_.Folder().PaperFile())) paperList_->addItem(Q(name));
+    paperList_->setCurrentRow(position >= 0 && position < paperList_->count() ? position : -1);
 }
 
-int PrintController::SelectedPaper() const { return BumList->currentRow(); }
+int PrintController::SelectedPaper() const { return paperList_->currentRow(); }
+
+QStringList PrintController::PaperNames() const {
+    QStringList names;
+    for (int i = 0; i < paperList_->count(); ++i) names << paperList_->item(i)->text();
+    return names;
+}
+
+void PrintController::ChoosePaper(int position) { paperList_->setCurrentRow(position); }
+
+QString PrintController::PaperRequirementText() const { return paperRequirement_->text(); }
+
+void PrintController::ChoosePhotoCount(int count) {
+    for (size_t i = 0; i < kPhotoCountChoices.size(); ++i)
+        if (kPhotoCountChoices[i] == count) {
+            countButtons_[i]->setChecked(true);
+            RebuildSheet();
+        }
+}
+
+bool PrintController::PhotoCountOffered(int count) const {
+    for (size_t i = 0; i < kPhotoCountChoices.size(); ++i)
+        if (kPhotoCountChoices[i] == count) return !countButtons_[i]->isHidden();
+    return false;
+}
+
+QString PrintController::PlacedCountText() const { return placedLabel_->isHidden() ? QString() : placedLabel_->text(); }
+
+void PrintController::SetLandscape(bool landscape) {
+    (landscape ? landscapeButton_ : portraitButton_)->setChecked(true);
+    RebuildSheet();
+}
+
+void PrintController::SetCutLines(bool on) {
+    cutLinesBox_->setChecked(on);
+    RebuildSheet();
+}
+
+void PrintController::SetPhotoTurned(bool on) {
+    turnPhotoBox_->setChecked(on);
+    RebuildSheet();
+}
 
 int PrintController::PhotoCount() const {
     const int checked = countGroup_->checkedId();
@@ -142,8 +185,8 @@ int PrintController::PhotoCount() const {
 LayoutOptions PrintController::CurrentLayoutOptions() const {
     LayoutOptions options;
     options.count = PhotoCount();
-    options.cutLines = ObrLine->isChecked();
-    options.rotate = Rotos->isChecked();
+    options.cutLines = cutLinesBox_->isChecked();
+    options.rotate = turnPhotoBox_->isChecked();
     options.calibration = session_.MonitorCalibration();
     return options;
 }
@@ -151,10 +194,10 @@ LayoutOptions PrintController::CurrentLayoutOptions() const {
 void PrintController::TakeChoices() {
     SheetChoice choice;
     choice.paper = SelectedPaper();
-    choice.landscape = Alba->isChecked();
+    choice.landscape = landscapeButton_->isChecked();
     choice.count = PhotoCount();
-    choice.cutLines = ObrLine->isChecked();
-    choice.rotate = Rotos->isChecked();
+    choice.cutLines = cutLinesBox_->isChecked();
+    choice.rotate = turnPhotoBox_->isChecked();
     session_.SetSheet(choice);
 }
 
@@ -163,10 +206,10 @@ void PrintController::EnterPrintStep() {
     view->ClearLayers();
     view->ClearMouseHandlers();
     view->setCursor(Qt::ArrowCursor);
-    PrewosClick();
+    RebuildSheet();
 }
 
-bool PrintController::PrewosClick() {
+bool PrintController::RebuildSheet() {
     TakeChoices();
     // Built aside and shown only when complete: a refusal leaves the view as it was.
     QWidget* window = page_->window();
@@ -187,70 +230,83 @@ bool PrintController::PrewosClick() {
 
 void PrintController::ShowCountChoices() {
     for (size_t i = 0; i < kPhotoCountChoices.size(); ++i)
-        Fot[i]->setVisible(PhotoCountChoiceVisible(kPhotoCountChoices[i], layout_.capacity));
+        countButtons_[i]->setVisible(PhotoCountChoiceVisible(kPhotoCountChoices[i], layout_.capacity));
     // The choice stays for larger paper; when fewer fit, the count laid out is said.
     const bool fewer = layout_.Placed() != PhotoCount();
-    PlacedLabel->setText(Q("На листе помещается: ") + QString::number(layout_.Placed()));
-    PlacedLabel->setVisible(fewer);
+    placedLabel_->setText(Q("На листе помещается: ") + QString::number(layout_.Placed()));
+    placedLabel_->setVisible(fewer);
 }
 
 void PrintController::FitSheetView() { panel_->FitSheet(); }
 
-void PrintController::sBitBtn1Click() {
-    PapAdd->BumName->setText(Q("Новый формат"));
-    if (PapAdd->exec() != QDialog::Accepted) return;
-    const PaperEntry entry = PapAdd->Entry();
+void PrintController::AddPaper() {
+    paperDialog_->SetName(Q("Новый формат"));
+    if (paperDialog_->exec() != QDialog::Accepted) return;
+    const PaperEntry entry = paperDialog_->Entry();
     try {
-        WritePaper(session_.Folder().PaperFile(), BumList->count(), entry);
+        WritePaper(session_.Folder().PaperFile(), paperList_->count(), entry);
     } catch (const Error& e) {
         QMessageBox::warning(page_->window(), Q("Ликсора"), Q(e.what()));
         return;
     }
     // The new entry is not selected.
-    const int selected = BumList->currentRow();
-    const QSignalBlocker quiet(BumList);
-    BumList->addItem(Q(entry.name));
-    BumList->setCurrentRow(selected);
+    const int selected = paperList_->currentRow();
+    const QSignalBlocker quiet(paperList_);
+    paperList_->addItem(Q(entry.name));
+    paperList_->setCurrentRow(selected);
 }
 
-void PrintController::sBitBtn2Click() {
-    const int position = BumList->currentRow();
+void PrintController::EditPaper() {
+    const int position = paperList_->currentRow();
     if (position < 0) {
         QMessageBox::information(page_->window(), Q("Ликсора"), Q("Выберите формат бумаги в списке"));
         return;
     }
-    PapAdd->SetEntry(ReadPaperForEditing(session_.Folder().PaperFile(), position));
-    if (PapAdd->exec() != QDialog::Accepted) return;
-    const PaperEntry entry = PapAdd->Entry();
+    paperDialog_->SetEntry(ReadPaperForEditing(session_.Folder().PaperFile(), position));
+    if (paperDialog_->exec() != QDialog::Accepted) return;
+    const PaperEntry entry = paperDialog_->Entry();
     try {
         WritePaper(session_.Folder().PaperFile(), position, entry);
     } catch (const Error& e) {
         QMessageBox::warning(page_->window(), Q("Ликсора"), Q(e.what()));
         return;
     }
-    BumList->item(position)->setText(Q(entry.name));
+    paperList_->item(position)->setText(Q(entry.name));
 }
 
-void PrintController::PrintButaClick() {
+void PrintController::PrintSheet() {
     // The sheet as the layout controls say now; nothing to print without a print photo.
-    if (!PrewosClick()) return;
+    if (!RebuildSheet()) return;
     QPrintDialog dialog(printer_.get(), page_->window());
     dialog.setObjectName("Printos");
     dialog.setWindowTitle(Q("Печать"));
     // Printing to a PDF file stays available: the one way to print without a printer.
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     if (dialog.exec() == QDialog::Accepted) {
+        // A PDF file gets a page of the sheet's paper; the printer's own page comes back after.
+        const QPageLayout printerPage = printer_->pageLayout();
+        const bool toFile = printer_->outputFormat() == QPrinter::PdfFormat;
+        if (toFile) {
+            const SheetChoice& sheet = session_.Sheet();
+            const PaperSize paper =
+                SheetMillimetres(ReadPaperSize(session_.Folder().PaperFile(), sheet.paper), sheet.landscape);
+            const QPageSize size(QSizeF(paper.width, paper.height), QPageSize::Millimeter, QString(),
+                                 QPageSize::ExactMatch);
+            printer_->setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF()));
+        }
         try {
             PrintAt300Dpi(session_.Shown(), *printer_);
         } catch (const Error& e) {
+            if (toFile) printer_->setPageLayout(printerPage);
             QMessageBox::warning(page_->window(), Q("Ликсора"), Q(e.what()));
             return;
         }
+        if (toFile) printer_->setPageLayout(printerPage);
     }
     WriteJournalRecord(session_, kJournalActionPrint, page_->window());
 }
 
-void PrintController::MenuItem6Click() {
+void PrintController::PrinterSetup() {
     QPageSetupDialog dialog(printer_.get(), page_->window());
     dialog.setObjectName("PNSet");
     dialog.exec();

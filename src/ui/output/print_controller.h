@@ -1,10 +1,12 @@
 #pragma once
 // The print step of the main window: the paper list with "Добавить" and "Изменить", the
 // orientation, the number of photos, "Линии обрезки" and "Повернуть фото"; every click
-// rebuilds the sheet in the main view (PrewosClick). Also the print command with its
-// dialog `Printos` and the printer setup `PNSet`. The layout rules live in the core
+// rebuilds the sheet in the main view (RebuildSheet). Also the print command with its
+// dialog and the printer setup. The layout rules live in the core
 // (sheet_layout.h), the printing in src/print.
 #include <QObject>
+#include <QString>
+#include <QStringList>
 #include <array>
 #include <memory>
 
@@ -35,27 +37,36 @@ public:
 
     // The "Печать" page.
     QWidget* Page() const { return page_; }
-    QListWidget* BumList = nullptr;
-    QPushButton* sBitBtn1 = nullptr;  // "Добавить"
-    QPushButton* sBitBtn2 = nullptr;  // "Изменить"
-    QRadioButton* Kna = nullptr;      // "Книжная"
-    QRadioButton* Alba = nullptr;     // "Альбомная"
-    std::array<QRadioButton*, 6> Fot{};  // "1", "2", "3", "4", "6", "8"
-    QLabel* PlacedLabel = nullptr;    // the count laid out, when fewer than chosen fit
-    QCheckBox* ObrLine = nullptr;     // "Линии обрезки"
-    QCheckBox* Rotos = nullptr;       // "Повернуть фото"
-    QPushButton* PrintButa = nullptr;
-    QLabel* BumLab = nullptr;         // the chosen format's paper requirement
-    PaperDialog* PapAdd = nullptr;
 
-    // "Требования к бумаге: ..." for a format's paper type.
+    // "Требования к бумаге: ..." for a format's paper type, and the text shown.
     void ShowPaperRequirement(int mat);
+    QString PaperRequirementText() const;
 
     // Loads Paper.ini into the paper list and selects the entry at `position`.
     void LoadPaperCatalogue(int position);
+    // The paper list's captions, and the selected entry (−1 for none).
+    QStringList PaperNames() const;
     int SelectedPaper() const;
-    // The checked number of photos per sheet.
+    // Selects the paper at `position`: the sheet is rebuilt.
+    void ChoosePaper(int position);
+    // "Добавить": a new paper through "Формат бумаги", appended to Paper.ini and the list
+    // (not selected).
+    void AddPaper();
+    // "Изменить": the selected paper through "Формат бумаги", written back to its section.
+    void EditPaper();
+
+    // The checked number of photos per sheet, and checking another (1, 2, 3, 4, 6 or 8).
     int PhotoCount() const;
+    void ChoosePhotoCount(int count);
+    // Whether the choice `count` is offered: "1" always, the others while they fit.
+    bool PhotoCountOffered(int count) const;
+    // "На листе помещается: N" when fewer copies fit than are chosen; empty otherwise.
+    QString PlacedCountText() const;
+    // "Альбомная" or "Книжная", "Линии обрезки", "Повернуть фото": each rebuilds the sheet.
+    void SetLandscape(bool landscape);
+    void SetCutLines(bool on);
+    void SetPhotoTurned(bool on);
+
     LayoutOptions CurrentLayoutOptions() const;
     const SheetLayout& LastLayout() const { return layout_; }
 
@@ -64,13 +75,13 @@ public:
     // The sheet of the page's choices into the main view (PhotoSession::BuildSheet). A
     // refusal (no print photo, the calibration gamma at 100, unusable paper sizes) is
     // shown and gives false, the view as it was.
-    bool PrewosClick();
-    void sBitBtn1Click();  // "Добавить": a new paper
-    void sBitBtn2Click();  // "Изменить": the selected paper
+    bool RebuildSheet();
     // The print command: rebuild the sheet, the print dialog, PrintAt300Dpi, the journal.
-    void PrintButaClick();
+    // Printed to a PDF file, the page is the sheet's paper, so the file holds the sheet at
+    // its true size (a 10 × 15 cm sheet on a 10 × 15 cm page).
+    void PrintSheet();
     // "Настройки печати".
-    void MenuItem6Click();
+    void PrinterSetup();
 
     // The printer all print jobs of this run go to; its settings persist until the end.
     QPrinter* Printer() const { return printer_.get(); }
@@ -85,7 +96,19 @@ private:
     PhotoSession& session_;
     CentrePanel* panel_;
     QWidget* page_ = nullptr;
+    QListWidget* paperList_ = nullptr;
+    QPushButton* addPaperButton_ = nullptr;
+    QPushButton* editPaperButton_ = nullptr;
+    QRadioButton* portraitButton_ = nullptr;
+    QRadioButton* landscapeButton_ = nullptr;
+    std::array<QRadioButton*, 6> countButtons_{};  // "1", "2", "3", "4", "6", "8"
     QButtonGroup* countGroup_ = nullptr;
+    QLabel* placedLabel_ = nullptr;  // the count laid out, when fewer than chosen fit
+    QCheckBox* cutLinesBox_ = nullptr;
+    QCheckBox* turnPhotoBox_ = nullptr;
+    QPushButton* printButton_ = nullptr;
+    QLabel* paperRequirement_ = nullptr;  // the chosen format's paper requirement
+    PaperDialog* paperDialog_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
     SheetLayout layout_;
 };

@@ -29,46 +29,46 @@ RecentsWindow::RecentsWindow(RecentLists& lists, QWidget* parent)
     setWindowTitle(Q("Недавние файлы"));
     resize(760, 520);
     auto* layout = new QVBoxLayout(this);
-    Tabos = new QTabBar(this);
-    Tabos->setObjectName("Tabos");
-    for (const TabInfo& tab : kTabs) Tabos->addTab(Q(tab.caption));
-    RecentPhoto = new ThumbnailStrip(QSize(kThumbWidth, kThumbHeight), false, this);
-    RecentPhoto->setObjectName("RecentPhoto");
+    tabs_ = new QTabBar(this);
+    tabs_->setObjectName("Tabos");
+    for (const TabInfo& tab : kTabs) tabs_->addTab(Q(tab.caption));
+    thumbnails_ = new ThumbnailStrip(QSize(kThumbWidth, kThumbHeight), false, this);
+    thumbnails_->setObjectName("RecentPhoto");
     auto* buttons = new QHBoxLayout();
-    Button1 = new QPushButton(Q("Открыть файл"), this);
-    Button1->setObjectName("Button1");
-    Button1->setDefault(true);
-    Button3 = new QPushButton(Q("Очистить список"), this);
-    Button3->setObjectName("Button3");
-    Button2 = new QPushButton(Q("Закрыть"), this);
-    Button2->setObjectName("Button2");
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button3);
+    openButton_ = new QPushButton(Q("Открыть файл"), this);
+    openButton_->setObjectName("Button1");
+    openButton_->setDefault(true);
+    clearButton_ = new QPushButton(Q("Очистить список"), this);
+    clearButton_->setObjectName("Button3");
+    closeButton_ = new QPushButton(Q("Закрыть"), this);
+    closeButton_->setObjectName("Button2");
+    buttons->addWidget(openButton_);
+    buttons->addWidget(clearButton_);
     buttons->addStretch(1);
-    buttons->addWidget(Button2);
-    layout->addWidget(Tabos);
-    layout->addWidget(RecentPhoto, 1);
+    buttons->addWidget(closeButton_);
+    layout->addWidget(tabs_);
+    layout->addWidget(thumbnails_, 1);
     layout->addLayout(buttons);
 
-    connect(Tabos, &QTabBar::currentChanged, this, &RecentsWindow::TabosChange);
-    connect(loader_, &ThumbnailLoader::ready, RecentPhoto, &ThumbnailStrip::PlaceThumbnail);
+    connect(tabs_, &QTabBar::currentChanged, this, &RecentsWindow::FillStrip);
+    connect(loader_, &ThumbnailLoader::ready, thumbnails_, &ThumbnailStrip::PlaceThumbnail);
     connect(loader_, &ThumbnailLoader::finished, this, &RecentsWindow::thumbnailsFinished);
-    connect(RecentPhoto, &QListWidget::itemDoubleClicked, this, &RecentsWindow::Button1Click);
-    connect(RecentPhoto, &QListWidget::itemSelectionChanged, this, &RecentsWindow::UpdateButtons);
-    connect(RecentPhoto, &QListWidget::currentItemChanged, this, &RecentsWindow::UpdateButtons);
-    connect(Button1, &QPushButton::clicked, this, &RecentsWindow::Button1Click);
-    connect(Button3, &QPushButton::clicked, this, &RecentsWindow::Button3Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(thumbnails_, &QListWidget::itemDoubleClicked, this, &RecentsWindow::OpenSelected);
+    connect(thumbnails_, &QListWidget::itemSelectionChanged, this, &RecentsWindow::UpdateButtons);
+    connect(thumbnails_, &QListWidget::currentItemChanged, this, &RecentsWindow::UpdateButtons);
+    connect(openButton_, &QPushButton::clicked, this, &RecentsWindow::OpenSelected);
+    connect(clearButton_, &QPushButton::clicked, this, &RecentsWindow::ClearList);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 int RecentsWindow::ShowTab(int tab) {
     chosenPath_.clear();
     chosenKind_ = 0;
     const int index = std::clamp(tab, 0, 2);
-    if (Tabos->currentIndex() == index)
-        TabosChange();  // a showing fills the strip afresh: files may have come or gone
+    if (tabs_->currentIndex() == index)
+        FillStrip();  // a showing fills the strip afresh: files may have come or gone
     else
-        Tabos->setCurrentIndex(index);
+        tabs_->setCurrentIndex(index);
     const int result = exec();
     loader_->Restart();  // nothing more is needed once the window is closed
     return result;
@@ -76,17 +76,33 @@ int RecentsWindow::ShowTab(int tab) {
 
 int RecentsWindow::PendingThumbnails() const { return loader_->Pending(); }
 
+int RecentsWindow::CurrentTab() const { return tabs_->currentIndex(); }
+
+void RecentsWindow::ChooseTab(int tab) { tabs_->setCurrentIndex(std::clamp(tab, 0, 2)); }
+
+QStringList RecentsWindow::ThumbnailCaptions() const {
+    QStringList names;
+    for (int i = 0; i < thumbnails_->count(); ++i) names << thumbnails_->item(i)->text();
+    return names;
+}
+
+void RecentsWindow::SelectThumbnail(int row) {
+    if (row < 0 || row >= thumbnails_->count()) return;
+    thumbnails_->item(row)->setSelected(true);
+    thumbnails_->setCurrentRow(row);
+}
+
 PathList& RecentsWindow::TabList() {
-    switch (Tabos->currentIndex()) {
+    switch (tabs_->currentIndex()) {
         case 1: return lists_.ready;
         case 2: return lists_.maket;
         default: return lists_.photos;
     }
 }
 
-void RecentsWindow::TabosChange() {
+void RecentsWindow::FillStrip() {
     loader_->Restart();
-    RecentPhoto->clear();
+    thumbnails_->clear();
     const std::vector<std::string>& paths = TabList().entries;
     int requested = 0;
     for (size_t i = 0; i < paths.size(); ++i) {
@@ -101,24 +117,24 @@ void RecentsWindow::TabosChange() {
 }
 
 void RecentsWindow::UpdateButtons() {
-    Button1->setEnabled(!RecentPhoto->SelectedPath().isEmpty());
-    Button3->setEnabled(!TabList().entries.empty());
+    openButton_->setEnabled(!thumbnails_->SelectedPath().isEmpty());
+    clearButton_->setEnabled(!TabList().entries.empty());
 }
 
-void RecentsWindow::Button1Click() {
-    const QString path = RecentPhoto->SelectedPath();
+void RecentsWindow::OpenSelected() {
+    const QString path = thumbnails_->SelectedPath();
     if (path.isEmpty()) return;
     chosenPath_ = S(path);
-    chosenKind_ = kTabs[std::clamp(Tabos->currentIndex(), 0, 2)].kind;
+    chosenKind_ = kTabs[std::clamp(tabs_->currentIndex(), 0, 2)].kind;
     accept();
 }
 
-void RecentsWindow::Button3Click() {
+void RecentsWindow::ClearList() {
     const auto answer = QMessageBox::question(this, Q("Ликсора"), Q("Вы уверены, что хотите очистить список недавних файлов?"),
                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) return;
     loader_->Restart();
-    RecentPhoto->clear();
+    thumbnails_->clear();
     TabList().entries.clear();
     UpdateButtons();
 }

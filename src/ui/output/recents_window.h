@@ -5,6 +5,7 @@
 // kind of picture, which puts the window on the step that suits it.
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <string>
 
 #include "core/storage/path_list.h"
@@ -37,16 +38,18 @@ public:
     // Thumbnails still being made for the shown tab.
     int PendingThumbnails() const;
 
-    QTabBar* Tabos = nullptr;
-    ThumbnailStrip* RecentPhoto = nullptr;
-    QPushButton* Button1 = nullptr;  // "Открыть файл"
-    QPushButton* Button3 = nullptr;  // "Очистить список"
-    QPushButton* Button2 = nullptr;  // "Закрыть"
+    // The tab shown: 0 recent photos, 1 ready photos, 2 layouts; choosing one fills the strip.
+    int CurrentTab() const;
+    void ChooseTab(int tab);
+    // The captions of the strip's thumbnails (the files' names), in order.
+    QStringList ThumbnailCaptions() const;
+    // Selects the thumbnail at `row` as a click does.
+    void SelectThumbnail(int row);
 
-    // Handlers, named after their controls.
-    void TabosChange();   // (and on every showing) the strip of the tab's list
-    void Button1Click();  // "Открыть файл" or a double click
-    void Button3Click();  // "Очистить список"
+    // "Открыть файл" (or a double click): the selected file is chosen and the window closes.
+    void OpenSelected();
+    // "Очистить список": asks, and on "Да" empties the list of the shown tab.
+    void ClearList();
 
 signals:
     // Every thumbnail of the shown tab is made (or left out).
@@ -54,7 +57,15 @@ signals:
 
 private:
     PathList& TabList();
+    // The strip of the shown tab's list (on every showing and tab change).
+    void FillStrip();
     void UpdateButtons();
+
+    QTabBar* tabs_ = nullptr;
+    ThumbnailStrip* thumbnails_ = nullptr;
+    QPushButton* openButton_ = nullptr;
+    QPushButton* clearButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
 
     RecentLists& lists_;
     ThumbnailLoader* loader_;

@@ -1,18 +1,21 @@
 #pragma once
-// Saving what the main view shows (the result on the processing step, the sheet on the
-// print step) through the save dialog `SaveMC`, the quick-save items, and the journal
-// record every save and print leaves. The writing rules live in the core (save_result.h,
-// journal.h).
+// Saving the step's picture (the result on the processing step, the sheet on the print
+// step) through the save dialog, the quick-save items and the close question, with the
+// journal record every written save and every print leaves. What is written is composed
+// by the session (PhotoSession::PictureToSave); the writing rules live in the core
+// (save_result.h, journal.h).
 #include <QObject>
+#include <QStringList>
 #include <string>
 
 #include "core/imaging/bitmap32.h"
+#include "core/output/save_result.h"
 
 class QFileDialog;
+class QWidget;
 
 namespace lixora {
 
-class LayeredView;
 class PhotoSession;
 struct RecentLists;
 
@@ -23,30 +26,45 @@ void WriteJournalRecord(const PhotoSession& session, const std::string& action, 
 class SaveController : public QObject {
     Q_OBJECT
 public:
-    // Saves what `view` shows of `session`; written results go on `lists`.
-    SaveController(PhotoSession& session, LayeredView* view, RecentLists& lists, QWidget* window);
+    // Saves what `session` shows; written results go on `lists`.
+    SaveController(PhotoSession& session, RecentLists& lists, QWidget* window);
 
-    // The save dialog, kept for the run so that it remembers its type and folder.
-    QFileDialog* SaveMC = nullptr;
-
-    // The main view at 1:1: its picture with the layers painted over it.
-    TBitmap32 RenderMainView() const;
-    // The save command. Returns true when a file was written.
-    bool SaveMenClick();
+    // The save command ("Сохранить файл", its tool-bar button, "Сохранить" on the print
+    // step): the step's picture through the save dialog. A file written goes on the list
+    // of its kind and into the journal; a save that wrote nothing leaves no trace.
+    // Returns true when a file was written.
+    bool Save();
     // "JPEG", "BMP", "TIFF" of "Быстрое сохранение фото": the dialog's type 1, 2 or 3 first.
     void QuickSave(int filterIndex);
+    // "Сохранить подготовленную фотографию?", asked before the prepared photo could be
+    // lost (closing the window, opening another photo) on the processing and print steps,
+    // unless it was saved as it stands. "Да" saves the prepared photo itself (on the print
+    // step the photo, not the sheet). Returns whether to go on: false for "Отмена".
+    bool AskSaveResult();
+
     // The dialog's type: 1 JPEG, 2 BMP, 3 TIFF.
     int FilterIndex() const;
     void SetFilterIndex(int filterIndex);
+    // The dialog's types as it lists them.
+    QStringList FileTypes() const;
 
-    // One journal record of the current photo (WriteJournalRecord).
-    void AddJournalRecord(const std::string& action);
+signals:
+    // A file was written at `path`.
+    void resultSaved(const QString& path);
 
 private:
+    // `picture` through the dialog into a file of the kind `list` takes.
+    bool SavePicture(const TBitmap32& picture, ResultList list);
+    // The path the operator chose, confirmed where it would replace a file; empty when
+    // the dialog was cancelled.
+    std::string ChoosePath(ResultList list);
+    bool ConfirmReplacing(const std::string& path);
+
     PhotoSession& session_;
-    LayeredView* view_;
     RecentLists& lists_;
     QWidget* window_;
+    // Kept for the run, so that it remembers its type and folder.
+    QFileDialog* saveDialog_ = nullptr;
     bool savedOnce_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "core/cli_runner.h"
 #include "core/error.h"
@@ -44,16 +45,17 @@ const JournalRow kHeader = {"Время", "Имя файла", "Формат д�
 
 }  // namespace
 
-TEST(JournalTable, RowsOfADayInListingOrderWithTheDefaults) {
+TEST(JournalTable, RowsOfADayByTimeWithTheDefaults) {
     JournalFixture f;
     const JournalTable table = JournalTableOf(JournalDayEntries(f.folder, kDay));
+    // By time, although the names "90507" sort after "143005".
     const std::vector<JournalRow> expected = {
         kHeader,
+        {"9:05:07", "Петров.jpg", "Паспорт РФ", "6", "Сохранение"},
+        {"9:05:07", "Иванов.jpg", "Виза США", "2", "Печать"},  // the same second lists after the first
         {"11:59:59", "Нет записи", "-", "-", "-"},  // not an INI file: the defaults
         {"12:00:00", "Нет записи", "-", "-", "Печать"},
         {"14:30:05", "", "Удостоверение", "4", "Печать"},
-        {"9:05:07", "Петров.jpg", "Паспорт РФ", "6", "Сохранение"},
-        {"9:05:07", "Иванов.jpg", "Виза США", "2", "Печать"},  // the same second lists after the first
     };
     EXPECT_EQ(table.rows, expected);
     EXPECT_TRUE(table.HeaderFixed());
@@ -144,7 +146,10 @@ TEST(JournalWorkbook, TheSheetOfADay) {
             const auto* cell = sheet.Cell(ref);
             ASSERT_NE(cell, nullptr) << ref;
             EXPECT_EQ(cell->text, records[r][c]) << ref;
-            if (!records[r][c].empty()) EXPECT_TRUE(cell->isText) << ref;  // "4" and "9:05:07" stay text
+            // The number of photos is a number the spreadsheet can count with; "9:05:07" and
+            // the "-" of a missing key stay text.
+            const bool number = c == 3 && records[r][c] != "-";
+            if (!records[r][c].empty()) EXPECT_EQ(cell->isText, !number) << ref;
             EXPECT_EQ(cell->fontSize, 8) << ref;
             EXPECT_FALSE(cell->bold) << ref;
         }
@@ -170,6 +175,18 @@ TEST(JournalWorkbook, AnEmptyOrClearedDayHasTheHeaderRowOnly) {
     EXPECT_EQ(sheet.Cell("A3")->fontSize, 8);
 }
 
+TEST(JournalWorkbook, WholeNumbersAreNumbersAndEverythingElseText) {
+    const struct {
+        const char* text;
+        std::optional<double> number;
+    } cases[] = {
+        {"6", 6.0}, {"0", 0.0}, {"-12", -12.0}, {"007", 7.0}, {"123456789012345", 123456789012345.0},
+        {"-", std::nullopt}, {"", std::nullopt}, {"9:05:07", std::nullopt}, {"6 ", std::nullopt},
+        {"1.5", std::nullopt}, {"+6", std::nullopt}, {"1234567890123456", std::nullopt}, {"Печать", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WorkbookNumber(c.text), c.number) << c.text;
+}
+
 TEST(JournalWorkbook, AFileThatCannotBeWrittenIsAnErrorAndLeavesNothing) {
     TempFolder dir;
     const std::string path = dir / "missing/day.xlsx";
@@ -187,11 +204,11 @@ TEST(CliJournal, ListsExportsAndClearsADay) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out,
               "{\"day\":\"05.03.2026\",\"records\":["
+              "{\"time\":\"9:05:07\",\"file\":\"Петров.jpg\",\"format\":\"Паспорт РФ\",\"number\":\"6\",\"action\":\"Сохранение\"},"
+              "{\"time\":\"9:05:07\",\"file\":\"Иванов.jpg\",\"format\":\"Виза США\",\"number\":\"2\",\"action\":\"Печать\"},"
               "{\"time\":\"11:59:59\",\"file\":\"Нет записи\",\"format\":\"-\",\"number\":\"-\",\"action\":\"-\"},"
               "{\"time\":\"12:00:00\",\"file\":\"Нет записи\",\"format\":\"-\",\"number\":\"-\",\"action\":\"Печать\"},"
-              "{\"time\":\"14:30:05\",\"file\":\"\",\"format\":\"Удостоверение\",\"number\":\"4\",\"action\":\"Печать\"},"
-              "{\"time\":\"9:05:07\",\"file\":\"Петров.jpg\",\"format\":\"Паспорт РФ\",\"number\":\"6\",\"action\":\"Сохранение\"},"
-              "{\"time\":\"9:05:07\",\"file\":\"Иванов.jpg\",\"format\":\"Виза США\",\"number\":\"2\",\"action\":\"Печать\"}"
+              "{\"time\":\"14:30:05\",\"file\":\"\",\"format\":\"Удостоверение\",\"number\":\"4\",\"action\":\"Печать\"}"
               "]}\n");
     EXPECT_EQ(ReadXlsxSheet(f.dir / "out.xlsx").lastRow, 7);
 

@@ -107,16 +107,16 @@ TEST(Journal, RecordKeysAndOneFilePerActionInTheSameSecond) {
 
     const std::vector<JournalEntry> day = ReadJournalDay(dir / "Docs/BD/12.12.2026");
     ASSERT_EQ(day.size(), 3u);
-    // Listed by name: 143005 before 90507, the same-second record right after its first.
-    EXPECT_EQ(day[0].time, "14:30:05");
+    // Listed by time: 90507 before 143005, the same-second record right after its first.
+    EXPECT_EQ(day[0].time, "9:05:07");
+    EXPECT_EQ(day[0].fileName, "Иванов.jpg");
+    EXPECT_EQ(day[0].action, "Сохранение");
     EXPECT_EQ(day[1].time, "9:05:07");
-    EXPECT_EQ(day[1].fileName, "Иванов.jpg");
-    EXPECT_EQ(day[1].action, "Сохранение");
-    EXPECT_EQ(day[2].time, "9:05:07");
-    EXPECT_EQ(day[2].format, "Виза США");
-    EXPECT_EQ(day[2].number, "8");
-    EXPECT_EQ(day[2].action, "Печать");
-    EXPECT_EQ(day[2].fileName, "");
+    EXPECT_EQ(day[1].format, "Виза США");
+    EXPECT_EQ(day[1].number, "8");
+    EXPECT_EQ(day[1].action, "Печать");
+    EXPECT_EQ(day[1].fileName, "");
+    EXPECT_EQ(day[2].time, "14:30:05");
 }
 
 TEST(Journal, MissingJournalFolderIsAClearErrorAndMissingKeysShowDefaults) {

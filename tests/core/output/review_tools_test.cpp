@@ -1,6 +1,9 @@
 // The comparison window's snapshot strip and the hand-off to an external editor.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "core/error.h"
 #include "core/output/external_editor.h"
 #include "core/output/snapshot_strip.h"
@@ -52,6 +55,25 @@ TEST(SnapshotStrip, RefusesWhatWouldPassTheBoundAndKeepsEveryEarlierSnapshot) {
     EXPECT_EQ(strip.Add(big), SnapshotStrip::AddResult::Added);  // room again
 }
 
+TEST(SnapshotStrip, ASnapshotOfAnotherPhotoStartsANewStrip) {
+    SnapshotStrip strip;
+    const TBitmap32 a(4, 3, 0xFF102030u), b(5, 2, 0xFF405060u);
+    EXPECT_EQ(strip.Add(a, "/photos/Петров.jpg"), SnapshotStrip::AddResult::Added);
+    EXPECT_EQ(strip.Add(a, "/photos/Петров.jpg"), SnapshotStrip::AddResult::Added);
+    EXPECT_EQ(strip.Count(), 2);
+    // An empty picture of another photo changes nothing.
+    EXPECT_EQ(strip.Add(TBitmap32(), "/photos/Иванов.jpg"), SnapshotStrip::AddResult::Empty);
+    EXPECT_EQ(strip.Count(), 2);
+    EXPECT_EQ(strip.Add(b, "/photos/Иванов.jpg"), SnapshotStrip::AddResult::Added);
+    ASSERT_EQ(strip.Count(), 1);
+    EXPECT_EQ(strip.Picture(0), b);
+    EXPECT_EQ(strip.Bytes(), 5u * 2 * 3);
+    EXPECT_EQ(strip.Photo(), "/photos/Иванов.jpg");
+    EXPECT_FALSE(strip.StartFor("/photos/Иванов.jpg"));
+    EXPECT_TRUE(strip.StartFor("/photos/Петров.jpg"));
+    EXPECT_EQ(strip.Count(), 0);
+}
+
 TEST(ExternalEditor, HandOffFileLiesBesideThePhoto) {
     EXPECT_EQ(HandOffPath("/home/studio/Фото/IMG_1.JPG"), "/home/studio/Фото/ExtEditTemp755.jpg");
     EXPECT_EQ(HandOffPath("/a b/c.png"), "/a b/ExtEditTemp755.jpg");
@@ -94,4 +116,20 @@ TEST(ExternalEditor, DesktopEntryFileGivesItsCommand) {
     WriteBytes(dir / "none.DESKTOP", "[Desktop Entry]\nName=None\n");
     EXPECT_THROW(EditorCommand(dir / "none.DESKTOP", "/f.jpg"), Error);
     EXPECT_THROW(EditorCommand(dir / "missing.desktop", "/f.jpg"), Error);
+}
+
+TEST(ExternalEditor, FingerprintFollowsTheContentNotTheTimeStamp) {
+    TempFolder dir;
+    const std::string file = dir / "ExtEditTemp755.jpg";
+    WriteBytes(file, "picture as written");
+    const auto written = FileFingerprint(file);
+    ASSERT_TRUE(written.has_value());
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) - std::chrono::hours(1));
+    EXPECT_EQ(FileFingerprint(file), written);
+    WriteBytes(file, "picture as edited!");  // the same length, other bytes
+    EXPECT_NE(FileFingerprint(file), written);
+    WriteBytes(file, "");
+    EXPECT_NE(FileFingerprint(file), written);
+    EXPECT_FALSE(FileFingerprint(dir / "missing.jpg").has_value());
+    EXPECT_FALSE(FileFingerprint(dir.Path()).has_value());  // a folder in the way
 }

@@ -51,6 +51,9 @@ TEST(SheetSize, OrientationSwapsTheSidesAndTheSheetIsWhite) {
     EXPECT_EQ(sheet.Height(), 1182);
     // No entry selected: 150 by 150.
     EXPECT_EQ(SheetPixelSize(PaperSize{}, false), (SheetSize{1773, 1773}));
+    // On paper the sheet turns the same way: a portrait 150 × 100 sheet is 100 mm wide.
+    EXPECT_EQ(SheetMillimetres({150, 100}, false), (PaperSize{100, 150}));
+    EXPECT_EQ(SheetMillimetres({150, 100}, true), (PaperSize{150, 100}));
 }
 
 TEST(SheetSize, PaperThatGivesNoSheetIsRefusedAndTheOldSheetStays) {

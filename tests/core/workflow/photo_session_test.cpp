@@ -196,9 +196,10 @@ TEST(SaveResult, TypedExtensionDecidesTheTypeAndTheNameSuggested) {
     const Case cases[] = {{"/a/single.jpg", 3, 1}, {"/a/single.JPEG", 2, 1}, {"/a/s.bmp", 1, 2}, {"/a/s.TIFF", 1, 3},
                           {"/a/s.tif", 2, 3},       {"/a/single", 3, 3},       {"/a/s.png", 2, 2}, {"/a/s.v1", 1, 1}};
     for (const Case& c : cases) EXPECT_EQ(SaveFilterForPath(c.typed, c.filter), c.expected) << c.typed;
-    EXPECT_EQ(SuggestedSaveName("/photos/Иванов.JPG", kProcessingPage, 3), "Иванов.tif");
-    EXPECT_EQ(SuggestedSaveName("/photos/Иванов.JPG", kPrintPage, 1), "Иванов_макет.jpg");
-    EXPECT_EQ(SuggestedSaveName("", kProcessingPage, 2), "фото.bmp");
+    EXPECT_EQ(SuggestedSaveName("/photos/Иванов.JPG", ResultListForStep(kProcessingPage), 3), "Иванов_фото.tif");
+    EXPECT_EQ(SuggestedSaveName("/photos/Иванов.jpg", ResultListForStep(kProcessingPage), 1), "Иванов_фото.jpg");
+    EXPECT_EQ(SuggestedSaveName("/photos/Иванов.JPG", ResultListForStep(kPrintPage), 1), "Иванов_макет.jpg");
+    EXPECT_EQ(SuggestedSaveName("", ResultListForStep(kProcessingPage), 2), "фото.bmp");
 }
 
 }  // namespace
