@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/error.h"
 #include "core/workflow/crop_render.h"
 #include "core/workflow/photo_intake.h"
 
@@ -178,6 +179,19 @@ bool PhotoSession::RestoreCropBackup() {
 void PhotoSession::AcceptEditedPhoto(const TBitmap32& picture) {
     workBitmap_ = picture;
     Show(picture);
+}
+
+// --- Editors' results ----------------------------------------------------------
+
+std::string PhotoSession::AcceptEditorResult(TBitmap32 picture) {
+    std::string warning;
+    try {
+        LayFormatCorner(picture, folder_, format_.corner);
+    } catch (const Error& e) {
+        warning = std::string("Уголок не наложен. ") + e.what();
+    }
+    AcceptEditedPhoto(picture);
+    return warning;
 }
 
 void PhotoSession::TakePrintPhoto() { printPhoto_ = shown_; }
