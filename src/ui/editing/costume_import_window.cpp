@@ -170,7 +170,7 @@ CostumeImportWindow::CostumeImportWindow(ProgramFolder program, QWidget* parent,
     column->addLayout(buttons);
 
     // A fixed-size dialog.
-    resize(900, 600);
+    resize(900, 660);
     setFixedSize(size());
 }
 
@@ -204,8 +204,9 @@ void CostumeImportWindow::ShowInTree(const QString& path) {
 }
 
 void CostumeImportWindow::ChooseFolderFromDialog() {
-    QFileDialog chooser(this, Q("Папка с костюмами"),
-                        folder_.empty() ? folders_->filePath(folderTree_->rootIndex()) : Q(folder_));
+    QString start = folder_.empty() ? folders_->filePath(folderTree_->rootIndex()) : Q(folder_);
+    if (start.isEmpty()) start = QDir::homePath();
+    QFileDialog chooser(this, Q("Папка с костюмами"), start);
     chooser.setObjectName("FolderChooser");
     chooser.setFileMode(QFileDialog::Directory);
     chooser.setOption(QFileDialog::ShowDirsOnly);
