@@ -337,6 +337,9 @@ TEST(CostumeEditor, DraggingGripsAndBodyAtAnyZoomAndEscapeDuringADrag) {
             const QSize area = View(k)->size();
             EXPECT_LE(e.shown.Width() * k.Zoom(), area.width());
             EXPECT_LE(e.shown.Height() * k.Zoom(), area.height());
+            // All of it, with the room around the photo: nothing to scroll.
+            for (QScrollBar* bar : k.findChildren<QScrollBar*>())
+                if (bar->parentWidget()->objectName() == "ViewArea") EXPECT_FALSE(bar->isVisible());
             // However often it is pressed, zooming in never makes a picture of absurd size,
             // nor goes beyond the editors' limit; out, it stops at the other limit.
             for (int i = 0; i < 40; ++i) Press(Button(k, "sSpeedButton8"));

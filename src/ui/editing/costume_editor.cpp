@@ -35,13 +35,12 @@ namespace lixora {
 
 namespace {
 
-// What "Уместить" shows: the photo with the room a placed costume overhangs (a tenth of
-// the width each side) and a little below.
-constexpr double kFitWidthShare = 1.25, kFitHeightShare = 1.05;
 // Room around the photo for the costume's overhang and the grips, as parts of the
 // photo's shown size (at least kMinMargin view pixels).
 constexpr double kMarginShare = 0.3;
 constexpr int kMinMargin = 40;
+// What "Уместить" shows: the photo with that room on every side, so no scroll bar is needed.
+constexpr double kFitShare = 1 + 2 * kMarginShare;
 constexpr TColor32 kSilver = 0xFFC0C0C0u;
 constexpr TColor32 kFrameDark = 0xFF000000u;
 constexpr TColor32 kFrameLight = 0xFFFFFFFFu;
@@ -584,7 +583,7 @@ void CostumeEditor::ZoomToActualSize() { ApplyZoom(zoom_.ActualSize()); }
 void CostumeEditor::ZoomToFit() {
     const QSize area = viewArea_->size();
     zoom_.SetPicture(composite_.Width(), composite_.Height());
-    ApplyZoom(zoom_.Fit(composite_.Width() * kFitWidthShare, composite_.Height() * kFitHeightShare,
+    ApplyZoom(zoom_.Fit(composite_.Width() * kFitShare, composite_.Height() * kFitShare,
                         area.width() - 2 * kMinMargin, area.height() - 2 * kMinMargin));
 }
 
