@@ -31,8 +31,14 @@ int RunImportCostumes(const CommandContext& context, const std::vector<std::stri
     settings.numbered = parsed.Has("--numbered");
 
     const CostumeImport import = ImportCostumes(ProgramFolder(context.programDir), parsed.positional[0], settings);
-    std::printf("{\"group\":%s,\"imported\":%s,\"skipped\":%s}\n", JsonString(settings.group).c_str(),
-                JsonStrings(import.Imported()).c_str(), JsonStrings(import.Skipped()).c_str());
+    // A file that took another name because an earlier one had its own is named too.
+    std::string renamed;
+    for (const CostumeImport::Renaming& r : import.Renamed())
+        renamed += std::string(renamed.empty() ? "" : ",") + "{\"source\":" + JsonString(r.source) +
+                   ",\"picture\":" + JsonString(r.pictureName) + "}";
+    if (!renamed.empty()) renamed = ",\"renamed\":[" + renamed + "]";
+    std::printf("{\"group\":%s,\"imported\":%s,\"skipped\":%s%s}\n", JsonString(settings.group).c_str(),
+                JsonStrings(import.Imported()).c_str(), JsonStrings(import.Skipped()).c_str(), renamed.c_str());
     return kExitOk;
 }
 
@@ -47,6 +53,9 @@ Command ImportCostumesCommand() {
             "the picture (PNG composed over white) at quality Q, and N.jpg.jpeg, its alpha channel\n"
             "as a grey mask at quality 70 (white for a picture without alpha). Files of the same\n"
             "names are overwritten. A file that cannot be read is skipped and named at the end.\n"
+            "Two files that would give the same N in one run (suit.png, suit.psd) do not overwrite\n"
+            "each other: the later takes the first free \"N (2)\", \"N (3)\", ... and is listed\n"
+            "under \"renamed\".\n"
             "\n"
             "Options:\n"
             "  --group NAME       \"Название группы шаблонов\": the catalogue's name; empty, or holding\n"
@@ -57,7 +66,8 @@ Command ImportCostumesCommand() {
             "  --program-dir DIR  the program folder (default: as 'lixora-cli --help' says)\n"
             "  --help             this text\n"
             "\n"
-            "Prints {\"group\":NAME,\"imported\":[\"N.jpg\",...],\"skipped\":[\"file\",...]}.\n",
+            "Prints {\"group\":NAME,\"imported\":[\"N.jpg\",...],\"skipped\":[\"file\",...]}, with\n"
+            "\"renamed\":[{\"source\":\"file\",\"picture\":\"N (2).jpg\"},...] added when a file was renamed.\n",
             RunImportCostumes};
 }
 

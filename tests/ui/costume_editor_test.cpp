@@ -13,12 +13,14 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
 #include "core/codecs/image_io.h"
 #include "core/editing/costume_catalogue.h"
 #include "core/editing/costume_fitting.h"
+#include "core/editing/editor_zoom.h"
 #include "core/imaging/corner.h"
 #include "core/workflow/photo_session.h"
 #include "ui/editing/costume_editor.h"
@@ -67,25 +69,32 @@ struct Editor {
 
 void Press(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-// Picks the catalogue and the costume in the lists and presses "Выбрать костюм".
+// The editor's own widgets, found as a user finds them: by what they are.
+template <typename T>
+T* Find(CostumeEditor& editor, const char* name) {
+    T* widget = editor.findChild<T*>(name);
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+QAbstractButton* Button(CostumeEditor& k, const char* name) { return Find<QAbstractButton>(k, name); }
+LayeredView* View(CostumeEditor& k) { return Find<LayeredView>(k, "IEN"); }
+QListWidget* Thumbnails(CostumeEditor& k) { return Find<QListWidget>(k, "KostuView"); }
+
+// Picks the catalogue and the costume and presses "Выбрать костюм".
 void Choose(CostumeEditor& k, const char* catalogue, const std::string& picture) {
-    const int index = k.TypeKost->findText(QString::fromUtf8(catalogue));
-    ASSERT_GE(index, 0) << catalogue;
-    k.TypeKost->setCurrentIndex(index);
-    bool found = false;
-    for (int row = 0; row < k.KostuView->count(); ++row)
-        if (k.KostuView->item(row)->data(Qt::UserRole).toString().toStdString() == picture) {
-            k.KostuView->setCurrentRow(row);
-            found = true;
-        }
-    ASSERT_TRUE(found) << picture;
-    Press(k.sSpeedButton5);
+    ASSERT_TRUE(k.Catalogues().contains(QString::fromUtf8(catalogue))) << catalogue;
+    k.ChooseCatalogue(QString::fromUtf8(catalogue));
+    const std::vector<std::string> pictures = k.CostumePictures();
+    const auto found = std::find(pictures.begin(), pictures.end(), picture);
+    ASSERT_NE(found, pictures.end()) << picture;
+    k.SelectCostume(static_cast<int>(found - pictures.begin()));
+    Press(Button(k, "sSpeedButton5"));
 }
 
-const auto kDone = [](CostumeEditor& k) { Press(k.NextBut); };
-const auto kCancel = [](CostumeEditor& k) { Press(k.sBitBtn1); };
+const auto kDone = [](CostumeEditor& k) { Press(Button(k, "NextBut")); };
+const auto kCancel = [](CostumeEditor& k) { Press(Button(k, "sBitBtn1")); };
 
-QPoint ViewPoint(CostumeEditor& k, double x, double y) { return k.IEN->BitmapToView(QPointF(x, y)).toPoint(); }
+QPoint ViewPoint(CostumeEditor& k, double x, double y) { return View(k)->BitmapToView(QPointF(x, y)).toPoint(); }
 
 }  // namespace
 
@@ -95,51 +104,62 @@ TEST(CostumeEditor, CataloguesThumbnailsAndButtonsAtOpening) {
         [&](CostumeEditor& k) {
             EXPECT_EQ(k.windowTitle(), QString::fromUtf8("Редактор фотографий"));
             EXPECT_TRUE(k.isMaximized());
-            EXPECT_EQ(k.Tabas->currentWidget(), k.sTabSheet3);
+            EXPECT_FALSE(k.AdjustmentPageShown());
+            EXPECT_EQ(Find<QTabWidget>(k, "Tabas")->currentWidget()->objectName(), "sTabSheet3");
             // The shipped catalogues by name, the fourth selected, its costumes as thumbnails.
-            ASSERT_EQ(k.TypeKost->count(), 4);
-            EXPECT_EQ(k.TypeKost->currentIndex(), 3);
-            EXPECT_EQ(k.TypeKost->currentText(), QString::fromUtf8("Форменная одежда"));
+            auto* catalogueBox = Find<QComboBox>(k, "TypeKost");
+            ASSERT_EQ(k.Catalogues().size(), 4);
+            ASSERT_EQ(catalogueBox->count(), 4);
+            EXPECT_EQ(catalogueBox->currentIndex(), 3);
+            EXPECT_EQ(k.CurrentCatalogue(), QString::fromUtf8("Форменная одежда"));
             const auto shipped = [&](const char* catalogue) {
                 return static_cast<int>(ListCostumePicturesIn(e.dir.Str() + "/Docs/Styles/" + catalogue).size());
             };
-            EXPECT_EQ(k.KostuView->count(), shipped("Форменная одежда"));
-            EXPECT_EQ(k.KostuView->iconSize().width(), kCostumeThumbnailWidth);
-            k.TypeKost->setCurrentIndex(2);
-            EXPECT_EQ(k.KostuView->count(), shipped("Мужские костюмы"));
-            EXPECT_EQ(k.sSpeedButton5->text(), QString::fromUtf8("Выбрать\nкостюм"));
-            EXPECT_FALSE(k.Nextas->isEnabled());
+            QListWidget* thumbnails = Thumbnails(k);
+            EXPECT_EQ(thumbnails->count(), shipped("Форменная одежда"));
+            EXPECT_EQ(static_cast<int>(k.CostumePictures().size()), shipped("Форменная одежда"));
+            EXPECT_EQ(thumbnails->iconSize().width(), kCostumeThumbnailWidth);
+            catalogueBox->setCurrentIndex(2);
+            EXPECT_EQ(k.CurrentCatalogue(), QString::fromUtf8("Мужские костюмы"));
+            EXPECT_EQ(thumbnails->count(), shipped("Мужские костюмы"));
+            EXPECT_EQ(Button(k, "sSpeedButton5")->text(), QString::fromUtf8("Выбрать\nкостюм"));
+            EXPECT_FALSE(k.CanGoToAdjustment());
+            EXPECT_FALSE(Button(k, "Nextas")->isEnabled());
             // Choosing with no thumbnail selected does nothing.
-            k.KostuView->clearSelection();
-            k.KostuView->setCurrentRow(-1);
-            Press(k.sSpeedButton5);
+            k.SelectCostume(-1);
+            EXPECT_EQ(k.SelectedCostume(), -1);
+            Press(Button(k, "sSpeedButton5"));
             EXPECT_FALSE(k.Fitting()->HasCostume());
-            EXPECT_FALSE(k.Nextas->isEnabled());
+            EXPECT_FALSE(k.CanGoToAdjustment());
             // A double click chooses; "Далее..." hides the frame and shows "Подстройка".
-            QListWidgetItem* item = k.KostuView->item(1);
-            const QRect r = k.KostuView->visualItemRect(item);
-            QTest::mouseClick(k.KostuView->viewport(), Qt::LeftButton, {}, r.center());
-            QTest::mouseDClick(k.KostuView->viewport(), Qt::LeftButton, {}, r.center());
-            QTest::mouseRelease(k.KostuView->viewport(), Qt::LeftButton, {}, r.center());
+            QListWidgetItem* item = thumbnails->item(1);
+            const QRect r = thumbnails->visualItemRect(item);
+            QTest::mouseClick(thumbnails->viewport(), Qt::LeftButton, {}, r.center());
+            QTest::mouseDClick(thumbnails->viewport(), Qt::LeftButton, {}, r.center());
+            QTest::mouseRelease(thumbnails->viewport(), Qt::LeftButton, {}, r.center());
             ASSERT_TRUE(k.Fitting()->HasCostume());
+            EXPECT_EQ(k.SelectedCostume(), 1);
             EXPECT_TRUE(k.Fitting()->FrameShown());
-            EXPECT_TRUE(k.Nextas->isEnabled());
+            EXPECT_TRUE(k.CanGoToAdjustment());
+            EXPECT_TRUE(Button(k, "Nextas")->isEnabled());
             EXPECT_EQ(k.Fitting()->Layer(),
                       PlaceCostume(e.shown.Width(), e.shown.Height(), k.Fitting()->LayerPicture().Width(),
                                    k.Fitting()->LayerPicture().Height()));
-            Press(k.Nextas);
+            Press(Button(k, "Nextas"));
             EXPECT_FALSE(k.Fitting()->FrameShown());
-            EXPECT_EQ(k.Tabas->currentWidget(), k.sTabSheet4);
+            EXPECT_TRUE(k.AdjustmentPageShown());
+            EXPECT_EQ(Find<QTabWidget>(k, "Tabas")->currentWidget()->objectName(), "sTabSheet4");
         },
         kCancel);
     // The chosen catalogue and thumbnail stay for the next opening; the costume does not.
     e.Run(
         [&](CostumeEditor& k) {
-            EXPECT_EQ(k.Tabas->currentWidget(), k.sTabSheet3);
-            EXPECT_EQ(k.TypeKost->currentText(), QString::fromUtf8("Мужские костюмы"));
-            EXPECT_EQ(k.KostuView->currentRow(), 1);
+            EXPECT_FALSE(k.AdjustmentPageShown());
+            EXPECT_EQ(k.CurrentCatalogue(), QString::fromUtf8("Мужские костюмы"));
+            EXPECT_EQ(Thumbnails(k)->currentRow(), 1);
+            EXPECT_EQ(k.SelectedCostume(), 1);
             EXPECT_FALSE(k.Fitting()->HasCostume());
-            EXPECT_FALSE(k.Nextas->isEnabled());
+            EXPECT_FALSE(k.CanGoToAdjustment());
         },
         kCancel);
 }
@@ -156,7 +176,7 @@ TEST(CostumeEditor, ClosingWithoutSavingLeavesEverything) {
         const bool replaced = e.Run(
             [&](CostumeEditor& k) {
                 Choose(k, "Мужские костюмы", e.Costume("Мужские костюмы", "Костюм синий"));
-                k.Tintas->setValue(90);
+                k.SetHue(90);
                 EXPECT_NE(k.Composite(), e.shown);
             },
             close);
@@ -189,14 +209,14 @@ TEST(CostumeEditor, DoneGivesThePhotoSizedResultWithTheCornerLaidAgain) {
                 layer.y += 7;
                 layer.width -= 20;
                 // Moved and resized with the mouse: the body down by 7, the right grip left by 20.
-                Press(k.sSpeedButton2);  // 100 %
+                Press(Button(k, "sSpeedButton2"));  // 100 %
                 const LayerRect l = k.Fitting()->Layer();
-                QTest::mousePress(k.IEN, Qt::LeftButton, {}, ViewPoint(k, l.x + l.width / 2, l.y + l.height / 2));
-                QTest::mouseMove(k.IEN, ViewPoint(k, l.x + l.width / 2, l.y + l.height / 2 + 7));
-                QTest::mouseRelease(k.IEN, Qt::LeftButton, {}, ViewPoint(k, l.x + l.width / 2, l.y + l.height / 2 + 7));
-                QTest::mousePress(k.IEN, Qt::LeftButton, {}, ViewPoint(k, l.x + l.width, l.y + 7 + l.height / 2));
-                QTest::mouseMove(k.IEN, ViewPoint(k, l.x + l.width - 20, l.y + 7 + l.height / 2));
-                QTest::mouseRelease(k.IEN, Qt::LeftButton, {}, ViewPoint(k, l.x + l.width - 20, l.y + 7 + l.height / 2));
+                QTest::mousePress(View(k), Qt::LeftButton, {}, ViewPoint(k, l.x + l.width / 2, l.y + l.height / 2));
+                QTest::mouseMove(View(k), ViewPoint(k, l.x + l.width / 2, l.y + l.height / 2 + 7));
+                QTest::mouseRelease(View(k), Qt::LeftButton, {}, ViewPoint(k, l.x + l.width / 2, l.y + l.height / 2 + 7));
+                QTest::mousePress(View(k), Qt::LeftButton, {}, ViewPoint(k, l.x + l.width, l.y + 7 + l.height / 2));
+                QTest::mouseMove(View(k), ViewPoint(k, l.x + l.width - 20, l.y + 7 + l.height / 2));
+                QTest::mouseRelease(View(k), Qt::LeftButton, {}, ViewPoint(k, l.x + l.width - 20, l.y + 7 + l.height / 2));
                 EXPECT_EQ(k.Fitting()->Layer(), layer);
             },
             kDone);
@@ -227,11 +247,11 @@ TEST(CostumeEditor, HueControlsOnlyForColourFormatsAndTheHueNeverAccumulates) {
         e.Run(
             [&](CostumeEditor& k) {
                 Choose(k, "Женская одежда", costume);
-                Press(k.Nextas);
-                for (QWidget* w : {static_cast<QWidget*>(k.Label3), static_cast<QWidget*>(k.Label4),
-                                   static_cast<QWidget*>(k.Tintas)})
-                    EXPECT_EQ(w->isVisible(), colour) << w->objectName().toStdString();
-                EXPECT_TRUE(k.Label2->isVisible());
+                k.GoToAdjustment();
+                EXPECT_EQ(k.HueControlsShown(), colour);
+                for (const char* name : {"Label3", "Label4", "Tintas"})
+                    EXPECT_EQ(Find<QWidget>(k, name)->isVisible(), colour) << name;
+                EXPECT_TRUE(Find<QWidget>(k, "Label2")->isVisible());
                 const TBitmap32 loaded = k.Fitting()->LayerPicture();
                 if (!colour) {
                     for (size_t i = 0; i < loaded.PixelCount(); ++i) {
@@ -244,9 +264,9 @@ TEST(CostumeEditor, HueControlsOnlyForColourFormatsAndTheHueNeverAccumulates) {
                 CostumeFitting once(e.shown, true);
                 once.ChooseCostumeFile(costume);
                 once.SetTint(1);
-                k.Tintas->setValue(120);
-                k.Tintas->setValue(45);
-                k.Tintas->setValue(1);
+                k.SetHue(120);
+                Find<QSlider>(k, "Tintas")->setValue(45);  // as the operator moves it
+                k.SetHue(1);
                 EXPECT_EQ(k.Fitting()->LayerPicture(), once.LayerPicture());
                 TBitmap32 composite;
                 k.Fitting()->FlattenInto(composite);
@@ -261,13 +281,13 @@ TEST(CostumeEditor, ASecondCostumeReplacesTheFirstAndTintKeepsItsPosition) {
     e.Run(
         [&](CostumeEditor& k) {
             Choose(k, "Мужские костюмы", e.Costume("Мужские костюмы", "Костюм чёрный"));
-            k.Tintas->setValue(60);
+            k.SetHue(60);
             Choose(k, "Детская одежда", e.Costume("Детская одежда", "Свитер синий"));
             CostumeFitting second(e.shown, true);
             second.ChooseCostumeFile(e.Costume("Детская одежда", "Свитер синий"));
             EXPECT_EQ(k.Fitting()->LayerPicture(), second.LayerPicture());  // shown without a hue change
             EXPECT_EQ(k.Composite(), second.Flatten());
-            EXPECT_EQ(k.Tintas->value(), 60);
+            EXPECT_EQ(k.Hue(), 60);
         },
         kCancel);
 }
@@ -299,43 +319,57 @@ TEST(CostumeEditor, DraggingGripsAndBodyAtAnyZoomAndEscapeDuringADrag) {
         [&](CostumeEditor& k) {
             Choose(k, "Мужские костюмы", e.Costume("Мужские костюмы", "Костюм синий"));
             // Zoom: in, out and 100 %, "Уместить" fits the photo into the view.
-            Press(k.sSpeedButton2);
+            struct Tool {
+                const char* button;
+                const char* hint;
+            };
+            for (const Tool& t : {Tool{"sSpeedButton8", "Увеличить"}, Tool{"sSpeedButton1", "Уменьшить"},
+                                  Tool{"sSpeedButton2", "Масштаб 100%"}, Tool{"sSpeedButton3", "Уместить"}})
+                EXPECT_EQ(Button(k, t.button)->toolTip(), QString::fromUtf8(t.hint));
+            Press(Button(k, "sSpeedButton2"));
             EXPECT_DOUBLE_EQ(k.Zoom(), 1.0);
-            Press(k.sSpeedButton8);
+            Press(Button(k, "sSpeedButton8"));
             EXPECT_DOUBLE_EQ(k.Zoom(), 1.2);
-            Press(k.sSpeedButton1);
-            Press(k.sSpeedButton1);
+            Press(Button(k, "sSpeedButton1"));
+            Press(Button(k, "sSpeedButton1"));
             EXPECT_DOUBLE_EQ(k.Zoom(), 1.0 / 1.2);
-            Press(k.sSpeedButton3);
-            const QSize area = k.IEN->size();
+            Press(Button(k, "sSpeedButton3"));
+            const QSize area = View(k)->size();
             EXPECT_LE(e.shown.Width() * k.Zoom(), area.width());
             EXPECT_LE(e.shown.Height() * k.Zoom(), area.height());
-            // However often it is pressed, zooming in never makes a picture of absurd size.
-            for (int i = 0; i < 40; ++i) Press(k.sSpeedButton8);
-            EXPECT_LE(e.shown.Width() * k.Zoom() * e.shown.Height() * k.Zoom(), 16.0e6 * 1.001);
+            // All of it, with the room around the photo: nothing to scroll.
+            for (QScrollBar* bar : k.findChildren<QScrollBar*>())
+                if (bar->parentWidget()->objectName() == "ViewArea") EXPECT_FALSE(bar->isVisible());
+            // However often it is pressed, zooming in never makes a picture of absurd size,
+            // nor goes beyond the editors' limit; out, it stops at the other limit.
+            for (int i = 0; i < 40; ++i) Press(Button(k, "sSpeedButton8"));
+            EXPECT_LE(e.shown.Width() * k.Zoom() * e.shown.Height() * k.Zoom(), CostumeEditor::kMaxShownPixels * 1.001);
+            EXPECT_LE(k.Zoom(), kMaxEditorZoom);
             EXPECT_GT(k.Zoom(), 4.0);
-            k.IEN->SetScale(2.0);  // an exact zoom: view pixels are half photo pixels
+            for (int i = 0; i < 60; ++i) k.ZoomOut();
+            EXPECT_EQ(k.Zoom(), kMinEditorZoom);
+            k.SetZoom(2.0);  // an exact zoom: view pixels are half photo pixels
             const LayerRect start = k.Fitting()->Layer();
             // The top-left grip up and left by 10 photo pixels: the opposite sides stay.
-            QTest::mousePress(k.IEN, Qt::LeftButton, {}, ViewPoint(k, start.x, start.y));
-            QTest::mouseMove(k.IEN, ViewPoint(k, start.x - 10, start.y - 10));
-            QTest::mouseRelease(k.IEN, Qt::LeftButton, {}, ViewPoint(k, start.x - 10, start.y - 10));
+            QTest::mousePress(View(k), Qt::LeftButton, {}, ViewPoint(k, start.x, start.y));
+            QTest::mouseMove(View(k), ViewPoint(k, start.x - 10, start.y - 10));
+            QTest::mouseRelease(View(k), Qt::LeftButton, {}, ViewPoint(k, start.x - 10, start.y - 10));
             LayerRect grown = start;
             grown.x -= 10, grown.y -= 10, grown.width += 10, grown.height += 10;
             EXPECT_EQ(k.Fitting()->Layer(), grown);
             // Escape during a drag puts the layer back and keeps the editor open.
             const QPoint middle = ViewPoint(k, grown.x + grown.width / 2, grown.y + grown.height / 2);
-            QTest::mousePress(k.IEN, Qt::LeftButton, {}, middle);
-            QTest::mouseMove(k.IEN, middle + QPoint(40, 40));
+            QTest::mousePress(View(k), Qt::LeftButton, {}, middle);
+            QTest::mouseMove(View(k), middle + QPoint(40, 40));
             EXPECT_NE(k.Fitting()->Layer(), grown);
             QTest::keyClick(&k, Qt::Key_Escape);
             EXPECT_EQ(k.Fitting()->Layer(), grown);
             EXPECT_TRUE(k.isVisible());
-            QTest::mouseRelease(k.IEN, Qt::LeftButton, {}, middle + QPoint(40, 40));
+            QTest::mouseRelease(View(k), Qt::LeftButton, {}, middle + QPoint(40, 40));
             // A press beside the layer moves nothing.
-            QTest::mousePress(k.IEN, Qt::LeftButton, {}, ViewPoint(k, grown.x - 30, grown.y - 30));
-            QTest::mouseMove(k.IEN, ViewPoint(k, grown.x, grown.y));
-            QTest::mouseRelease(k.IEN, Qt::LeftButton, {}, ViewPoint(k, grown.x, grown.y));
+            QTest::mousePress(View(k), Qt::LeftButton, {}, ViewPoint(k, grown.x - 30, grown.y - 30));
+            QTest::mouseMove(View(k), ViewPoint(k, grown.x, grown.y));
+            QTest::mouseRelease(View(k), Qt::LeftButton, {}, ViewPoint(k, grown.x, grown.y));
             EXPECT_EQ(k.Fitting()->Layer(), grown);
         },
         kCancel);
@@ -349,7 +383,7 @@ TEST(CostumeEditor, TheProcessingButtonOpensTheEditorFromTheMainWindow) {
     QWidget* seen = nullptr;
     AnswerNextModal([&seen](QWidget* modal) {
         seen = modal;
-        if (auto* k = qobject_cast<CostumeEditor*>(modal)) Press(k->sBitBtn1);
+        if (auto* k = qobject_cast<CostumeEditor*>(modal)) Press(Button(*k, "sBitBtn1"));
     });
     QPushButton* button = form->Processing()->Page()->findChild<QPushButton*>("sSpeedButton20");
     ASSERT_TRUE(button->isEnabled());

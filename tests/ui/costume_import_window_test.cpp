@@ -1,10 +1,12 @@
-// The costume import window on the offscreen platform: the folder tree and file list, the
-// group name following the folder, the import with its preview, progress and closing
-// message, refused group names, and the new catalogue in the costume editor.
+// The costume import window on the offscreen platform: the folder tree, the folder chooser
+// and the file list with the chosen file's picture, the group name following the folder,
+// the import with its preview, progress and closing message, refused group names, and the
+// new catalogue in the costume editor.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFileSystemModel>
 #include <QImage>
 #include <QLabel>
@@ -67,7 +69,18 @@ struct Import {
         QCoreApplication::processEvents();
     }
     fs::path Styles() const { return dir.Path() / "Docs" / "Styles"; }
+    template <typename T>
+    T* Find(const char* name) {
+        T* widget = window.findChild<T*>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QPushButton* ImportButton() { return Find<QPushButton>("Button1"); }
+    QProgressBar* Bar() { return Find<QProgressBar>("CHS"); }
+    QLabel* PreviewLabel() { return Find<QLabel>("ImageEnView1"); }
 };
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace
 
@@ -75,38 +88,113 @@ TEST(CostumeImportWindow, InitialStateAndTheChosenFolderNamesTheGroup) {
     Import im("Платья");
     CostumeImportWindow& w = im.window;
     EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Импорт шаблонов"));
-    EXPECT_EQ(w.TempName->text(), QString::fromUtf8("Новая группа"));
-    EXPECT_EQ(w.JPEGComp->minimum(), 20);
-    EXPECT_EQ(w.JPEGComp->maximum(), 100);
-    EXPECT_EQ(w.JPEGComp->value(), 80);
-    EXPECT_TRUE(w.NPast->isChecked());
-    EXPECT_FALSE(w.NList->isChecked());
+    // The header speaks proper Russian, and a line says how a costume picture is laid out.
+    EXPECT_TRUE(im.Find<QLabel>("Panel1")->text().endsWith(Text("для дальнейшего использования в программе Ликсора Профи.")))
+        << im.Find<QLabel>("Panel1")->text().toStdString();
+    const QString hint = im.Find<QLabel>("LayoutHint")->text();
+    EXPECT_TRUE(hint.contains(Text("в нижней части")) && hint.contains(Text("прозрачн"))) << hint.toStdString();
+    EXPECT_EQ(w.GroupName(), QString::fromUtf8("Новая группа"));
+    auto* quality = im.Find<QSlider>("JPEGComp");
+    EXPECT_EQ(quality->minimum(), 20);
+    EXPECT_EQ(quality->maximum(), 100);
+    EXPECT_EQ(w.Quality(), 80);
+    EXPECT_TRUE(im.Find<QRadioButton>("NPast")->isChecked());
+    EXPECT_FALSE(im.Find<QRadioButton>("NList")->isChecked());
+    EXPECT_FALSE(w.Numbered());
     for (const char* name : {"b.png", "a.PSD", "c.jpg", "notes.txt", "a2.png"}) std::ofstream(im.sources / name) << "x";
     fs::create_directories(im.sources / "sub.png");
 
     // Choosing the folder in the tree lists its pictures, sorted, and names the group.
-    auto* model = qobject_cast<QFileSystemModel*>(w.DLB->model());
+    auto* tree = im.Find<QTreeView>("DLB");
+    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
     ASSERT_NE(model, nullptr);
     const QModelIndex sources = model->index(QString::fromStdString((im.dir.Path() / "sources").string()));
     ASSERT_TRUE(sources.isValid());
-    w.DLB->expand(sources);
+    tree->expand(sources);
     QModelIndex folder;
     QTRY_VERIFY((folder = model->index(QString::fromStdString(im.sources.string()))).isValid() &&
                 model->rowCount(sources) > 0);
-    w.DLB->setCurrentIndex(folder);
+    tree->setCurrentIndex(folder);
     EXPECT_EQ(w.SourceFolder(), im.sources.string());
-    QStringList listed;
-    for (int i = 0; i < w.FLB->count(); ++i) listed << w.FLB->item(i)->text();
-    EXPECT_EQ(listed, (QStringList{"a.PSD", "a2.png", "b.png"}));
-    EXPECT_EQ(w.TempName->text(), QString::fromUtf8("Платья"));
+    EXPECT_EQ(w.ListedFiles(), (QStringList{"a.PSD", "a2.png", "b.png"}));
+    EXPECT_EQ(w.GroupName(), QString::fromUtf8("Платья"));
     // Only folders are in the tree.
     for (int row = 0; row < model->rowCount(sources); ++row)
         EXPECT_TRUE(model->isDir(model->index(row, 0, sources)));
     // A path that is no folder changes nothing; the name can be edited afterwards.
-    w.TempName->setText(QString::fromUtf8("Мои платья"));
-    w.DLBChange(QString::fromStdString((im.sources / "b.png").string()));
+    w.SetGroupName(QString::fromUtf8("Мои платья"));
+    w.ChooseFolder(QString::fromStdString((im.sources / "b.png").string()));
     EXPECT_EQ(w.SourceFolder(), im.sources.string());
-    EXPECT_EQ(w.TempName->text(), QString::fromUtf8("Мои платья"));
+    EXPECT_EQ(w.GroupName(), QString::fromUtf8("Мои платья"));
+}
+
+TEST(CostumeImportWindow, TheFolderChooserReachesFoldersOutsideTheTree) {
+    Import im("Платья");
+    CostumeImportWindow& w = im.window;
+    // A folder beside the program folder, outside the tree's top.
+    TempProgramFolder elsewhere(false);
+    const fs::path outside = elsewhere.Path() / "Костюмы на флешке";
+    fs::create_directories(outside);
+    WriteTransparentPng(outside / "жакет.png", 20, 30);
+    ASSERT_FALSE(QString::fromStdString(outside.string()).startsWith(w.TreeRoot()));
+
+    auto* chooser = im.Find<QPushButton>("ChooseFolder");
+    EXPECT_TRUE(chooser->isEnabled());
+    AnswerNextModal([&outside](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) {
+            ADD_FAILURE() << "another window opened";
+            modal->close();
+            return;
+        }
+        dialog->setDirectory(QString::fromStdString(outside.parent_path().string()));
+        dialog->selectFile(QString::fromStdString(outside.string()));
+        static_cast<QDialog*>(dialog)->accept();  // as "Choose" does
+    });
+    QTest::mouseClick(chooser, Qt::LeftButton);
+    EXPECT_EQ(w.SourceFolder(), outside.string());
+    EXPECT_EQ(w.ListedFiles(), QStringList{QString::fromUtf8("жакет.png")});
+    EXPECT_EQ(w.GroupName(), QString::fromUtf8("Костюмы на флешке"));
+    // The tree now reaches it and shows it chosen.
+    auto* tree = im.Find<QTreeView>("DLB");
+    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    EXPECT_TRUE(QString::fromStdString(outside.string()).startsWith(w.TreeRoot()));
+    EXPECT_EQ(model->filePath(tree->currentIndex()), QString::fromStdString(outside.string()));
+
+    // A cancelled chooser changes nothing.
+    AnswerNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    w.ChooseFolderFromDialog();
+    EXPECT_EQ(w.SourceFolder(), outside.string());
+}
+
+TEST(CostumeImportWindow, AChosenFileIsShown) {
+    Import im("Платья");
+    CostumeImportWindow& w = im.window;
+    WriteTransparentPng(im.sources / "костюм.png", 40, 60);
+    std::ofstream(im.sources / "сломан.png") << "not a picture";
+    w.ChooseFolder(QString::fromStdString(im.sources.string()));
+    EXPECT_TRUE(w.Preview().isNull());
+
+    // A click on the file in the list shows its picture.
+    auto* files = im.Find<QListWidget>("FLB");
+    ASSERT_EQ(files->count(), 2);
+    QListWidgetItem* item = files->findItems(QString::fromUtf8("костюм.png"), Qt::MatchExactly).value(0);
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(item).center());
+    EXPECT_EQ(w.PreviewedFile(), QString::fromUtf8("костюм.png"));
+    EXPECT_EQ(w.Preview().size(), QSize(40, 60));
+    EXPECT_EQ(qAlpha(w.Preview().pixel(1, 1)), 0);           // the transparent top
+    EXPECT_EQ(w.Preview().pixel(20, 50), qRgba(200, 20, 30, 255));  // the suit
+    EXPECT_FALSE(im.PreviewLabel()->pixmap().isNull());
+    // A file that cannot be read shows nothing and says so.
+    w.PreviewFile(QString::fromUtf8("сломан.png"));
+    EXPECT_TRUE(w.Preview().isNull());
+    EXPECT_TRUE(im.PreviewLabel()->text().contains(QString::fromUtf8("сломан.png")));
+    // Another folder: no picture of the last one stays.
+    w.PreviewFile(QString::fromUtf8("костюм.png"));
+    w.ChooseFolder(QString::fromStdString(im.dir.Path().string()));
+    EXPECT_TRUE(w.Preview().isNull());
+    EXPECT_TRUE(im.PreviewLabel()->pixmap().isNull());
 }
 
 TEST(CostumeImportWindow, TwoTransparentPngsWithProgressPreviewAndTheClosingMessage) {
@@ -116,9 +204,11 @@ TEST(CostumeImportWindow, TwoTransparentPngsWithProgressPreviewAndTheClosingMess
         CostumeImportWindow& w = im.window;
         WriteTransparentPng(im.sources / "второй.png", 40, 60);
         WriteTransparentPng(im.sources / "первый.png", 30, 50);
-        w.DLBChange(QString::fromStdString(im.sources.string()));
-        w.JPEGComp->setValue(95);
-        (numbered ? w.NList : w.NPast)->setChecked(true);
+        w.ChooseFolder(QString::fromStdString(im.sources.string()));
+        w.SetQuality(95);
+        QTest::mouseClick(im.Find<QRadioButton>(numbered ? "NList" : "NPast"), Qt::LeftButton);
+        EXPECT_EQ(w.Numbered(), numbered);
+        QProgressBar* bar = im.Bar();
 
         // Each file: the bar moves one step and the preview shows it; the window answers
         // between files and "Закрыть" waits until the import ends.
@@ -130,17 +220,25 @@ TEST(CostumeImportWindow, TwoTransparentPngsWithProgressPreviewAndTheClosingMess
         ticker.start(0);
         QObject::connect(&w, &CostumeImportWindow::fileImported, [&](int index, int count) {
             EXPECT_EQ(count, 2);
-            EXPECT_EQ(w.CHS->maximum(), 2);
-            progress.push_back(w.CHS->value());
-            if (w.ImageEnView1->pixmap().isNull() == false) ++previews;
+            EXPECT_EQ(bar->maximum(), 2);
+            progress.push_back(bar->value());
+            if (im.PreviewLabel()->pixmap().isNull() == false) ++previews;
             EXPECT_TRUE(w.Importing());
-            EXPECT_FALSE(w.Button1->isEnabled());
+            EXPECT_FALSE(im.ImportButton()->isEnabled());
             if (index == 0) w.reject();
             if (index == 1) ticksBeforeSecond = ticks;
         });
+        // While the result is read, the bar stands full.
         QString message;
-        AnswerNextMessageBox(QMessageBox::Ok, &message);
-        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        int barAtMessage = -1;
+        AnswerNextModal([&](QWidget* modal) {
+            barAtMessage = bar->value();
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            message = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        QTest::mouseClick(im.ImportButton(), Qt::LeftButton);
         ticker.stop();
 
         EXPECT_EQ(progress, (std::vector<int>{1, 2}));
@@ -148,10 +246,11 @@ TEST(CostumeImportWindow, TwoTransparentPngsWithProgressPreviewAndTheClosingMess
         EXPECT_GT(ticksBeforeSecond, 0) << "events were processed between the files";
         EXPECT_TRUE(w.isVisible());
         EXPECT_FALSE(w.Importing());
-        EXPECT_EQ(message, QString::fromUtf8("Шаблоны костюмов успешно загружены. Они будут доступны после "
-                                             "перезапуска программы на этапе редактирования."));
-        EXPECT_EQ(w.CHS->value(), 0);
-        EXPECT_TRUE(w.ImageEnView1->pixmap().isNull());
+        // The costumes are ready at once: the message does not send the operator to restart.
+        EXPECT_EQ(message, QString::fromUtf8("Шаблоны костюмов успешно загружены. Они уже доступны на этапе редактирования."));
+        EXPECT_EQ(barAtMessage, 2);
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_TRUE(im.PreviewLabel()->pixmap().isNull());
 
         const std::vector<std::string> expected =
             numbered ? std::vector<std::string>{"Template0.jpg", "Template0.jpg.jpeg", "Template1.jpg",
@@ -173,12 +272,12 @@ TEST(CostumeImportWindow, RefusedGroupNamesWriteNothing) {
         SCOPED_TRACE(group);
         Import im;
         WriteTransparentPng(im.sources / "костюм.png", 20, 20);
-        im.window.DLBChange(QString::fromStdString(im.sources.string()));
-        im.window.TempName->setText(QString::fromUtf8(group));
+        im.window.ChooseFolder(QString::fromStdString(im.sources.string()));
+        im.window.SetGroupName(QString::fromUtf8(group));
         const std::vector<std::string> before = FilesIn(im.dir.Path());
         QString message;
         AnswerNextMessageBox(QMessageBox::Ok, &message);
-        QTest::mouseClick(im.window.Button1, Qt::LeftButton);
+        QTest::mouseClick(im.ImportButton(), Qt::LeftButton);
         EXPECT_FALSE(message.isEmpty());
         EXPECT_EQ(message, im.window.LastMessage());
         EXPECT_NE(message, QString::fromStdString(std::string(kCostumeImportDoneMessage)));
@@ -190,11 +289,11 @@ TEST(CostumeImportWindow, AFolderWithoutPicturesIsNotReportedAsImported) {
     Import im;
     QString message;
     AnswerNextMessageBox(QMessageBox::Ok, &message);
-    QTest::mouseClick(im.window.Button1, Qt::LeftButton);  // no folder chosen yet
+    QTest::mouseClick(im.ImportButton(), Qt::LeftButton);  // no folder chosen yet
     EXPECT_FALSE(message.isEmpty());
-    im.window.DLBChange(QString::fromStdString(im.sources.string()));
+    im.window.ChooseFolder(QString::fromStdString(im.sources.string()));
     AnswerNextMessageBox(QMessageBox::Ok, &message);
-    QTest::mouseClick(im.window.Button1, Qt::LeftButton);
+    QTest::mouseClick(im.ImportButton(), Qt::LeftButton);
     EXPECT_NE(message, QString::fromStdString(std::string(kCostumeImportDoneMessage)));
     EXPECT_FALSE(fs::exists(im.Styles() / "Вечерние платья"));
 }
@@ -209,7 +308,7 @@ TEST(CostumeImportWindow, ANewCatalogueShowsInTheEditorWithoutARestart) {
         AnswerNextModal([&names](QWidget* modal) {
             auto* k = qobject_cast<CostumeEditor*>(modal);
             if (!k) return;
-            for (int i = 0; i < k->TypeKost->count(); ++i) names << k->TypeKost->itemText(i);
+            names = k->Catalogues();
             k->reject();
         });
         editor.EditShownPhoto();
@@ -217,9 +316,9 @@ TEST(CostumeImportWindow, ANewCatalogueShowsInTheEditorWithoutARestart) {
     };
     EXPECT_FALSE(catalogues().contains(QString::fromUtf8("Вечерние платья")));
     WriteTransparentPng(im.sources / "платье.png", 30, 40);
-    im.window.DLBChange(QString::fromStdString(im.sources.string()));
+    im.window.ChooseFolder(QString::fromStdString(im.sources.string()));
     AnswerNextMessageBox(QMessageBox::Ok);
-    QTest::mouseClick(im.window.Button1, Qt::LeftButton);
+    QTest::mouseClick(im.ImportButton(), Qt::LeftButton);
     EXPECT_TRUE(catalogues().contains(QString::fromUtf8("Вечерние платья")));
 }
 
@@ -233,7 +332,8 @@ TEST(CostumeImportWindow, TheSettingsMenuOpensTheImportFromTheMainWindow) {
     QString seen;
     AnswerNextModal([&seen](QWidget* modal) {
         seen = modal->objectName();
-        if (auto* w = qobject_cast<CostumeImportWindow*>(modal)) QTest::mouseClick(w->Button2, Qt::LeftButton);
+        if (auto* w = qobject_cast<CostumeImportWindow*>(modal))
+            QTest::mouseClick(w->findChild<QPushButton*>("Button2"), Qt::LeftButton);
     });
     item->trigger();
     EXPECT_EQ(seen, "ImportNew");

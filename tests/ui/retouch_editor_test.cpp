@@ -1,8 +1,9 @@
 // The retouch and background editor on a photo session of its own (no main window): the
 // opening buttons and their advice, cancel and apply with and without the format's corner,
-// the tip rebuilt 50 ms after a gauge is released, the zoom limits with the outline
-// following, painting with the mouse at a zoom, Ctrl+Z and Ctrl+Y; and once through the
-// main window, that the two buttons of "Обработка" open it with their brush.
+// the tip rebuilt 50 ms after a gauge is released, the zoom buttons and limits with the
+// outline following, the undo brush's original copied once, painting with the mouse at a
+// zoom, Ctrl+Z and Ctrl+Y; and once through the main window, that the two buttons of
+// "Обработка" open it with their brush.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -20,6 +21,7 @@
 #include <memory>
 
 #include "core/codecs/image_io.h"
+#include "core/editing/editor_zoom.h"
 #include "core/imaging/corner.h"
 #include "core/workflow/photo_session.h"
 #include "ui/editing/retouch_editor.h"
@@ -32,6 +34,36 @@ using namespace lixora;
 using namespace lixora::testing;
 
 namespace {
+
+// The editor's own widgets, found as a user finds them: by what they are.
+template <typename T>
+T* Find(RetouchEditor& editor, const char* name) {
+    T* widget = editor.findChild<T*>(name);
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+QPushButton* FindButton(RetouchEditor& editor, const char* name) { return Find<QPushButton>(editor, name); }
+RetouchView* View(RetouchEditor& editor) { return Find<RetouchView>(editor, "Imaga"); }
+QAbstractButton* CloseWithoutSaving(RetouchEditor& editor) { return FindButton(editor, "sBitBtn1"); }
+QAbstractButton* ApplyButton(RetouchEditor& editor) { return FindButton(editor, "NextBut"); }
+
+// The brush buttons of the editor, by brush.
+struct BrushName {
+    RetouchBrush brush;
+    const char* name;
+};
+constexpr BrushName kBrushButtons[] = {{RetouchBrush::Paint, "Brush01"},   {RetouchBrush::Undo, "Undos"},
+                                       {RetouchBrush::Blur, "Brush03"},    {RetouchBrush::Sharpen, "Brush04"},
+                                       {RetouchBrush::RedEye, "SatBrush"}, {RetouchBrush::Contrast, "Brush07"}};
+const char* BrushButtonName(RetouchBrush brush) {
+    for (const BrushName& b : kBrushButtons)
+        if (b.brush == brush) return b.name;
+    return "";
+}
+// Exactly the button of `brush` is pressed.
+void ExpectOnlyPressed(RetouchEditor& editor, RetouchBrush brush) {
+    for (const BrushName& b : kBrushButtons) EXPECT_EQ(FindButton(editor, b.name)->isChecked(), b.brush == brush) << b.name;
+}
 
 // A session that has just cropped a photo into "Обработка", and the editor made on it.
 struct Editor {
@@ -51,7 +83,7 @@ struct Editor {
     // operator's work, and the operator leaves by the button `inside` returns.
     bool Run(RetouchBrush opener, const std::function<QAbstractButton*(RetouchEditor&)>& inside) {
         AnswerNextModal([this, inside](QWidget*) {
-            EXPECT_TRUE(QTest::qWaitFor([this]() { return !window->tmrUpdate->isActive(); }, 2000));
+            EXPECT_TRUE(QTest::qWaitFor([this]() { return !window->TipRebuildPending(); }, 2000));
             if (QAbstractButton* leave = inside(*window)) leave->click();
         });
         return window->Edit(opener);
@@ -83,7 +115,7 @@ TEST(RetouchEditor, OpenersPressTheirBrushAndEveryButtonShowsItsAdvice) {
     Editor e;
     RetouchEditor& w = *e.window;
     EXPECT_EQ(w.windowTitle(), Text("Редактор фотографий"));
-    EXPECT_EQ(w.Tabas->tabText(0), Text("Фон и ретушь"));
+    EXPECT_EQ(Find<QTabWidget>(w, "Tabas")->tabText(0), Text("Фон и ретушь"));
     struct Opening {
         RetouchBrush opener;
         const char* title;
@@ -93,12 +125,12 @@ TEST(RetouchEditor, OpenersPressTheirBrushAndEveryButtonShowsItsAdvice) {
                              Opening{RetouchBrush::Blur, "Для размытия деталей:", "Установите нужный нажим кисти"}}) {
         SCOPED_TRACE(o.title);
         e.Run(o.opener, [&](RetouchEditor& ed) {
-            EXPECT_EQ(ed.BrushGroup->checkedButton(), ed.BrushButton(o.opener));
+            ExpectOnlyPressed(ed, o.opener);
             EXPECT_EQ(ed.Retouch().SelectedBrush(), o.opener);
-            EXPECT_EQ(ed.WhatThis->text(), Text(o.title));
-            EXPECT_EQ(ed.Plana->text().split('\n').value(0), Text(o.firstLine));
+            EXPECT_EQ(ed.AdviceTitle(), Text(o.title));
+            EXPECT_EQ(ed.AdviceText().split('\n').value(0), Text(o.firstLine));
             EXPECT_TRUE(ed.isMaximized());
-            return ed.sBitBtn1;
+            return CloseWithoutSaving(ed);
         });
     }
 
@@ -125,26 +157,31 @@ TEST(RetouchEditor, OpenersPressTheirBrushAndEveryButtonShowsItsAdvice) {
     };
     e.Run(RetouchBrush::Paint, [&](RetouchEditor& ed) {
         for (const Button& b : buttons) {
-            QPushButton* button = ed.BrushButton(b.brush);
+            QPushButton* button = FindButton(ed, BrushButtonName(b.brush));
             SCOPED_TRACE(b.title);
             EXPECT_EQ(button->text(), Text(b.caption));
             QTest::mouseClick(button, Qt::LeftButton);
-            EXPECT_TRUE(button->isChecked());
-            EXPECT_EQ(ed.BrushGroup->checkedButton(), button);  // the others are released
+            ExpectOnlyPressed(ed, b.brush);  // the others are released
             EXPECT_EQ(ed.Retouch().SelectedBrush(), b.brush);
-            EXPECT_EQ(ed.WhatThis->text(), Text(b.title));
-            EXPECT_EQ(ed.Plana->text(), Text(b.lines));
-            EXPECT_TRUE(ed.tmrUpdate->isActive());  // a brush button rebuilds the tip
+            EXPECT_EQ(ed.AdviceTitle(), Text(b.title));
+            EXPECT_EQ(ed.AdviceText(), Text(b.lines));
+            EXPECT_TRUE(ed.TipRebuildPending());  // a brush button rebuilds the tip
         }
         // The red-eye button sets the desaturation the editor uses.
-        QTest::mouseClick(ed.SatBrush, Qt::LeftButton);
+        QTest::mouseClick(FindButton(ed, "SatBrush"), Qt::LeftButton);
         EXPECT_EQ(ed.Retouch().RedEyeBrush().Amount(), kRedEyeSaturationAmount);
-        return ed.sBitBtn1;
+        // Choosing a brush by name does what its button does.
+        ed.SelectBrush(RetouchBrush::Sharpen);
+        ExpectOnlyPressed(ed, RetouchBrush::Sharpen);
+        EXPECT_EQ(ed.Retouch().SelectedBrush(), RetouchBrush::Sharpen);
+        EXPECT_EQ(ed.AdviceTitle(), Text("Для повышения резкости:"));
+        EXPECT_TRUE(ed.TipRebuildPending());
+        return CloseWithoutSaving(ed);
     });
     // The opener presses its brush even when another one was pressed last time.
     e.Run(RetouchBrush::Paint, [](RetouchEditor& ed) {
-        EXPECT_TRUE(ed.Brush01->isChecked());
-        return ed.sBitBtn1;
+        EXPECT_TRUE(FindButton(ed, "Brush01")->isChecked());
+        return CloseWithoutSaving(ed);
     });
 }
 
@@ -153,22 +190,23 @@ TEST(RetouchEditor, SwatchesAndColourSetThePaintColour) {
     e.Run(RetouchBrush::Paint, [](RetouchEditor& ed) {
         EXPECT_EQ(ed.Color(), kDefaultPaintColor);
         for (size_t i = 0; i < kBackgroundSwatches.size(); ++i) {
-            QTest::mousePress(ed.Shapes[i], Qt::LeftButton);
-            QTest::mouseRelease(ed.Shapes[i], Qt::LeftButton);
+            QPushButton* swatch = FindButton(ed, QString("Shape%1").arg(i + 1).toUtf8().constData());
+            QTest::mousePress(swatch, Qt::LeftButton);
+            QTest::mouseRelease(swatch, Qt::LeftButton);
             EXPECT_EQ(ed.Color(), kBackgroundSwatches[i]);
             EXPECT_EQ(ed.Retouch().PaintBrush().Color(), kBackgroundSwatches[i]);  // taken at once
         }
         // A stroke paints with the colour chosen: the middle of a hard dab converges to it.
-        ed.gHardness->SetProgress(100);
-        ed.tmrUpdateTimer();
-        RetouchView* view = ed.Imaga;
+        Find<Gauge>(ed, "gHardness")->SetProgress(100);
+        ed.RebuildTip();
+        RetouchView* view = View(ed);
         const QPoint at(60, 60);
         for (int i = 0; i < 6; ++i) Stroke(view, at, at, 0);
         // (Each dab weighs 254/256, truncated: the fixed point lies two below the colour.)
         const IntPoint p = view->PhotoPoint(at.x(), at.y());
         const TColor32 got = ed.Retouch().Photo().Pixel(p.x, p.y), want = kBackgroundSwatches[3];
         for (int shift : {0, 8, 16}) EXPECT_NEAR(int((got >> shift) & 0xFF), int((want >> shift) & 0xFF), 2) << shift;
-        return ed.sBitBtn1;
+        return CloseWithoutSaving(ed);
     });
 }
 
@@ -178,9 +216,9 @@ TEST(RetouchEditor, ClosingWithoutSavingLeavesViewWorkBitmapAndCorner) {
     for (int way = 0; way < 2; ++way) {
         SCOPED_TRACE(way);
         const bool applied = e.Run(RetouchBrush::Paint, [way](RetouchEditor& ed) -> QAbstractButton* {
-            Stroke(ed.Imaga, {20, 20}, {200, 200}, 12);
+            Stroke(View(ed), {20, 20}, {200, 200}, 12);
             EXPECT_GT(ed.Retouch().DabCount(), 1);
-            if (way == 0) return ed.sBitBtn1;  // "Закрыть без сохранения"
+            if (way == 0) return CloseWithoutSaving(ed);  // "Закрыть без сохранения"
             QTest::keyClick(&ed, Qt::Key_Escape);  // the window closed
             return nullptr;
         });
@@ -200,9 +238,9 @@ TEST(RetouchEditor, ApplyWritesTheResultWithTheCornerLaidAgain) {
         Editor e(c.format);
         TBitmap32 edited;
         ASSERT_TRUE(e.Run(RetouchBrush::Paint, [&](RetouchEditor& ed) {
-            Stroke(ed.Imaga, {10, 40}, {300, 60}, 20);
+            Stroke(View(ed), {10, 40}, {300, 60}, 20);
             edited = ed.Retouch().Photo();
-            return ed.NextBut;
+            return ApplyButton(ed);
         }));
         ASSERT_NE(edited, e.shownBefore);
         TBitmap32 expected = edited;
@@ -222,11 +260,11 @@ TEST(RetouchEditor, MissingCornerPictureKeepsTheEditsAndSaysSo) {
     TBitmap32 edited;
     QString message;
     ASSERT_TRUE(e.Run(RetouchBrush::Paint, [&](RetouchEditor& ed) {
-        Stroke(ed.Imaga, {10, 40}, {300, 60}, 20);
+        Stroke(View(ed), {10, 40}, {300, 60}, 20);
         edited = ed.Retouch().Photo();
         // The message comes once the editor has closed.
         QTimer::singleShot(0, [&message]() { AnswerNextMessageBox(QMessageBox::Ok, &message); });
-        return ed.NextBut;
+        return ApplyButton(ed);
     }));
     EXPECT_TRUE(message.contains(Text("уголка"))) << message.toStdString();
     EXPECT_EQ(e.session.WorkBitmap(), edited);
@@ -237,19 +275,20 @@ TEST(RetouchEditor, GaugeReleaseRebuildsTheTipFiftyMillisecondsLater) {
     Editor e;
     e.Run(RetouchBrush::Paint, [](RetouchEditor& ed) {
         EXPECT_EQ(ed.Retouch().TipMask().Width(), kBrushSizeGauge.initial);  // built at opening
-        EXPECT_EQ(ed.tmrUpdate->interval(), 50);
-        EXPECT_TRUE(ed.tmrUpdate->isSingleShot());
-        Gauge* g = ed.gSize;
+        auto* timer = Find<QTimer>(ed, "tmrUpdate");
+        EXPECT_EQ(timer->interval(), 50);
+        EXPECT_TRUE(timer->isSingleShot());
+        Gauge* g = Find<Gauge>(ed, "gSize");
         const int x = g->width() / 2;
         QTest::mousePress(g, Qt::LeftButton, {}, QPoint(x / 2, g->height() / 2));
         QTest::mouseMove(g, QPoint(x, g->height() / 2));
         const int size = GaugePositionAt(x, g->width(), kBrushSizeGauge);
         EXPECT_EQ(g->Progress(), size);
         EXPECT_EQ(ed.Retouch().Size(), size);  // the spacing follows at once
-        EXPECT_FALSE(ed.tmrUpdate->isActive());
+        EXPECT_FALSE(ed.TipRebuildPending());
         QTest::mouseRelease(g, Qt::LeftButton, {}, QPoint(x, g->height() / 2));
         // Not yet: the tip waits for the timer.
-        EXPECT_TRUE(ed.tmrUpdate->isActive());
+        EXPECT_TRUE(ed.TipRebuildPending());
         EXPECT_EQ(ed.Retouch().TipMask().Width(), kBrushSizeGauge.initial);
         EXPECT_TRUE(QTest::qWaitFor([&]() { return ed.Retouch().TipMask().Width() == size; }, 1000));
         EXPECT_EQ(ed.Retouch().TipMask(), BuildTipMask(size, kBrushHardnessGauge.initial));
@@ -260,68 +299,105 @@ TEST(RetouchEditor, GaugeReleaseRebuildsTheTipFiftyMillisecondsLater) {
         EXPECT_EQ(preview.pixel(0, 0), qRgb(255, 255, 255));
         const int inside = (kTipPreviewSide - size) / 2;
         EXPECT_EQ(qBlue(preview.pixel(inside, 100)), ed.Retouch().TipMask().Pixel(0, size / 2) & 0xFF);
-        EXPECT_EQ(ed.Imaga->Outline().Radius(), ed.Retouch().OutlineRadius(ed.ViewScale()));
+        EXPECT_EQ(View(ed)->Outline().Radius(), ed.Retouch().OutlineRadius(ed.ViewScale()));
 
         // Hardness 100 gives a hard disc as wide as the tip.
-        ed.gHardness->SetProgress(100);
-        QTest::mousePress(ed.gHardness, Qt::LeftButton, {}, QPoint(ed.gHardness->width() + 10, 5));
-        QTest::mouseRelease(ed.gHardness, Qt::LeftButton, {}, QPoint(ed.gHardness->width() + 10, 5));
-        EXPECT_TRUE(QTest::qWaitFor([&]() { return !ed.tmrUpdate->isActive(); }, 1000));
+        Gauge* hardness = Find<Gauge>(ed, "gHardness");
+        hardness->SetProgress(100);
+        QTest::mousePress(hardness, Qt::LeftButton, {}, QPoint(hardness->width() + 10, 5));
+        QTest::mouseRelease(hardness, Qt::LeftButton, {}, QPoint(hardness->width() + 10, 5));
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return !ed.TipRebuildPending(); }, 1000));
         EXPECT_EQ(ed.Retouch().Hardness(), 100);
         EXPECT_EQ(ed.Retouch().TipMask(), BuildTipMask(size, 100));
-        return ed.sBitBtn1;
+        return CloseWithoutSaving(ed);
     });
 }
 
-TEST(RetouchEditor, ZoomStopsAtItsLimitsAndTheOutlineFollows) {
+TEST(RetouchEditor, ZoomButtonsDoWhatTheySayStopAtTheLimitsAndTheOutlineFollows) {
     Editor e;
     double kept = 0;
     e.Run(RetouchBrush::Paint, [&](RetouchEditor& ed) {
         const TBitmap32& photo = ed.Retouch().Photo();
+        RetouchView* view = View(ed);
         EXPECT_EQ(ed.ViewScale(), 1.0);
-        QTest::mouseMove(ed.Imaga, QPoint(30, 40));
-        EXPECT_TRUE(ed.Imaga->OutlineShown());
-        EXPECT_EQ(ed.Imaga->Outline().CentreX(), 30);
-        EXPECT_EQ(ed.Imaga->Outline().Radius(), 25);
+        QTest::mouseMove(view, QPoint(30, 40));
+        EXPECT_TRUE(view->OutlineShown());
+        EXPECT_EQ(view->Outline().CentreX(), 30);
+        EXPECT_EQ(view->Outline().Radius(), 25);
         struct Step {
-            QToolButton* button;
+            const char* button;
+            const char* hint;
             int presses;
             double scale;
         };
-        for (const Step& s : {Step{ed.sSpeedButton8, 1, 1.2}, Step{ed.sSpeedButton8, 30, kMaxRetouchZoom},
-                              Step{ed.sSpeedButton1, 60, kMinRetouchZoom}, Step{ed.sSpeedButton3, 1, 1.0},
-                              Step{ed.sSpeedButton1, 1, 1.0 / 1.2}}) {
-            SCOPED_TRACE(s.button->toolTip().toStdString());
-            for (int i = 0; i < s.presses; ++i) QTest::mouseClick(s.button, Qt::LeftButton);
+        for (const Step& s : {Step{"sSpeedButton8", "Увеличить", 1, 1.2}, Step{"sSpeedButton8", "Увеличить", 30, kMaxEditorZoom},
+                              Step{"sSpeedButton1", "Уменьшить", 60, kMinEditorZoom},
+                              Step{"sSpeedButton2", "Масштаб 100%", 1, 1.0},
+                              Step{"sSpeedButton1", "Уменьшить", 1, 1.0 / 1.2}}) {
+            auto* button = Find<QToolButton>(ed, s.button);
+            SCOPED_TRACE(s.hint);
+            EXPECT_EQ(button->toolTip(), Text(s.hint));
+            for (int i = 0; i < s.presses; ++i) QTest::mouseClick(button, Qt::LeftButton);
             EXPECT_DOUBLE_EQ(ed.ViewScale(), s.scale);
-            EXPECT_EQ(ed.Imaga->Outline().Radius(), ed.Retouch().OutlineRadius(s.scale));
-            EXPECT_EQ(ed.Imaga->width(), std::lround(photo.Width() * s.scale));
+            EXPECT_EQ(view->Outline().Radius(), ed.Retouch().OutlineRadius(s.scale));
+            EXPECT_EQ(view->width(), std::lround(photo.Width() * s.scale));
         }
-        EXPECT_EQ(ed.Retouch().OutlineRadius(kMaxRetouchZoom), 250);
-        EXPECT_EQ(ed.Retouch().OutlineRadius(kMinRetouchZoom), 2);  // 2.5 to the even neighbour
-        // "Масштаб 100%" fits the photo into the view with a margin.
-        QTest::mouseClick(ed.sSpeedButton2, Qt::LeftButton);
-        const QSize client = ed.ImagaArea->viewport()->size();
-        EXPECT_DOUBLE_EQ(ed.ViewScale(), FitWithMarginZoom(photo.Width(), photo.Height(), client.width(), client.height()));
-        EXPECT_LE(ed.Imaga->width(), client.width());
-        EXPECT_LE(ed.Imaga->height(), client.height());
+        EXPECT_EQ(ed.Retouch().OutlineRadius(kMaxEditorZoom), 250);
+        EXPECT_EQ(ed.Retouch().OutlineRadius(kMinEditorZoom), 2);  // 2.5 to the even neighbour
+        // "Уместить" fits the photo into the view with a margin.
+        auto* fit = Find<QToolButton>(ed, "sSpeedButton3");
+        EXPECT_EQ(fit->toolTip(), Text("Уместить"));
+        QTest::mouseClick(fit, Qt::LeftButton);
+        const QSize client = Find<QScrollArea>(ed, "ImagaArea")->viewport()->size();
+        EXPECT_DOUBLE_EQ(ed.ViewScale(), EditorZoom::FitScale(photo.Width(), photo.Height(), client.width(), client.height()));
+        EXPECT_LE(view->width(), client.width());
+        EXPECT_LE(view->height(), client.height());
+        // The operations are the buttons' own.
+        ed.ZoomToActualSize();
+        EXPECT_EQ(ed.ViewScale(), 1.0);
+        ed.ZoomIn();
+        EXPECT_DOUBLE_EQ(ed.ViewScale(), 1.2);
+        ed.ZoomOut();
+        EXPECT_DOUBLE_EQ(ed.ViewScale(), 1.0);
+        ed.ZoomToFit();
         kept = ed.ViewScale();
-        return ed.sBitBtn1;
+        return CloseWithoutSaving(ed);
     });
     // The zoom stays for the next opening.
     e.Run(RetouchBrush::Blur, [&](RetouchEditor& ed) {
         EXPECT_EQ(ed.ViewScale(), kept);
-        return ed.sBitBtn1;
+        return CloseWithoutSaving(ed);
+    });
+}
+
+TEST(RetouchEditor, DraggingAGaugeWithTheUndoBrushCopiesNoPicture) {
+    Editor e;
+    e.Run(RetouchBrush::Paint, [](RetouchEditor& ed) {
+        QTest::mouseClick(FindButton(ed, "Undos"), Qt::LeftButton);
+        const int taken = ed.Retouch().UndoBrush().PatternsTaken();
+        EXPECT_EQ(ed.Retouch().UndoBrush().Pattern(), ed.Retouch().Original());
+        for (const char* name : {"gSize", "gHardness", "gOpacity"}) {
+            Gauge* gauge = Find<Gauge>(ed, name);
+            const int y = gauge->height() / 2;
+            QTest::mousePress(gauge, Qt::LeftButton, {}, QPoint(2, y));
+            for (int x = 4; x < gauge->width(); x += 8) QTest::mouseMove(gauge, QPoint(x, y));
+            QTest::mouseRelease(gauge, Qt::LeftButton, {}, QPoint(gauge->width() - 1, y));
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return !ed.TipRebuildPending(); }, 1000));
+        EXPECT_EQ(ed.Retouch().UndoBrush().PatternsTaken(), taken) << "the original was copied again";
+        EXPECT_EQ(ed.Retouch().UndoBrush().Pattern(), ed.Retouch().Original());
+        return CloseWithoutSaving(ed);
     });
 }
 
 TEST(RetouchEditor, MouseStrokeAtAZoomThenCtrlZAndCtrlY) {
     Editor e;
     e.Run(RetouchBrush::Paint, [&](RetouchEditor& ed) {
-        RetouchView* view = ed.Imaga;
+        RetouchView* view = View(ed);
         ed.SetViewScale(2.0);
-        ed.ImagaArea->horizontalScrollBar()->setValue(0);
-        ed.ImagaArea->verticalScrollBar()->setValue(0);
+        auto* area = Find<QScrollArea>(ed, "ImagaArea");
+        area->horizontalScrollBar()->setValue(0);
+        area->verticalScrollBar()->setValue(0);
         QCoreApplication::processEvents();
         const TBitmap32 original = ed.Retouch().Photo();
         PaintLog log;
@@ -376,7 +452,7 @@ TEST(RetouchEditor, MouseStrokeAtAZoomThenCtrlZAndCtrlY) {
         QTest::keyClick(&ed, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(ed.Retouch().Photo(), painted);
         view->removeEventFilter(&log);
-        return ed.sBitBtn1;
+        return CloseWithoutSaving(ed);
     });
 }
 
@@ -406,13 +482,13 @@ TEST(RetouchEditor, ProcessingButtonsOpenItWithTheirBrush) {
             seen = true;
             EXPECT_EQ(editor->objectName(), "SmEdita");
             EXPECT_EQ(editor->Retouch().SelectedBrush(), c.brush);
-            EXPECT_TRUE(editor->BrushButton(c.brush)->isChecked());
+            ExpectOnlyPressed(*editor, c.brush);
             EXPECT_EQ(editor->Retouch().Photo(), form->Session().Shown());
             if (c.apply) {
-                EXPECT_TRUE(QTest::qWaitFor([&]() { return !editor->tmrUpdate->isActive(); }, 2000));
-                Stroke(editor->Imaga, {40, 40}, {200, 80}, 10);
+                EXPECT_TRUE(QTest::qWaitFor([&]() { return !editor->TipRebuildPending(); }, 2000));
+                Stroke(View(*editor), {40, 40}, {200, 80}, 10);
             }
-            (c.apply ? editor->NextBut : editor->sBitBtn1)->click();
+            (c.apply ? ApplyButton(*editor) : CloseWithoutSaving(*editor))->click();
         });
         c.button->click();
         EXPECT_TRUE(seen);

@@ -21,7 +21,7 @@
 
 namespace lixora {
 
-// The hue slider "Tintas": 1..200 degrees, 1 at start.
+// The hue slider: 1..200 degrees, 1 at start.
 constexpr int kMinTint = 1;
 constexpr int kMaxTint = 200;
 constexpr int kDefaultTint = 1;

@@ -130,7 +130,7 @@ CostumeImportStep CostumeImport::ImportNext() {
     std::error_code kindError;
     if (!fs::is_directory(catalogue_, kindError)) throw Error("Не удалось создать папку " + catalogue_ + (ec ? ": " + ec.message() : ""));
 
-    const std::string name = CostumeOutputName(step.source, step.index, settings_.numbered);
+    const std::string name = FreeOutputName(step.index);
     const ImportedPictures out = MakeCostumePictures(step.picture, UpperExtension(step.source) == ".PNG");
     // The mask first: a failure between the two files then leaves no picture without
     // its mask (masks alone are not listed).
@@ -142,15 +142,42 @@ CostumeImportStep CostumeImport::ImportNext() {
     step.imported = true;
     step.pictureName = pictureName;
     imported_.push_back(pictureName);
+    const std::string wanted = CostumeOutputName(step.source, step.index, settings_.numbered) + ".jpg";
+    if (wanted != pictureName) {
+        step.wantedName = wanted;
+        renamed_.push_back({step.source, pictureName, wanted});
+    }
     ++next_;
     return step;
 }
 
+std::string CostumeImport::FreeOutputName(int index) const {
+    const std::string own = CostumeOutputName(files_[index], index, settings_.numbered);
+    // Taken: a picture this import wrote, or the own name of a file still to come.
+    auto taken = [&](const std::string& name) {
+        const std::string picture = name + ".jpg";
+        if (std::find(imported_.begin(), imported_.end(), picture) != imported_.end()) return true;
+        for (int later = index + 1; later < Count(); ++later)
+            if (CostumeOutputName(files_[later], later, settings_.numbered) == name) return true;
+        return false;
+    };
+    if (std::find(imported_.begin(), imported_.end(), own + ".jpg") == imported_.end()) return own;
+    for (int number = 2;; ++number) {
+        const std::string candidate = own + " (" + std::to_string(number) + ")";
+        if (!taken(candidate)) return candidate;
+    }
+}
+
 std::string CostumeImport::ClosingMessage() const {
-    if (skipped_.empty()) return std::string(kCostumeImportDoneMessage);
+    std::string message;
+    if (skipped_.empty() || !imported_.empty()) message = std::string(kCostumeImportDoneMessage);
+    for (const Renaming& r : renamed_)
+        message += "\n\nФайл " + r.source + " сохранён как " + r.pictureName + ": имя " + r.wantedName +
+                   " уже занято другим файлом этого импорта.";
+    if (skipped_.empty()) return message;
     const std::string names = JoinNames(skipped_);
     if (imported_.empty()) return "Шаблоны костюмов не загружены: не удалось прочитать файлы " + names + ".";
-    return std::string(kCostumeImportDoneMessage) + "\n\nНе удалось прочитать и пропущены файлы: " + names + ".";
+    return message + "\n\nНе удалось прочитать и пропущены файлы: " + names + ".";
 }
 
 CostumeImport ImportCostumes(const ProgramFolder& program, const std::string& sourceFolder,

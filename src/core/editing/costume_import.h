@@ -7,7 +7,10 @@
 //                transparent parts);
 //   N.jpg.jpeg   the alpha channel as a grey picture (opaque 255, transparent 0), JPEG
 //                at quality 70; a picture without alpha gives a white mask.
-// Files of the same names are overwritten. A source that cannot be read is skipped and
+// Files of the same names from earlier imports are overwritten; within one import no file
+// overwrites another: when two sources would give the same N (suit.png and suit.psd), the
+// later one takes the first free "N (2)", "N (3)", ... that no other file of the import
+// gives, and the closing message says so. A source that cannot be read is skipped and
 // named at the end; a file that cannot be written ends the import with lixora::Error
 // (what was written before stays).
 //
@@ -34,8 +37,9 @@ constexpr std::string_view kDefaultCostumeGroup = "Новая группа";
 // Output names with "Создавать последовательность": Template0, Template1, ...
 constexpr std::string_view kNumberedCostumePrefix = "Template";
 // The closing message of a completed import.
+// The costume editor lists the catalogues at every opening, so they are ready at once.
 constexpr std::string_view kCostumeImportDoneMessage =
-    "Шаблоны костюмов успешно загружены. Они будут доступны после перезапуска программы на этапе редактирования.";
+    "Шаблоны костюмов успешно загружены. Они уже доступны на этапе редактирования.";
 
 struct CostumeImportSettings {
     std::string group{kDefaultCostumeGroup};  // "Название группы шаблонов"
@@ -76,6 +80,8 @@ struct CostumeImportStep {
     std::string source;        // the file's name
     bool imported = false;     // false: the file could not be read and was skipped
     std::string pictureName;   // "N.jpg" when imported
+    std::string wantedName;    // the name the file would have taken, when another file of
+                               // this import took it first (else empty)
     std::string error;         // why it was skipped
     TBitmap32 picture;         // the picture as read, for the preview (empty when skipped)
 };
@@ -100,18 +106,30 @@ public:
     // Output picture names ("N.jpg") and skipped source names, in list order.
     const std::vector<std::string>& Imported() const { return imported_; }
     const std::vector<std::string>& Skipped() const { return skipped_; }
+    // The files that took another name than their own because it was taken, in list order.
+    struct Renaming {
+        std::string source;       // "suit.psd"
+        std::string pictureName;  // "suit (2).jpg"
+        std::string wantedName;   // "suit.jpg"
+    };
+    const std::vector<Renaming>& Renamed() const { return renamed_; }
 
-    // The closing message: kCostumeImportDoneMessage, followed by the names of the
-    // skipped files when some were; when nothing could be imported, a message saying so.
+    // The closing message: kCostumeImportDoneMessage, followed by the files that took
+    // another name and the names of the skipped files when there are any; when nothing
+    // could be imported, a message saying so.
     std::string ClosingMessage() const;
 
 private:
+    // Output name N for the file at `index`: its own, or the first free one.
+    std::string FreeOutputName(int index) const;
+
     std::string sourceFolder_;
     CostumeImportSettings settings_;
     std::string catalogue_;
     std::vector<std::string> files_;
     int next_ = 0;
     std::vector<std::string> imported_, skipped_;
+    std::vector<Renaming> renamed_;
 };
 
 // The whole import in one call; `progress` (may be empty) is told after every file.

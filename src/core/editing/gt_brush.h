@@ -100,8 +100,14 @@ private:
 // it brings back the pattern at the very positions of the dab (the undo brush).
 class TPatternBrush : public TGTBrush {
 public:
-    void SetPattern(const TBitmap32& pattern) { pattern_ = pattern; }
+    // Takes a whole copy of `pattern`.
+    void SetPattern(const TBitmap32& pattern) {
+        pattern_ = pattern;
+        ++patternsTaken_;
+    }
     const TBitmap32& Pattern() const { return pattern_; }
+    // How many pictures the brush has copied as its pattern, for whoever keeps that rare.
+    int PatternsTaken() const { return patternsTaken_; }
     // Stamp pixel (j, i) takes pattern pixel ((x mod pw) − CentreX + j, (y mod ph) −
     // CentreY + i), each coordinate folded into range once; still outside (or no
     // pattern at all) reads as 0.
@@ -109,6 +115,7 @@ public:
 
 private:
     TBitmap32 pattern_;
+    int patternsTaken_ = 0;
 };
 
 // Blurs: the snapshot's pixels through GaussianBlur with sigma 4·Amount/100 + 1.

@@ -24,23 +24,6 @@ int GaugePositionAt(int x, int width, const GaugeRange& gauge) {
     return static_cast<int>(quotient);
 }
 
-double ClampRetouchZoom(double scale) {
-    if (!(scale >= kMinRetouchZoom)) return kMinRetouchZoom;  // NaN too
-    return scale > kMaxRetouchZoom ? kMaxRetouchZoom : scale;
-}
-
-double ZoomedIn(double scale) { return ClampRetouchZoom(scale * 1.2); }
-
-double ZoomedOut(double scale) { return ClampRetouchZoom(scale / 1.2); }
-
-double FitWithMarginZoom(int photoWidth, int photoHeight, int clientWidth, int clientHeight) {
-    if (photoWidth <= 0 || photoHeight <= 0 || clientWidth <= 0 || clientHeight <= 0) return 1.0;
-    const double s = static_cast<double>(photoWidth) / photoHeight >= static_cast<double>(clientWidth) / clientHeight
-                         ? static_cast<double>(clientWidth) / photoWidth
-                         : static_cast<double>(clientHeight) / photoHeight;
-    return ClampRetouchZoom(s / 1.1);
-}
-
 RetouchSession::RetouchSession() : tipPreview_(kTipPreviewSide, kTipPreviewSide, clWhite32) { UpdateSettings(); }
 
 void RetouchSession::Open(const TBitmap32& photo) { Open(photo, photo); }
@@ -50,6 +33,7 @@ void RetouchSession::Open(const TBitmap32& photo, const TBitmap32& original) {
     photo_ = photo;
     original_ = original;
     history_.Clear();
+    undoPatternCurrent_ = false;
     dabs_ = 0;
     last_ = {};
     UpdateSettings();
@@ -90,7 +74,12 @@ void RetouchSession::UpdateSettings() {
             current_ = &paint_;
             break;
         case RetouchBrush::Undo:
-            undo_.SetPattern(original_);
+            // The original stays the same for the whole opening: one copy is enough,
+            // however often the controls call this.
+            if (!undoPatternCurrent_) {
+                undo_.SetPattern(original_);
+                undoPatternCurrent_ = true;
+            }
             current_ = &undo_;
             break;
         case RetouchBrush::Blur: current_ = &blur_; break;

@@ -43,17 +43,6 @@ inline constexpr int kTipPreviewSide = 200;
 // The tip is rebuilt this long after a brush button, a gauge release or the opening.
 inline constexpr int kTipRebuildDelayMs = 50;
 
-// The view's zoom: ×1.2 in, ÷1.2 out, limited to 0.1..10.
-inline constexpr double kMinRetouchZoom = 0.1;
-inline constexpr double kMaxRetouchZoom = 10.0;
-double ClampRetouchZoom(double scale);
-double ZoomedIn(double scale);   // scale × 1.2, limited
-double ZoomedOut(double scale);  // scale ÷ 1.2, limited
-// The whole photo in the client area with a margin: client width ÷ photo width when the
-// photo is at least as wide (relatively) as the client area, else client height ÷ photo
-// height; then ÷ 1.1, limited.
-double FitWithMarginZoom(int photoWidth, int photoHeight, int clientWidth, int clientHeight);
-
 class RetouchSession {
 public:
     RetouchSession();
@@ -84,7 +73,8 @@ public:
     int Pressure() const { return pressure_; }
 
     // Hands the strengths and the colour or pattern to the brushes and makes the pressed
-    // button's brush the current one.
+    // button's brush the current one. The undo brush copies the original only the first
+    // time it is needed after an opening.
     void UpdateSettings();
     // The current brush, or null while no button is pressed (the view only moves the outline).
     TGTBrush* CurrentBrush() const { return current_; }
@@ -145,6 +135,7 @@ private:
 
     RetouchBrush selected_ = RetouchBrush::None;
     TGTBrush* current_ = nullptr;
+    bool undoPatternCurrent_ = false;  // the undo brush holds this opening's original
     TColor32 color_ = kDefaultPaintColor;
     int size_ = kBrushSizeGauge.initial;
     int hardness_ = kBrushHardnessGauge.initial;

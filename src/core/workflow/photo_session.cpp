@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/error.h"
 #include "core/workflow/crop_render.h"
 #include "core/workflow/markup_painters.h"
 #include "core/workflow/photo_intake.h"
@@ -232,6 +233,19 @@ void PhotoSession::AcceptEditedPhoto(const TBitmap32& picture) {
     processing_ = ProcessingState{};
     Show(picture);
     TellProcessingReset();
+}
+
+// --- Editors' results ----------------------------------------------------------
+
+std::string PhotoSession::AcceptEditorResult(TBitmap32 picture) {
+    std::string warning;
+    try {
+        LayFormatCorner(picture, folder_, format_.corner);
+    } catch (const Error& e) {
+        warning = std::string("Уголок не наложен. ") + e.what();
+    }
+    AcceptEditedPhoto(picture);
+    return warning;
 }
 
 void PhotoSession::TakePrintPhoto() { printPhoto_ = shown_; }

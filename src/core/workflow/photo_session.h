@@ -192,6 +192,14 @@ public:
     // picture only. WorkBitmap stays, so the next ApplyAdjustments replaces the preview.
     void ShowPreview(const TBitmap32& picture);
 
+    // --- Editors' results ----------------------------------------------------------
+    // The picture an editor hands back on its confirmation ("Применить", "Готово!"): the
+    // format's corner is laid over it again, as after the crop, and it becomes the edited
+    // photo (AcceptEditedPhoto). A corner picture that cannot be read does not lose the
+    // edits: the picture is taken without the corner and the returned message says so
+    // (empty when all went well).
+    std::string AcceptEditorResult(TBitmap32 picture);
+
     // --- Printing ------------------------------------------------------------------
     // Entering "Печать": the shown picture becomes the print photo.
     void TakePrintPhoto();

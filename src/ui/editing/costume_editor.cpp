@@ -27,7 +27,6 @@
 #include "core/codecs/image_io.h"
 #include "core/editing/costume_catalogue.h"
 #include "core/error.h"
-#include "core/workflow/crop_render.h"
 #include "core/workflow/photo_session.h"
 #include "ui/widgets/layered_view.h"
 #include "ui/widgets/qt_text.h"
@@ -36,15 +35,12 @@ namespace lixora {
 
 namespace {
 
-constexpr double kZoomStep = 1.2;
-// Zoom is held between these, so a long run of clicks cannot make the view vanish; and
-// the photo is never shown larger than kMaxShownPixels (the view stretches it whole).
-constexpr double kMinZoom = 0.02, kMaxZoom = 32.0;
-constexpr double kMaxShownPixels = 16.0e6;
 // Room around the photo for the costume's overhang and the grips, as parts of the
 // photo's shown size (at least kMinMargin view pixels).
 constexpr double kMarginShare = 0.3;
 constexpr int kMinMargin = 40;
+// What "Уместить" shows: the photo with that room on every side, so no scroll bar is needed.
+constexpr double kFitShare = 1 + 2 * kMarginShare;
 constexpr TColor32 kSilver = 0xFFC0C0C0u;
 constexpr TColor32 kFrameDark = 0xFF000000u;
 constexpr TColor32 kFrameLight = 0xFFFFFFFFu;
@@ -181,6 +177,7 @@ Qt::CursorShape CursorFor(LayerGrip grip) {
 CostumeEditor::CostumeEditor(PhotoSession& session, QWidget* parent) : QDialog(parent), session_(session) {
     setObjectName("Kostums");
     setWindowTitle(Q("Редактор фотографий"));
+    zoom_.LimitShownPixels(kMaxShownPixels);
     BuildWindow();
 }
 
@@ -195,53 +192,53 @@ void CostumeEditor::BuildWindow() {
     toolbar->setFixedHeight(72);
     auto* tools = new QHBoxLayout(toolbar);
     tools->setContentsMargins(2, 2, 2, 2);
-    sSpeedButton8 = ToolButton("sSpeedButton8", "", "Увеличить", ToolPicture::ZoomIn, toolbar);
-    sSpeedButton1 = ToolButton("sSpeedButton1", "", "Уменьшить", ToolPicture::ZoomOut, toolbar);
-    sSpeedButton2 = ToolButton("sSpeedButton2", "", "Масштаб 100%", ToolPicture::ActualSize, toolbar);
-    sSpeedButton3 = ToolButton("sSpeedButton3", "", "Уместить", ToolPicture::Fit, toolbar);
-    sSpeedButton4 = ToolButton("sSpeedButton4", "Видеоурок\nпо теме", "Видеоурок в Интернет", ToolPicture::Video,
+    zoomInButton_ = ToolButton("sSpeedButton8", "", "Увеличить", ToolPicture::ZoomIn, toolbar);
+    zoomOutButton_ = ToolButton("sSpeedButton1", "", "Уменьшить", ToolPicture::ZoomOut, toolbar);
+    actualSizeButton_ = ToolButton("sSpeedButton2", "", "Масштаб 100%", ToolPicture::ActualSize, toolbar);
+    fitButton_ = ToolButton("sSpeedButton3", "", "Уместить", ToolPicture::Fit, toolbar);
+    videoLessonButton_ = ToolButton("sSpeedButton4", "Видеоурок\nпо теме", "Видеоурок в Интернет", ToolPicture::Video,
                                toolbar);
-    for (QToolButton* b : {sSpeedButton8, sSpeedButton1, sSpeedButton2, sSpeedButton3}) tools->addWidget(b);
+    for (QToolButton* b : {zoomInButton_, zoomOutButton_, actualSizeButton_, fitButton_}) tools->addWidget(b);
     tools->addStretch(1);
-    tools->addWidget(sSpeedButton4);
-    connect(sSpeedButton8, &QToolButton::clicked, this, &CostumeEditor::sSpeedButton8Click);
-    connect(sSpeedButton1, &QToolButton::clicked, this, &CostumeEditor::sSpeedButton1Click);
-    connect(sSpeedButton2, &QToolButton::clicked, this, &CostumeEditor::sSpeedButton2Click);
-    connect(sSpeedButton3, &QToolButton::clicked, this, &CostumeEditor::sSpeedButton3Click);
-    connect(sSpeedButton4, &QToolButton::clicked, this, &CostumeEditor::videoLessonRequested);
+    tools->addWidget(videoLessonButton_);
+    connect(zoomInButton_, &QToolButton::clicked, this, &CostumeEditor::ZoomIn);
+    connect(zoomOutButton_, &QToolButton::clicked, this, &CostumeEditor::ZoomOut);
+    connect(actualSizeButton_, &QToolButton::clicked, this, &CostumeEditor::ZoomToActualSize);
+    connect(fitButton_, &QToolButton::clicked, this, &CostumeEditor::ZoomToFit);
+    connect(videoLessonButton_, &QToolButton::clicked, this, &CostumeEditor::videoLessonRequested);
 
     // The view fills the area; the scroll bars move the picture when it is larger.
-    ViewArea = new QWidget(this);
-    ViewArea->setObjectName("ViewArea");
-    auto* grid = new QGridLayout(ViewArea);
+    viewArea_ = new QWidget(this);
+    viewArea_->setObjectName("ViewArea");
+    auto* grid = new QGridLayout(viewArea_);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
-    IEN = new LayeredView(ViewArea);
-    IEN->setObjectName("IEN");
-    IEN->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    IEN->SetBackground(kSilver);
-    IEN->SetResampler(Resampler::Draft);
-    IEN->ShowPicture(&composite_);
-    IEN->installEventFilter(this);
-    HorzBar = new QScrollBar(Qt::Horizontal, ViewArea);
-    VertBar = new QScrollBar(Qt::Vertical, ViewArea);
-    grid->addWidget(IEN, 0, 0);
-    grid->addWidget(VertBar, 0, 1);
-    grid->addWidget(HorzBar, 1, 0);
-    for (QScrollBar* bar : {HorzBar, VertBar}) {
+    view_ = new LayeredView(viewArea_);
+    view_->setObjectName("IEN");
+    view_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    view_->SetBackground(kSilver);
+    view_->SetResampler(Resampler::Draft);
+    view_->ShowPicture(&composite_);
+    view_->installEventFilter(this);
+    horizontalBar_ = new QScrollBar(Qt::Horizontal, viewArea_);
+    verticalBar_ = new QScrollBar(Qt::Vertical, viewArea_);
+    grid->addWidget(view_, 0, 0);
+    grid->addWidget(verticalBar_, 0, 1);
+    grid->addWidget(horizontalBar_, 1, 0);
+    for (QScrollBar* bar : {horizontalBar_, verticalBar_}) {
         bar->hide();
         connect(bar, &QScrollBar::valueChanged, this, [this]() { PlaceView(false); });
     }
-    IEN->SetMouseDown([this](Qt::MouseButton button, int x, int y) { MouseDown(button, x, y); });
-    IEN->SetMouseMove([this](Qt::MouseButton, int x, int y) { MouseMove(x, y); });
-    IEN->SetMouseUp([this](Qt::MouseButton, int, int) { MouseUp(); });
+    view_->SetMouseDown([this](Qt::MouseButton button, int x, int y) { OnViewPress(button, x, y); });
+    view_->SetMouseMove([this](Qt::MouseButton, int x, int y) { OnViewMove(x, y); });
+    view_->SetMouseUp([this](Qt::MouseButton, int, int) { OnViewRelease(); });
     // The costume's frame and grips, drawn over the composed picture while it is shown.
-    IEN->AddLayer({{}, [this](TBitmap32& buffer, const RectF& rect) {
+    view_->AddLayer({{}, [this](TBitmap32& buffer, const RectF& rect) {
                        if (fitting_ && fitting_->HasCostume() && fitting_->FrameShown())
                            PaintLayerFrame(buffer, rect, kGripViewRadius);
                    }});
     left->addWidget(toolbar);
-    left->addWidget(ViewArea, 1);
+    left->addWidget(viewArea_, 1);
 
     // The panel on the right: the two pages and the closing buttons.
     auto* panel = new QWidget(this);
@@ -249,25 +246,25 @@ void CostumeEditor::BuildWindow() {
     panel->setFixedWidth(315);
     auto* side = new QVBoxLayout(panel);
     side->setContentsMargins(2, 2, 2, 2);
-    Tabas = new QTabWidget(panel);
-    Tabas->setObjectName("Tabas");
-    sTabSheet3 = BuildClothesPage();
-    sTabSheet4 = BuildAdjustmentPage();
-    Tabas->addTab(sTabSheet3, Q("Одежда"));
-    Tabas->addTab(sTabSheet4, Q("Подстройка"));
-    NextBut = new QPushButton(Q("Готово!"), panel);
-    NextBut->setObjectName("NextBut");
-    NextBut->setDefault(true);
-    NextBut->setMinimumHeight(40);
-    sBitBtn1 = new QPushButton(Q("Закрыть без сохранения"), panel);
-    sBitBtn1->setObjectName("sBitBtn1");
-    sBitBtn1->setAutoDefault(false);
-    sBitBtn1->setMinimumHeight(32);
-    connect(NextBut, &QPushButton::clicked, this, &QDialog::accept);
-    connect(sBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
-    side->addWidget(Tabas, 1);
-    side->addWidget(NextBut);
-    side->addWidget(sBitBtn1);
+    pages_ = new QTabWidget(panel);
+    pages_->setObjectName("Tabas");
+    clothesPage_ = BuildClothesPage();
+    adjustmentPage_ = BuildAdjustmentPage();
+    pages_->addTab(clothesPage_, Q("Одежда"));
+    pages_->addTab(adjustmentPage_, Q("Подстройка"));
+    doneButton_ = new QPushButton(Q("Готово!"), panel);
+    doneButton_->setObjectName("NextBut");
+    doneButton_->setDefault(true);
+    doneButton_->setMinimumHeight(40);
+    closeWithoutSavingButton_ = new QPushButton(Q("Закрыть без сохранения"), panel);
+    closeWithoutSavingButton_->setObjectName("sBitBtn1");
+    closeWithoutSavingButton_->setAutoDefault(false);
+    closeWithoutSavingButton_->setMinimumHeight(32);
+    connect(doneButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(closeWithoutSavingButton_, &QPushButton::clicked, this, &QDialog::reject);
+    side->addWidget(pages_, 1);
+    side->addWidget(doneButton_);
+    side->addWidget(closeWithoutSavingButton_);
 
     row->addLayout(left, 1);
     row->addWidget(panel);
@@ -279,59 +276,59 @@ QWidget* CostumeEditor::BuildClothesPage() {
     page->setObjectName("sTabSheet3");
     auto* column = new QVBoxLayout(page);
     column->addWidget(Text("Каталог одежды", "Label8", page));
-    TypeKost = new QComboBox(page);
-    TypeKost->setObjectName("TypeKost");
-    TypeKost->setEditable(false);
-    connect(TypeKost, &QComboBox::currentIndexChanged, this, &CostumeEditor::TypeKostChange);
-    column->addWidget(TypeKost);
+    catalogueBox_ = new QComboBox(page);
+    catalogueBox_->setObjectName("TypeKost");
+    catalogueBox_->setEditable(false);
+    connect(catalogueBox_, &QComboBox::currentIndexChanged, this, &CostumeEditor::OnCatalogueChosen);
+    column->addWidget(catalogueBox_);
 
-    KostuView = new QListWidget(page);
-    KostuView->setObjectName("KostuView");
-    KostuView->setViewMode(QListView::IconMode);
-    KostuView->setMovement(QListView::Static);
-    KostuView->setResizeMode(QListView::Adjust);
-    KostuView->setWrapping(true);
-    KostuView->setSpacing(6);
-    KostuView->setIconSize(QSize(kCostumeThumbnailWidth, kCostumeThumbnailWidth));
-    KostuView->setSelectionMode(QAbstractItemView::SingleSelection);
-    KostuView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    KostuView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    KostuView->setStyleSheet(
+    thumbnails_ = new QListWidget(page);
+    thumbnails_->setObjectName("KostuView");
+    thumbnails_->setViewMode(QListView::IconMode);
+    thumbnails_->setMovement(QListView::Static);
+    thumbnails_->setResizeMode(QListView::Adjust);
+    thumbnails_->setWrapping(true);
+    thumbnails_->setSpacing(6);
+    thumbnails_->setIconSize(QSize(kCostumeThumbnailWidth, kCostumeThumbnailWidth));
+    thumbnails_->setSelectionMode(QAbstractItemView::SingleSelection);
+    thumbnails_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    thumbnails_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    thumbnails_->setStyleSheet(
         "QListWidget { background: white; outline: 0; }"
         "QListWidget::item { border: 3px solid transparent; background: white; }"
         "QListWidget::item:selected { border: 3px solid red; background: white; }");
-    connect(KostuView, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        KostuView->setCurrentItem(item);
-        sSpeedButton5Click();
+    connect(thumbnails_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        thumbnails_->setCurrentItem(item);
+        ChooseSelectedCostume();
     });
-    column->addWidget(KostuView, 1);
+    column->addWidget(thumbnails_, 1);
 
     auto* buttons = new QHBoxLayout();
-    sSpeedButton5 = new QPushButton(Q("Выбрать\nкостюм"), page);
-    sSpeedButton5->setObjectName("sSpeedButton5");
-    sSpeedButton5->setToolTip(Q("Примерить костюм"));
-    sSpeedButton5->setAutoDefault(false);
-    sSpeedButton5->setStyleSheet("min-height: 34px;");  // two lines
-    Nextas = new QPushButton(Q("Далее..."), page);
-    Nextas->setObjectName("Nextas");
-    Nextas->setToolTip(Q("Подстройка костюма"));
-    Nextas->setAutoDefault(false);
-    Nextas->setStyleSheet("min-height: 34px;");
-    Nextas->setEnabled(false);
-    connect(sSpeedButton5, &QPushButton::clicked, this, &CostumeEditor::sSpeedButton5Click);
-    connect(Nextas, &QPushButton::clicked, this, &CostumeEditor::NextasClick);
-    buttons->addWidget(sSpeedButton5);
-    buttons->addWidget(Nextas);
+    chooseCostumeButton_ = new QPushButton(Q("Выбрать\nкостюм"), page);
+    chooseCostumeButton_->setObjectName("sSpeedButton5");
+    chooseCostumeButton_->setToolTip(Q("Примерить костюм"));
+    chooseCostumeButton_->setAutoDefault(false);
+    chooseCostumeButton_->setStyleSheet("min-height: 34px;");  // two lines
+    nextButton_ = new QPushButton(Q("Далее..."), page);
+    nextButton_->setObjectName("Nextas");
+    nextButton_->setToolTip(Q("Подстройка костюма"));
+    nextButton_->setAutoDefault(false);
+    nextButton_->setStyleSheet("min-height: 34px;");
+    nextButton_->setEnabled(false);
+    connect(chooseCostumeButton_, &QPushButton::clicked, this, &CostumeEditor::ChooseSelectedCostume);
+    connect(nextButton_, &QPushButton::clicked, this, &CostumeEditor::GoToAdjustment);
+    buttons->addWidget(chooseCostumeButton_);
+    buttons->addWidget(nextButton_);
     column->addLayout(buttons);
 
-    Label9 = Text(
+    doneAdvice_ = Text(
         "Если вы успешно заменили одежду, \n"
         "нажмите кнопку \"Готово\".\n"
         "\n"
         "Если требуется коррекция и ретушь,\n"
         "нажмите кнопку \"Далее\".",
         "Label9", page);
-    column->addWidget(Label9);
+    column->addWidget(doneAdvice_);
     return page;
 }
 
@@ -339,8 +336,8 @@ QWidget* CostumeEditor::BuildAdjustmentPage() {
     auto* page = new QWidget();
     page->setObjectName("sTabSheet4");
     auto* column = new QVBoxLayout(page);
-    Label1 = Heading("Размер и положение", "Label1", page);
-    Label2 = Text(
+    sizeHeading_ = Heading("Размер и положение", "Label1", page);
+    sizeAdvice_ = Text(
         "Установите оптимальный размер\n"
         "слоя одежды и его положение для\n"
         "достижения наилучшего эффекта.\n"
@@ -350,8 +347,8 @@ QWidget* CostumeEditor::BuildAdjustmentPage() {
         "приближать изображение для\n"
         "более точной подстройки.",
         "Label2", page);
-    Label3 = Heading("Цвет одежды", "Label3", page);
-    Label4 = Text(
+    colourHeading_ = Heading("Цвет одежды", "Label3", page);
+    colourAdvice_ = Text(
         "Попробуйте поменять оттенок цвета\n"
         "одежды для лучшего сочетания.\n"
         "\n"
@@ -359,18 +356,18 @@ QWidget* CostumeEditor::BuildAdjustmentPage() {
         "изменить отдельно цвет галстука,\n"
         "рубашки и других цветных элементов.",
         "Label4", page);
-    Tintas = new QSlider(Qt::Horizontal, page);
-    Tintas->setObjectName("Tintas");
-    Tintas->setRange(kMinTint, kMaxTint);
-    Tintas->setValue(kDefaultTint);
-    Tintas->setCursor(Qt::PointingHandCursor);
-    connect(Tintas, &QSlider::valueChanged, this, &CostumeEditor::TintasChange);
-    column->addWidget(Label1);
-    column->addWidget(Label2);
+    hueSlider_ = new QSlider(Qt::Horizontal, page);
+    hueSlider_->setObjectName("Tintas");
+    hueSlider_->setRange(kMinTint, kMaxTint);
+    hueSlider_->setValue(kDefaultTint);
+    hueSlider_->setCursor(Qt::PointingHandCursor);
+    connect(hueSlider_, &QSlider::valueChanged, this, &CostumeEditor::OnHueChanged);
+    column->addWidget(sizeHeading_);
+    column->addWidget(sizeAdvice_);
     column->addSpacing(16);
-    column->addWidget(Label3);
-    column->addWidget(Label4);
-    column->addWidget(Tintas);
+    column->addWidget(colourHeading_);
+    column->addWidget(colourAdvice_);
+    column->addWidget(hueSlider_);
     column->addStretch(1);
     return page;
 }
@@ -383,17 +380,18 @@ bool CostumeEditor::EditShownPhoto() {
         QMessageBox::warning(parentWidget(), Q("Ликсора"), Q(kMemoryMessage));
         return false;
     }
-    FormActivate();
+    OnOpening();
     setWindowState(windowState() | Qt::WindowMaximized);
     const int result = exec();
 
     bool replaced = false;
     if (result == QDialog::Accepted) {
         try {
-            TBitmap32 photo = fitting_->Flatten();
-            LayCorner(photo);
-            session_.AcceptEditedPhoto(photo);
+            // The costume covers the lower corners: the format's corner is laid again. A
+            // corner that cannot be read keeps the costume, and the operator is told.
+            const std::string warning = session_.AcceptEditorResult(fitting_->Flatten());
             replaced = true;
+            if (!warning.empty()) QMessageBox::warning(parentWidget(), Q("Ликсора"), Q(warning));
         } catch (const std::bad_alloc&) {
             QMessageBox::warning(parentWidget(), Q("Ликсора"), Q(kMemoryMessage));
         }
@@ -401,62 +399,101 @@ bool CostumeEditor::EditShownPhoto() {
     // The costume layer does not outlive the opening.
     fitting_.reset();
     composite_ = TBitmap32();
-    IEN->BitmapChanged();
+    view_->BitmapChanged();
     return replaced;
 }
 
-void CostumeEditor::LayCorner(TBitmap32& photo) {
-    // The costume covers the lower corners: the format's corner mask is laid again, as
-    // after the crop.
-    try {
-        LayFormatCorner(photo, session_.Folder(), session_.Format().corner);
-    } catch (const Error& e) {
-        // The costume is kept; only the corner is missing, and the operator is told.
-        QMessageBox::warning(parentWidget(), Q("Ликсора"), Q(std::string("Уголок не наложен. ") + e.what()));
-    }
+void CostumeEditor::Done() { accept(); }
+
+QStringList CostumeEditor::Catalogues() const {
+    QStringList names;
+    for (const std::string& name : catalogues_) names << Q(name);
+    return names;
 }
 
-void CostumeEditor::FormActivate() {
-    Tabas->setCurrentWidget(sTabSheet3);
+QString CostumeEditor::CurrentCatalogue() const { return catalogueBox_->currentText(); }
+
+void CostumeEditor::ChooseCatalogue(const QString& name) {
+    const int index = catalogueBox_->findText(name);
+    if (index >= 0) catalogueBox_->setCurrentIndex(index);
+}
+
+int CostumeEditor::SelectedCostume() const {
+    const QListWidgetItem* item = thumbnails_->currentItem();
+    if (!item || !item->isSelected()) return -1;
+    const std::string path = S(item->data(Qt::UserRole).toString());
+    for (size_t i = 0; i < pictures_.size(); ++i)
+        if (pictures_[i] == path) return static_cast<int>(i);
+    return -1;
+}
+
+void CostumeEditor::SelectCostume(int index) {
+    const QString path = index >= 0 && index < static_cast<int>(pictures_.size()) ? Q(pictures_[index]) : QString();
+    for (int row = 0; row < thumbnails_->count(); ++row)
+        if (!path.isEmpty() && thumbnails_->item(row)->data(Qt::UserRole).toString() == path) {
+            thumbnails_->setCurrentRow(row);
+            return;
+        }
+    thumbnails_->clearSelection();
+    thumbnails_->setCurrentRow(-1);
+}
+
+bool CostumeEditor::CanGoToAdjustment() const { return nextButton_->isEnabled(); }
+
+bool CostumeEditor::AdjustmentPageShown() const { return pages_->currentWidget() == adjustmentPage_; }
+
+int CostumeEditor::Hue() const { return hueSlider_->value(); }
+
+void CostumeEditor::SetHue(int hue) { hueSlider_->setValue(hue); }
+
+bool CostumeEditor::HueControlsShown() const { return hueSlider_->isVisibleTo(this); }
+
+void CostumeEditor::CloseWithoutSaving() { reject(); }
+
+void CostumeEditor::OnOpening() {
+    pages_->setCurrentWidget(clothesPage_);
     ListCatalogues();
-    Nextas->setEnabled(false);
-    const bool hue = fitting_ && fitting_->HueControlsVisible();
-    for (QWidget* w : {static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label4), static_cast<QWidget*>(Tintas)})
-        w->setVisible(hue);
-    fitToView_ = true;
+    nextButton_->setEnabled(false);
+    ShowHueControls(fitting_ && fitting_->HueControlsVisible());
     Redraw();
-    FitToView();
+    ZoomToFit();
+}
+
+void CostumeEditor::ShowHueControls(bool shown) {
+    for (QWidget* w : {static_cast<QWidget*>(colourHeading_), static_cast<QWidget*>(colourAdvice_),
+                       static_cast<QWidget*>(hueSlider_)})
+        w->setVisible(shown);
 }
 
 void CostumeEditor::ListCatalogues() {
     // Listed at every opening, so a catalogue just imported is there without a restart.
-    const std::string previous = TypeKost->currentIndex() >= 0 ? S(TypeKost->currentText()) : std::string();
+    const std::string previous = catalogueBox_->currentIndex() >= 0 ? S(catalogueBox_->currentText()) : std::string();
     const CostumeCatalogueList list = ListCostumeCatalogues(session_.Folder(), previous);
-    const bool sameList = list.names == catalogues_ && list.selected == TypeKost->currentIndex();
+    const bool sameList = list.names == catalogues_ && list.selected == catalogueBox_->currentIndex();
     if (!sameList) {
-        const QSignalBlocker quiet(TypeKost);
-        TypeKost->clear();
-        for (const std::string& name : list.names) TypeKost->addItem(Q(name));
-        TypeKost->setCurrentIndex(list.selected);
+        const QSignalBlocker quiet(catalogueBox_);
+        catalogueBox_->clear();
+        for (const std::string& name : list.names) catalogueBox_->addItem(Q(name));
+        catalogueBox_->setCurrentIndex(list.selected);
         catalogues_ = list.names;
     }
     // The thumbnails stay with their selection unless the catalogue's files changed.
     FillThumbnails(true);
 }
 
-void CostumeEditor::TypeKostChange() { FillThumbnails(false); }
+void CostumeEditor::OnCatalogueChosen() { FillThumbnails(false); }
 
 void CostumeEditor::FillThumbnails(bool keepSelection) {
     CostumeCatalogueList list;
     list.names = catalogues_;
-    list.selected = TypeKost->currentIndex();
+    list.selected = catalogueBox_->currentIndex();
     const std::vector<std::string> pictures = ListCostumePictures(session_.Folder(), list);
-    if (keepSelection && pictures == pictures_ && KostuView->count() > 0) return;
+    if (keepSelection && pictures == pictures_ && thumbnails_->count() > 0) return;
 
-    const QString chosen = keepSelection && KostuView->currentItem()
-                               ? KostuView->currentItem()->data(Qt::UserRole).toString()
+    const QString chosen = keepSelection && thumbnails_->currentItem()
+                               ? thumbnails_->currentItem()->data(Qt::UserRole).toString()
                                : QString();
-    KostuView->clear();
+    thumbnails_->clear();
     pictures_ = pictures;
     int tallest = 1;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -478,15 +515,15 @@ void CostumeEditor::FillThumbnails(bool keepSelection) {
         auto* item = new QListWidgetItem(icon, QString());
         item->setData(Qt::UserRole, Q(path));
         item->setToolTip(Q(std::filesystem::path(path).stem().string()));
-        KostuView->addItem(item);
-        if (!chosen.isEmpty() && item->data(Qt::UserRole).toString() == chosen) KostuView->setCurrentItem(item);
+        thumbnails_->addItem(item);
+        if (!chosen.isEmpty() && item->data(Qt::UserRole).toString() == chosen) thumbnails_->setCurrentItem(item);
     }
     QApplication::restoreOverrideCursor();
-    KostuView->setIconSize(QSize(kCostumeThumbnailWidth, tallest));
+    thumbnails_->setIconSize(QSize(kCostumeThumbnailWidth, tallest));
 }
 
-void CostumeEditor::sSpeedButton5Click() {
-    QListWidgetItem* item = KostuView->currentItem();
+void CostumeEditor::ChooseSelectedCostume() {
+    QListWidgetItem* item = thumbnails_->currentItem();
     if (!fitting_ || !item || !item->isSelected()) return;
     try {
         fitting_->ChooseCostumeFile(S(item->data(Qt::UserRole).toString()));
@@ -497,22 +534,20 @@ void CostumeEditor::sSpeedButton5Click() {
         QMessageBox::warning(this, Q("Ликсора"), Q(kMemoryMessage));
         return;
     }
-    Nextas->setEnabled(fitting_->NextEnabled());
-    const bool hue = fitting_->HueControlsVisible();
-    for (QWidget* w : {static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label4), static_cast<QWidget*>(Tintas)})
-        w->setVisible(hue);
+    nextButton_->setEnabled(fitting_->NextEnabled());
+    ShowHueControls(fitting_->HueControlsVisible());
     Redraw();
 }
 
-void CostumeEditor::NextasClick() {
+void CostumeEditor::GoToAdjustment() {
     if (fitting_) fitting_->HideFrame();
     Redraw();
-    Tabas->setCurrentWidget(sTabSheet4);
+    pages_->setCurrentWidget(adjustmentPage_);
 }
 
-void CostumeEditor::TintasChange() {
+void CostumeEditor::OnHueChanged() {
     if (!fitting_ || !fitting_->HasCostume()) return;
-    fitting_->SetTint(Tintas->value());
+    fitting_->SetTint(hueSlider_->value());
     Redraw();
 }
 
@@ -521,29 +556,41 @@ void CostumeEditor::Redraw() {
         fitting_->FlattenInto(composite_);
     else
         composite_ = TBitmap32();
-    LayeredView::Layer& frame = *IEN->Layers().front();
+    LayeredView::Layer& frame = *view_->Layers().front();
     if (fitting_ && fitting_->HasCostume()) {
         const LayerRect& r = fitting_->Layer();
         frame.location = {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.x + r.width),
                           static_cast<float>(r.y + r.height)};
     }
-    IEN->BitmapChanged();
+    view_->BitmapChanged();
 }
 
-double CostumeEditor::Zoom() const { return IEN->Scale(); }
+double CostumeEditor::Zoom() const { return view_->Scale(); }
 
-void CostumeEditor::SetZoom(double zoom) {
-    double largest = kMaxZoom;
-    if (!composite_.Empty())
-        largest = std::min(largest, std::sqrt(kMaxShownPixels / (double(composite_.Width()) * composite_.Height())));
-    IEN->SetScale(std::clamp(zoom, kMinZoom, std::max(kMinZoom, largest)));
+void CostumeEditor::ApplyZoom(double zoom) {
+    view_->SetScale(zoom);
     PlaceView(true);
+}
+
+void CostumeEditor::SetZoom(double zoom) { ApplyZoom(zoom_.Set(zoom)); }
+
+void CostumeEditor::ZoomIn() { ApplyZoom(zoom_.ZoomIn()); }
+
+void CostumeEditor::ZoomOut() { ApplyZoom(zoom_.ZoomOut()); }
+
+void CostumeEditor::ZoomToActualSize() { ApplyZoom(zoom_.ActualSize()); }
+
+void CostumeEditor::ZoomToFit() {
+    const QSize area = viewArea_->size();
+    zoom_.SetPicture(composite_.Width(), composite_.Height());
+    ApplyZoom(zoom_.Fit(composite_.Width() * kFitShare, composite_.Height() * kFitShare,
+                        area.width() - 2 * kMinMargin, area.height() - 2 * kMinMargin));
 }
 
 void CostumeEditor::PlaceView(bool centre) {
     // The photo at its zoom with room around it for the costume's overhang and the grips;
     // smaller than the view it stands in the middle, larger the scroll bars move it.
-    const double zoom = IEN->Scale();
+    const double zoom = view_->Scale();
     const int shownW = static_cast<int>(std::lround(composite_.Width() * zoom));
     const int shownH = static_cast<int>(std::lround(composite_.Height() * zoom));
     const int marginX = std::max(kMinMargin, static_cast<int>(shownW * kMarginShare));
@@ -562,75 +609,45 @@ void CostumeEditor::PlaceView(bool centre) {
         bar->show();
         return margin - bar->value();
     };
-    const int x = place(HorzBar, IEN->width(), shownW, marginX);
-    const int y = place(VertBar, IEN->height(), shownH, marginY);
-    IEN->SetOffset(QPointF(x, y));
-}
-
-void CostumeEditor::FitToView() {
-    const TBitmap32& photo = composite_;
-    if (photo.Empty()) return;
-    // The photo with the room a placed costume overhangs (a tenth of the width each side).
-    const QSize area = ViewArea->size();
-    const double zoomX = (area.width() - 2.0 * kMinMargin) / (photo.Width() * 1.25);
-    const double zoomY = (area.height() - 2.0 * kMinMargin) / (photo.Height() * 1.05);
-    SetZoom(std::max(kMinZoom, std::min(zoomX, zoomY)));
-}
-
-void CostumeEditor::sSpeedButton8Click() {
-    fitToView_ = false;
-    SetZoom(Zoom() * kZoomStep);
-}
-
-void CostumeEditor::sSpeedButton1Click() {
-    fitToView_ = false;
-    SetZoom(Zoom() / kZoomStep);
-}
-
-void CostumeEditor::sSpeedButton2Click() {
-    fitToView_ = false;
-    SetZoom(1.0);
-}
-
-void CostumeEditor::sSpeedButton3Click() {
-    fitToView_ = true;
-    FitToView();
+    const int x = place(horizontalBar_, view_->width(), shownW, marginX);
+    const int y = place(verticalBar_, view_->height(), shownH, marginY);
+    view_->SetOffset(QPointF(x, y));
 }
 
 bool CostumeEditor::eventFilter(QObject* watched, QEvent* event) {
     // The wheel scrolls the picture when it is larger than the view.
-    if (watched == IEN && event->type() == QEvent::Wheel && VertBar->isVisible()) {
-        QCoreApplication::sendEvent(VertBar, event);
+    if (watched == view_ && event->type() == QEvent::Wheel && verticalBar_->isVisible()) {
+        QCoreApplication::sendEvent(verticalBar_, event);
         return true;
     }
-    if (watched == IEN && event->type() == QEvent::Resize) {
-        if (fitToView_)
-            FitToView();
+    if (watched == view_ && event->type() == QEvent::Resize) {
+        if (zoom_.FollowsView())
+            ZoomToFit();
         else
             PlaceView(false);
     }
     return QDialog::eventFilter(watched, event);
 }
 
-double CostumeEditor::GripRadius() const { return kGripViewRadius / std::max(IEN->Scale(), 1e-6); }
+double CostumeEditor::GripRadius() const { return kGripViewRadius / std::max(view_->Scale(), 1e-6); }
 
-void CostumeEditor::MouseDown(Qt::MouseButton button, int x, int y) {
+void CostumeEditor::OnViewPress(Qt::MouseButton button, int x, int y) {
     if (button != Qt::LeftButton || !fitting_ || !fitting_->HasCostume()) return;
-    const QPointF p = IEN->ViewToBitmap(QPointF(x, y));
+    const QPointF p = view_->ViewToBitmap(QPointF(x, y));
     fitting_->PointerPressed(p.x(), p.y(), GripRadius());
 }
 
-void CostumeEditor::MouseMove(int x, int y) {
+void CostumeEditor::OnViewMove(int x, int y) {
     if (!fitting_ || !fitting_->HasCostume()) return;
-    const QPointF p = IEN->ViewToBitmap(QPointF(x, y));
+    const QPointF p = view_->ViewToBitmap(QPointF(x, y));
     if (fitting_->Dragging()) {
         if (fitting_->PointerMoved(p.x(), p.y())) Redraw();
         return;
     }
-    IEN->setCursor(CursorFor(fitting_->HitTest(p.x(), p.y(), GripRadius())));
+    view_->setCursor(CursorFor(fitting_->HitTest(p.x(), p.y(), GripRadius())));
 }
 
-void CostumeEditor::MouseUp() {
+void CostumeEditor::OnViewRelease() {
     if (fitting_ && fitting_->Dragging()) fitting_->PointerReleased();
 }
 

@@ -5,11 +5,13 @@
 // hue, and "Готово!" hands the flattened photo (the format's corner laid again) to the
 // session. The fitting itself is the core's CostumeFitting; this window shows it.
 #include <QDialog>
+#include <QStringList>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/editing/costume_fitting.h"
+#include "core/editing/editor_zoom.h"
 #include "core/imaging/bitmap32.h"
 
 class QComboBox;
@@ -32,6 +34,8 @@ class CostumeEditor : public QDialog {
 public:
     // Grips are squares of this many view pixels on each side of their point.
     static constexpr int kGripViewRadius = 5;
+    // The view stretches the whole photo for each zoom: never more picture pixels than these.
+    static constexpr double kMaxShownPixels = 16.0e6;
 
     explicit CostumeEditor(PhotoSession& session, QWidget* parent = nullptr);
 
@@ -40,49 +44,44 @@ public:
     // result the session's edited photo; any other close leaves everything as it was.
     // Returns whether the photo was replaced.
     bool EditShownPhoto();
+    // "Готово!" and "Закрыть без сохранения".
+    void Done();
+    void CloseWithoutSaving();
 
     // The fitting while the editor is open (none otherwise).
     const CostumeFitting* Fitting() const { return fitting_ ? &*fitting_ : nullptr; }
-    // The view's zoom, 1 = 100 %.
-    double Zoom() const;
     // The picture the view shows: the photo with the costume composed over it.
     const TBitmap32& Composite() const { return composite_; }
 
-    // Handlers, as the controls call them.
-    void TypeKostChange();       // a catalogue chosen: its thumbnails
-    void sSpeedButton5Click();   // "Выбрать костюм" (and a double click on a thumbnail)
-    void NextasClick();          // "Далее...": frame hidden, "Подстройка" shown
-    void TintasChange();         // the hue slider moved
-    void sSpeedButton8Click();   // zoom in
-    void sSpeedButton1Click();   // zoom out
-    void sSpeedButton2Click();   // 100 %
-    void sSpeedButton3Click();   // fit the picture into the view
+    // "Каталог одежды": the catalogues as listed at this opening, and the chosen one.
+    QStringList Catalogues() const;
+    QString CurrentCatalogue() const;
+    void ChooseCatalogue(const QString& name);
+    // The costume pictures of the chosen catalogue, as the thumbnails show them, and the
+    // selected one (-1 for none).
+    std::vector<std::string> CostumePictures() const { return pictures_; }
+    int SelectedCostume() const;
+    void SelectCostume(int index);
+    // "Выбрать костюм" (and a double click on a thumbnail): the selected costume over the
+    // photo; nothing without a selection.
+    void ChooseSelectedCostume();
+    bool CanGoToAdjustment() const;
+    // "Далее...": the frame hidden, the page "Подстройка" shown.
+    void GoToAdjustment();
+    bool AdjustmentPageShown() const;
+    // The hue slider (kMinTint..kMaxTint), shown only for colour formats.
+    int Hue() const;
+    void SetHue(int hue);
+    bool HueControlsShown() const;
 
-    // Widgets, named as the program names them (objectName alike).
-    QTabWidget* Tabas = nullptr;
-    QWidget* sTabSheet3 = nullptr;  // "Одежда"
-    QWidget* sTabSheet4 = nullptr;  // "Подстройка"
-    QComboBox* TypeKost = nullptr;
-    QListWidget* KostuView = nullptr;
-    QPushButton* sSpeedButton5 = nullptr;
-    QPushButton* Nextas = nullptr;
-    QLabel* Label9 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QSlider* Tintas = nullptr;
-    LayeredView* IEN = nullptr;
-    QWidget* ViewArea = nullptr;  // the view with its scroll bars
-    QScrollBar* HorzBar = nullptr;
-    QScrollBar* VertBar = nullptr;
-    QToolButton* sSpeedButton8 = nullptr;
-    QToolButton* sSpeedButton1 = nullptr;
-    QToolButton* sSpeedButton2 = nullptr;
-    QToolButton* sSpeedButton3 = nullptr;
-    QToolButton* sSpeedButton4 = nullptr;
-    QPushButton* NextBut = nullptr;  // "Готово!"
-    QPushButton* sBitBtn1 = nullptr;  // "Закрыть без сохранения"
+    // The toolbar's zoom (EditorZoom), 1 = 100 %: "Увеличить", "Уменьшить", "Масштаб 100%"
+    // (1:1) and "Уместить" (the photo with room for the costume's overhang in the view).
+    double Zoom() const;
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomToActualSize();
+    void ZoomToFit();
+    void SetZoom(double zoom);
 
 signals:
     // "Видеоурок по теме": the lesson on clothes replacement.
@@ -96,26 +95,52 @@ private:
     void BuildWindow();
     QWidget* BuildClothesPage();
     QWidget* BuildAdjustmentPage();
-    void FormActivate();
+    void OnOpening();
+    void OnCatalogueChosen();
+    void OnHueChanged();
     void ListCatalogues();
     void FillThumbnails(bool keepSelection);
+    void ShowHueControls(bool shown);
     void Redraw();
-    void SetZoom(double zoom);
-    void FitToView();
+    void ApplyZoom(double zoom);
     // Offsets the photo in the view; `centre` scrolls to the middle.
     void PlaceView(bool centre);
-    void MouseDown(Qt::MouseButton button, int x, int y);
-    void MouseMove(int x, int y);
-    void MouseUp();
+    void OnViewPress(Qt::MouseButton button, int x, int y);
+    void OnViewMove(int x, int y);
+    void OnViewRelease();
     double GripRadius() const;
-    void LayCorner(TBitmap32& photo);
 
     PhotoSession& session_;
     std::optional<CostumeFitting> fitting_;
     TBitmap32 composite_;
-    std::vector<std::string> catalogues_;  // as TypeKost lists them
-    std::vector<std::string> pictures_;    // as KostuView shows them
-    bool fitToView_ = true;          // the zoom follows the view's size until changed
+    std::vector<std::string> catalogues_;  // as the catalogue box lists them
+    std::vector<std::string> pictures_;    // as the thumbnails show them
+    EditorZoom zoom_;
+
+    QTabWidget* pages_ = nullptr;
+    QWidget* clothesPage_ = nullptr;     // "Одежда"
+    QWidget* adjustmentPage_ = nullptr;  // "Подстройка"
+    QComboBox* catalogueBox_ = nullptr;
+    QListWidget* thumbnails_ = nullptr;
+    QPushButton* chooseCostumeButton_ = nullptr;  // "Выбрать костюм"
+    QPushButton* nextButton_ = nullptr;           // "Далее..."
+    QLabel* doneAdvice_ = nullptr;
+    QLabel* sizeHeading_ = nullptr;
+    QLabel* sizeAdvice_ = nullptr;
+    QLabel* colourHeading_ = nullptr;
+    QLabel* colourAdvice_ = nullptr;
+    QSlider* hueSlider_ = nullptr;
+    LayeredView* view_ = nullptr;
+    QWidget* viewArea_ = nullptr;  // the view with its scroll bars
+    QScrollBar* horizontalBar_ = nullptr;
+    QScrollBar* verticalBar_ = nullptr;
+    QToolButton* zoomInButton_ = nullptr;
+    QToolButton* zoomOutButton_ = nullptr;
+    QToolButton* actualSizeButton_ = nullptr;
+    QToolButton* fitButton_ = nullptr;
+    QToolButton* videoLessonButton_ = nullptr;
+    QPushButton* doneButton_ = nullptr;                // "Готово!"
+    QPushButton* closeWithoutSavingButton_ = nullptr;  // "Закрыть без сохранения"
 };
 
 }  // namespace lixora

@@ -20,10 +20,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/codecs/image_io.h"
-#include "core/error.h"
-#include "core/workflow/doc_format.h"
-#include "core/workflow/crop_render.h"
 #include "core/workflow/photo_session.h"
 #include "ui/widgets/gauge.h"
 #include "ui/widgets/qt_text.h"
@@ -35,9 +31,9 @@ namespace {
 constexpr TColor32 kViewBackground = 0xFF808080u;
 constexpr int kToolBarHeight = 72;
 constexpr int kPanelWidth = 315;
-constexpr int kMaskControlSide = 150;  // ImgMask shows the middle of its 200 × 200 bitmap
+constexpr int kMaskControlSide = 150;  // the tip preview shows the middle of its 200 × 200 bitmap
 
-// The advice shown for each brush: WhatThis and the three lines of Plana.
+// The advice shown for each brush: its bold title and its three lines.
 struct Advice {
     RetouchBrush brush;
     const char* title;
@@ -268,9 +264,9 @@ RetouchEditor::RetouchEditor(PhotoSession& session, QWidget* parent) : QDialog(p
     setObjectName("SmEdita");
     setWindowTitle(Q("Редактор фотографий"));
     BuildWindow();
-    // FormCreate: the brushes and the outline exist with the session and the view.
+    // The brushes and the outline exist with the session and the view.
     ShowPreview(retouch_.TipPreview());
-    UpdateSettings();
+    PassControlsToSession();
 }
 
 void RetouchEditor::BuildWindow() {
@@ -283,51 +279,52 @@ void RetouchEditor::BuildWindow() {
     toolBar->setFixedHeight(kToolBarHeight);
     auto* tools = new QHBoxLayout(toolBar);
     tools->setContentsMargins(6, 4, 6, 4);
-    sSpeedButton8 = ToolButton("sSpeedButton8", "Увеличить", ToolIcon::ZoomIn, toolBar);
-    sSpeedButton1 = ToolButton("sSpeedButton1", "Уменьшить", ToolIcon::ZoomOut, toolBar);
-    sSpeedButton2 = ToolButton("sSpeedButton2", "Масштаб 100%", ToolIcon::Fit, toolBar);
-    sSpeedButton3 = ToolButton("sSpeedButton3", "Уместить", ToolIcon::OneToOne, toolBar);
-    sSpeedButton4 = ToolButton("sSpeedButton4", "Видеоурок в Интернет", ToolIcon::Video, toolBar);
-    sSpeedButton4->setText(Q("Видеоурок\nпо теме"));
-    sSpeedButton4->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    for (QToolButton* b : {sSpeedButton8, sSpeedButton1, sSpeedButton2, sSpeedButton3}) tools->addWidget(b);
+    zoomInButton_ = ToolButton("sSpeedButton8", "Увеличить", ToolIcon::ZoomIn, toolBar);
+    zoomOutButton_ = ToolButton("sSpeedButton1", "Уменьшить", ToolIcon::ZoomOut, toolBar);
+    actualSizeButton_ = ToolButton("sSpeedButton2", "Масштаб 100%", ToolIcon::OneToOne, toolBar);
+    fitButton_ = ToolButton("sSpeedButton3", "Уместить", ToolIcon::Fit, toolBar);
+    videoLessonButton_ = ToolButton("sSpeedButton4", "Видеоурок в Интернет", ToolIcon::Video, toolBar);
+    videoLessonButton_->setText(Q("Видеоурок\nпо теме"));
+    videoLessonButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    for (QToolButton* b : {zoomInButton_, zoomOutButton_, actualSizeButton_, fitButton_}) tools->addWidget(b);
     tools->addSpacing(24);
-    tools->addWidget(sSpeedButton4);
+    tools->addWidget(videoLessonButton_);
     tools->addStretch(1);
-    connect(sSpeedButton8, &QToolButton::clicked, this, &RetouchEditor::sSpeedButton8Click);
-    connect(sSpeedButton1, &QToolButton::clicked, this, &RetouchEditor::sSpeedButton1Click);
-    connect(sSpeedButton2, &QToolButton::clicked, this, &RetouchEditor::sSpeedButton2Click);
-    connect(sSpeedButton3, &QToolButton::clicked, this, &RetouchEditor::sSpeedButton3Click);
-    connect(sSpeedButton4, &QToolButton::clicked, this, &RetouchEditor::videoLessonRequested);
+    connect(zoomInButton_, &QToolButton::clicked, this, &RetouchEditor::ZoomIn);
+    connect(zoomOutButton_, &QToolButton::clicked, this, &RetouchEditor::ZoomOut);
+    connect(actualSizeButton_, &QToolButton::clicked, this, &RetouchEditor::ZoomToActualSize);
+    connect(fitButton_, &QToolButton::clicked, this, &RetouchEditor::ZoomToFit);
+    connect(videoLessonButton_, &QToolButton::clicked, this, &RetouchEditor::videoLessonRequested);
     root->addWidget(toolBar);
 
     auto* body = new QHBoxLayout();
     body->setSpacing(0);
-    ImagaArea = new QScrollArea(this);
-    ImagaArea->setObjectName("ImagaArea");
-    ImagaArea->setAlignment(Qt::AlignCenter);
-    ImagaArea->setWidgetResizable(false);
-    ImagaArea->setFrameShape(QFrame::NoFrame);
+    viewArea_ = new QScrollArea(this);
+    viewArea_->setObjectName("ImagaArea");
+    viewArea_->setAlignment(Qt::AlignCenter);
+    viewArea_->setWidgetResizable(false);
+    viewArea_->setFrameShape(QFrame::NoFrame);
     // Grey around the photo, whatever the style.
-    ImagaArea->viewport()->setObjectName("ImagaBack");
-    ImagaArea->viewport()->setAttribute(Qt::WA_StyledBackground);
-    ImagaArea->viewport()->setStyleSheet("QWidget#ImagaBack { background-color: rgb(128, 128, 128); }");
-    Imaga = new RetouchView();
-    Imaga->setObjectName("Imaga");
-    Imaga->ShowPicture(&retouch_.Photo());
-    ImagaArea->setWidget(Imaga);
-    Imaga->SetMouseDown([this](Qt::MouseButton button, int x, int y) { ImagaMouseDown(button, x, y); });
-    Imaga->SetMouseMove([this](Qt::MouseButton, int x, int y) { ImagaMouseMove(x, y); });
-    Imaga->SetMouseUp([this](Qt::MouseButton button, int, int) { ImagaMouseUp(button); });
-    body->addWidget(ImagaArea, 1);
+    viewArea_->viewport()->setObjectName("ImagaBack");
+    viewArea_->viewport()->setAttribute(Qt::WA_StyledBackground);
+    viewArea_->viewport()->setStyleSheet("QWidget#ImagaBack { background-color: rgb(128, 128, 128); }");
+    viewArea_->viewport()->installEventFilter(this);
+    view_ = new RetouchView();
+    view_->setObjectName("Imaga");
+    view_->ShowPicture(&retouch_.Photo());
+    viewArea_->setWidget(view_);
+    view_->SetMouseDown([this](Qt::MouseButton button, int x, int y) { OnViewPress(button, x, y); });
+    view_->SetMouseMove([this](Qt::MouseButton, int x, int y) { OnViewMove(x, y); });
+    view_->SetMouseUp([this](Qt::MouseButton button, int, int) { OnViewRelease(button); });
+    body->addWidget(viewArea_, 1);
     body->addWidget(BuildPanel());
     root->addLayout(body, 1);
 
-    tmrUpdate = new QTimer(this);
-    tmrUpdate->setObjectName("tmrUpdate");
-    tmrUpdate->setSingleShot(true);
-    tmrUpdate->setInterval(kTipRebuildDelayMs);
-    connect(tmrUpdate, &QTimer::timeout, this, &RetouchEditor::tmrUpdateTimer);
+    tipRebuildTimer_ = new QTimer(this);
+    tipRebuildTimer_->setObjectName("tmrUpdate");
+    tipRebuildTimer_->setSingleShot(true);
+    tipRebuildTimer_->setInterval(kTipRebuildDelayMs);
+    connect(tipRebuildTimer_, &QTimer::timeout, this, &RetouchEditor::RebuildTip);
 
     // Strokes back and forth, as in any photo editor.
     auto* undo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
@@ -345,120 +342,120 @@ QWidget* RetouchEditor::BuildPanel() {
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(6, 6, 6, 8);
 
-    Tabas = new QTabWidget(panel);
-    Tabas->setObjectName("Tabas");
-    sTabSheet1 = new QWidget(Tabas);
-    sTabSheet1->setObjectName("sTabSheet1");
-    Tabas->addTab(sTabSheet1, Q("Фон и ретушь"));
-    auto* page = new QVBoxLayout(sTabSheet1);
+    pages_ = new QTabWidget(panel);
+    pages_->setObjectName("Tabas");
+    backgroundPage_ = new QWidget(pages_);
+    backgroundPage_->setObjectName("sTabSheet1");
+    pages_->addTab(backgroundPage_, Q("Фон и ретушь"));
+    auto* page = new QVBoxLayout(backgroundPage_);
     page->setSpacing(5);
 
     auto* colours = new QGridLayout();
-    colours->addWidget(Caption("Цвет фона", sTabSheet1), 0, 0);
-    Coloras = new QPushButton(sTabSheet1);
-    Coloras->setObjectName("Coloras");
-    Coloras->setToolTip(Q("Цвет фона"));
-    Coloras->setIconSize(QSize(64, 18));
-    Coloras->setAutoDefault(false);
-    connect(Coloras, &QPushButton::clicked, this, &RetouchEditor::ColorasClick);
-    colours->addWidget(Coloras, 0, 1);
-    colours->addWidget(Caption("Основные", sTabSheet1), 1, 0);
+    colours->addWidget(Caption("Цвет фона", backgroundPage_), 0, 0);
+    colourButton_ = new QPushButton(backgroundPage_);
+    colourButton_->setObjectName("Coloras");
+    colourButton_->setToolTip(Q("Цвет фона"));
+    colourButton_->setIconSize(QSize(64, 18));
+    colourButton_->setAutoDefault(false);
+    connect(colourButton_, &QPushButton::clicked, this, &RetouchEditor::OnChooseColour);
+    colours->addWidget(colourButton_, 0, 1);
+    colours->addWidget(Caption("Основные", backgroundPage_), 1, 0);
     auto* swatches = new QHBoxLayout();
     for (int i = 0; i < 4; ++i) {
-        auto* swatch = new QPushButton(sTabSheet1);
+        auto* swatch = new QPushButton(backgroundPage_);
         swatch->setObjectName(QString("Shape%1").arg(i + 1));
         swatch->setFixedSize(28, 24);
         swatch->setIcon(ColourIcon(kBackgroundSwatches[static_cast<size_t>(i)], QSize(20, 16)));
         swatch->setIconSize(QSize(20, 16));
         swatch->setFlat(true);
         swatch->setAutoDefault(false);
-        connect(swatch, &QPushButton::pressed, this, [this, i]() { Shape1MouseDown(i); });
+        connect(swatch, &QPushButton::pressed, this, [this, i]() { ChooseSwatch(i); });
         swatches->addWidget(swatch);
-        Shapes[static_cast<size_t>(i)] = swatch;
+        swatchButtons_[static_cast<size_t>(i)] = swatch;
     }
     swatches->addStretch(1);
     colours->addLayout(swatches, 1, 1);
     page->addLayout(colours);
 
-    BrushGroup = new QButtonGroup(this);
-    BrushGroup->setExclusive(true);
+    brushButtons_ = new QButtonGroup(this);
+    brushButtons_->setExclusive(true);
     auto* brushes = new QGridLayout();
     auto brush = [&](QPushButton*& button, const char* name, const char* caption, int row, int col) {
-        button = new QPushButton(Q(caption), sTabSheet1);
+        button = new QPushButton(Q(caption), backgroundPage_);
         button->setObjectName(name);
         button->setCheckable(true);
         button->setAutoDefault(false);
         button->setMinimumHeight(44);
-        BrushGroup->addButton(button);
+        brushButtons_->addButton(button);
         brushes->addWidget(button, row, col);
     };
-    brush(Brush01, "Brush01", "Кисть \nокраски", 0, 0);
-    brush(Undos, "Undos", "Кисть \nотмены", 0, 1);
-    brush(Brush03, "Brush03", "Кисть \nразмытия", 1, 0);
-    brush(Brush04, "Brush04", "Кисть \nрезкости", 1, 1);
-    brush(SatBrush, "SatBrush", "Красный\nглаз", 2, 0);
-    brush(Brush07, "Brush07", "Кисть \nконтраста", 2, 1);
-    connect(BrushGroup, &QButtonGroup::buttonClicked, this, [this](QAbstractButton*) { BrushClick(); });
+    brush(paintBrushButton_, "Brush01", "Кисть \nокраски", 0, 0);
+    brush(undoBrushButton_, "Undos", "Кисть \nотмены", 0, 1);
+    brush(blurBrushButton_, "Brush03", "Кисть \nразмытия", 1, 0);
+    brush(sharpenBrushButton_, "Brush04", "Кисть \nрезкости", 1, 1);
+    brush(redEyeBrushButton_, "SatBrush", "Красный\nглаз", 2, 0);
+    brush(contrastBrushButton_, "Brush07", "Кисть \nконтраста", 2, 1);
+    connect(brushButtons_, &QButtonGroup::buttonClicked, this, [this](QAbstractButton*) { OnBrushButton(); });
     page->addLayout(brushes);
 
-    WhatThis = new QLabel(Q("Для замены фона:"), sTabSheet1);
-    WhatThis->setObjectName("WhatThis");
-    QFont bold = WhatThis->font();
+    adviceTitle_ = new QLabel(Q("Для замены фона:"), backgroundPage_);
+    adviceTitle_->setObjectName("WhatThis");
+    QFont bold = adviceTitle_->font();
     bold.setBold(true);
-    WhatThis->setFont(bold);
-    Plana = new QLabel(AdviceLines(kAdvice[0]), sTabSheet1);
-    Plana->setObjectName("Plana");
-    page->addWidget(WhatThis);
-    page->addWidget(Plana);
+    adviceTitle_->setFont(bold);
+    adviceText_ = new QLabel(AdviceLines(kAdvice[0]), backgroundPage_);
+    adviceText_->setObjectName("Plana");
+    page->addWidget(adviceTitle_);
+    page->addWidget(adviceText_);
 
     auto gauge = [&](Gauge*& g, const char* name, const char* caption, const GaugeRange& range) {
-        page->addWidget(Caption(caption, sTabSheet1));
-        g = new Gauge(sTabSheet1);
+        page->addWidget(Caption(caption, backgroundPage_));
+        g = new Gauge(backgroundPage_);
         g->setObjectName(name);
         g->SetRange(range.min, range.max);
         g->SetProgress(range.initial);
-        connect(g, &Gauge::moved, this, [this](int) { UpdateSettings(); });
-        connect(g, &Gauge::released, this, &RetouchEditor::gOpacityMouseUp);
+        connect(g, &Gauge::moved, this, [this](int) { PassControlsToSession(); });
+        connect(g, &Gauge::released, this, &RetouchEditor::OnGaugeReleased);
         page->addWidget(g);
     };
-    gauge(gSize, "gSize", "Размер кисти", kBrushSizeGauge);
-    gauge(gHardness, "gHardness", "Мягкость", kBrushHardnessGauge);
-    gauge(gOpacity, "gOpacity", "Нажим", kBrushPressureGauge);
+    gauge(sizeGauge_, "gSize", "Размер кисти", kBrushSizeGauge);
+    gauge(hardnessGauge_, "gHardness", "Мягкость", kBrushHardnessGauge);
+    gauge(pressureGauge_, "gOpacity", "Нажим", kBrushPressureGauge);
 
-    page->addWidget(Caption("Вид кисти", sTabSheet1));
-    ImgMask = new QLabel(sTabSheet1);
-    ImgMask->setObjectName("ImgMask");
-    ImgMask->setFixedSize(kMaskControlSide, kMaskControlSide);
-    ImgMask->setAlignment(Qt::AlignCenter);  // the middle of the 200 × 200 preview at full size
-    ImgMask->setFrameShape(QFrame::Box);
-    page->addWidget(ImgMask, 0, Qt::AlignHCenter);
+    page->addWidget(Caption("Вид кисти", backgroundPage_));
+    tipPreview_ = new QLabel(backgroundPage_);
+    tipPreview_->setObjectName("ImgMask");
+    tipPreview_->setFixedSize(kMaskControlSide, kMaskControlSide);
+    tipPreview_->setAlignment(Qt::AlignCenter);  // the middle of the 200 × 200 preview at full size
+    tipPreview_->setFrameShape(QFrame::Box);
+    page->addWidget(tipPreview_, 0, Qt::AlignHCenter);
     page->addStretch(1);
-    column->addWidget(Tabas, 1);
+    column->addWidget(pages_, 1);
 
-    NextBut = new QPushButton(Q("Применить"), panel);
-    NextBut->setObjectName("NextBut");
-    NextBut->setDefault(true);
-    NextBut->setMinimumHeight(36);
-    sBitBtn1 = new QPushButton(Q("Закрыть без сохранения"), panel);
-    sBitBtn1->setObjectName("sBitBtn1");
-    sBitBtn1->setAutoDefault(false);
-    sBitBtn1->setMinimumHeight(36);
-    connect(NextBut, &QPushButton::clicked, this, &QDialog::accept);
-    connect(sBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
-    column->addWidget(NextBut);
-    column->addWidget(sBitBtn1);
+    applyButton_ = new QPushButton(Q("Применить"), panel);
+    applyButton_->setObjectName("NextBut");
+    applyButton_->setDefault(true);
+    applyButton_->setMinimumHeight(36);
+    closeWithoutSavingButton_ = new QPushButton(Q("Закрыть без сохранения"), panel);
+    closeWithoutSavingButton_->setObjectName("sBitBtn1");
+    closeWithoutSavingButton_->setAutoDefault(false);
+    closeWithoutSavingButton_->setMinimumHeight(36);
+    connect(applyButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(closeWithoutSavingButton_, &QPushButton::clicked, this, &QDialog::reject);
+    column->addWidget(applyButton_);
+    column->addWidget(closeWithoutSavingButton_);
     SetColor(kDefaultPaintColor);
     return panel;
 }
 
 QPushButton* RetouchEditor::BrushButton(RetouchBrush brush) const {
     switch (brush) {
-        case RetouchBrush::Paint: return Brush01;
-        case RetouchBrush::Undo: return Undos;
-        case RetouchBrush::Blur: return Brush03;
-        case RetouchBrush::Sharpen: return Brush04;
-        case RetouchBrush::RedEye: return SatBrush;
-        case RetouchBrush::Contrast: return Brush07;
+        case RetouchBrush::Paint: return paintBrushButton_;
+        case RetouchBrush::Undo: return undoBrushButton_;
+        case RetouchBrush::Blur: return blurBrushButton_;
+        case RetouchBrush::Sharpen: return sharpenBrushButton_;
+        case RetouchBrush::RedEye: return redEyeBrushButton_;
+        case RetouchBrush::Contrast: return contrastBrushButton_;
         case RetouchBrush::None: break;
     }
     return nullptr;
@@ -471,155 +468,177 @@ RetouchBrush RetouchEditor::ButtonBrush(const QAbstractButton* button) const {
     return RetouchBrush::None;
 }
 
-double RetouchEditor::ViewScale() const { return Imaga->Scale(); }
+double RetouchEditor::ViewScale() const { return view_->Scale(); }
 
 void RetouchEditor::SetColor(TColor32 color) {
     color_ = color | 0xFF000000u;
-    Coloras->setIcon(ColourIcon(color_, QSize(64, 18)));
-    UpdateSettings();  // ColorasChange
+    colourButton_->setIcon(ColourIcon(color_, QSize(64, 18)));
+    PassControlsToSession();
 }
 
-void RetouchEditor::UpdateSettings() {
-    retouch_.SetSize(gSize->Progress());
-    retouch_.SetHardness(gHardness->Progress());
-    retouch_.SetPressure(gOpacity->Progress());
+void RetouchEditor::PassControlsToSession() {
+    retouch_.SetSize(sizeGauge_->Progress());
+    retouch_.SetHardness(hardnessGauge_->Progress());
+    retouch_.SetPressure(pressureGauge_->Progress());
     retouch_.SetColor(color_);
-    const RetouchBrush brush = ButtonBrush(BrushGroup->checkedButton());
+    const RetouchBrush brush = ButtonBrush(brushButtons_->checkedButton());
     retouch_.SelectBrush(brush);
     for (const Advice& advice : kAdvice)
         if (advice.brush == brush) {
-            WhatThis->setText(Q(advice.title));
-            Plana->setText(AdviceLines(advice));
+            adviceTitle_->setText(Q(advice.title));
+            adviceText_->setText(AdviceLines(advice));
         }
 }
 
-void RetouchEditor::Shape1MouseDown(int swatch) {
+void RetouchEditor::ChooseSwatch(int swatch) {
     if (swatch < 0 || swatch >= static_cast<int>(kBackgroundSwatches.size())) return;
     SetColor(kBackgroundSwatches[static_cast<size_t>(swatch)]);
 }
 
-void RetouchEditor::ColorasClick() {
+void RetouchEditor::OnChooseColour() {
     const QColor chosen = QColorDialog::getColor(ToQColor(color_), this, Q("Цвет фона"));
     if (!chosen.isValid()) return;
     SetColor(0xFF000000u | (static_cast<TColor32>(chosen.red()) << 16) | (static_cast<TColor32>(chosen.green()) << 8) |
              static_cast<TColor32>(chosen.blue()));
 }
 
-void RetouchEditor::BrushClick() {
-    UpdateSettings();
-    tmrUpdate->start();
+void RetouchEditor::OnBrushButton() {
+    PassControlsToSession();
+    tipRebuildTimer_->start();
 }
 
-void RetouchEditor::gOpacityMouseUp() {
-    UpdateSettings();
-    tmrUpdate->start();
+void RetouchEditor::OnGaugeReleased() {
+    PassControlsToSession();
+    tipRebuildTimer_->start();
 }
 
-void RetouchEditor::tmrUpdateTimer() {
-    tmrUpdate->stop();
-    UpdateSettings();  // the gauges as they stand now
-    Imaga->SetOutlineRadius(retouch_.OutlineRadius(ViewScale()));
+void RetouchEditor::RebuildTip() {
+    tipRebuildTimer_->stop();
+    PassControlsToSession();  // the gauges as they stand now
+    view_->SetOutlineRadius(retouch_.OutlineRadius(ViewScale()));
     retouch_.RebuildTip();
     ShowPreview(retouch_.TipPreview());
-    UpdateSettings();
+    PassControlsToSession();
 }
 
 void RetouchEditor::ShowPreview(const TBitmap32& preview) {
     maskPreview_ = WrapBitmap(preview).convertToFormat(QImage::Format_RGB32);
-    ImgMask->setPixmap(QPixmap::fromImage(maskPreview_));
+    tipPreview_->setPixmap(QPixmap::fromImage(maskPreview_));
 }
 
-void RetouchEditor::FormActivate() {
-    Tabas->setCurrentWidget(sTabSheet1);
+void RetouchEditor::OnOpening() {
+    pages_->setCurrentWidget(backgroundPage_);
     ShowPreview(TBitmap32(kTipPreviewSide, kTipPreviewSide, clWhite32));
-    UpdateSettings();
-    tmrUpdate->start();
+    PassControlsToSession();
+    tipRebuildTimer_->start();
 }
 
-void RetouchEditor::SetViewScale(double scale) {
-    scale = ClampRetouchZoom(scale);
-    const double old = Imaga->Scale();
-    QScrollBar* h = ImagaArea->horizontalScrollBar();
-    QScrollBar* v = ImagaArea->verticalScrollBar();
-    const QSize client = ImagaArea->viewport()->size();
+void RetouchEditor::ApplyZoom(double scale) {
+    const double old = view_->Scale();
+    QScrollBar* h = viewArea_->horizontalScrollBar();
+    QScrollBar* v = viewArea_->verticalScrollBar();
+    const QSize client = viewArea_->viewport()->size();
     // The photo point in the middle of what is visible.
-    const QPointF middle = Imaga->ViewToBitmap(Imaga->mapFrom(ImagaArea->viewport(), QPoint(client.width() / 2, client.height() / 2)));
-    Imaga->SetScale(scale);
-    Imaga->SizeToBitmap();
+    const QPointF middle = view_->ViewToBitmap(view_->mapFrom(viewArea_->viewport(), QPoint(client.width() / 2, client.height() / 2)));
+    view_->SetScale(scale);
+    view_->SizeToBitmap();
     if (old != scale) {
         h->setValue(static_cast<int>(std::lround(middle.x() * scale - client.width() / 2.0)));
         v->setValue(static_cast<int>(std::lround(middle.y() * scale - client.height() / 2.0)));
     }
-    Imaga->SetOutlineRadius(retouch_.OutlineRadius(scale));
+    view_->SetOutlineRadius(retouch_.OutlineRadius(scale));
 }
 
-void RetouchEditor::sSpeedButton8Click() { SetViewScale(ZoomedIn(ViewScale())); }
+void RetouchEditor::SetViewScale(double scale) { ApplyZoom(zoom_.Set(scale)); }
 
-void RetouchEditor::sSpeedButton1Click() { SetViewScale(ZoomedOut(ViewScale())); }
+void RetouchEditor::ZoomIn() { ApplyZoom(zoom_.ZoomIn()); }
 
-void RetouchEditor::sSpeedButton2Click() {
-    const QSize client = ImagaArea->viewport()->size();
-    SetViewScale(FitWithMarginZoom(retouch_.Photo().Width(), retouch_.Photo().Height(), client.width(), client.height()));
+void RetouchEditor::ZoomOut() { ApplyZoom(zoom_.ZoomOut()); }
+
+void RetouchEditor::ZoomToActualSize() { ApplyZoom(zoom_.ActualSize()); }
+
+void RetouchEditor::ZoomToFit() {
+    const QSize client = viewArea_->viewport()->size();
+    ApplyZoom(zoom_.Fit(retouch_.Photo().Width(), retouch_.Photo().Height(), client.width(), client.height()));
 }
 
-void RetouchEditor::sSpeedButton3Click() { SetViewScale(1.0); }
+bool RetouchEditor::eventFilter(QObject* watched, QEvent* event) {
+    // After "Уместить" the photo stays fitted while the window changes size.
+    if (watched == viewArea_->viewport() && event->type() == QEvent::Resize && zoom_.FollowsView()) ZoomToFit();
+    return QDialog::eventFilter(watched, event);
+}
 
-void RetouchEditor::UndoStroke() { Imaga->PhotoChanged(retouch_.Undo()); }
+void RetouchEditor::UndoStroke() { view_->PhotoChanged(retouch_.Undo()); }
 
-void RetouchEditor::RedoStroke() { Imaga->PhotoChanged(retouch_.Redo()); }
+void RetouchEditor::RedoStroke() { view_->PhotoChanged(retouch_.Redo()); }
 
-void RetouchEditor::ImagaMouseDown(Qt::MouseButton button, int x, int y) {
+void RetouchEditor::OnViewPress(Qt::MouseButton button, int x, int y) {
     if (button != Qt::LeftButton) return;
     leftHeld_ = true;
-    Imaga->MoveOutline(x, y);
-    Imaga->PhotoChanged(retouch_.Press(Imaga->PhotoPoint(x, y)));
+    view_->MoveOutline(x, y);
+    view_->PhotoChanged(retouch_.Press(view_->PhotoPoint(x, y)));
 }
 
-void RetouchEditor::ImagaMouseMove(int x, int y) {
-    Imaga->MoveOutline(x, y);
+void RetouchEditor::OnViewMove(int x, int y) {
+    view_->MoveOutline(x, y);
     if (!leftHeld_) return;
-    Imaga->PhotoChanged(retouch_.Move(Imaga->PhotoPoint(x, y)));
+    view_->PhotoChanged(retouch_.Move(view_->PhotoPoint(x, y)));
 }
 
-void RetouchEditor::ImagaMouseUp(Qt::MouseButton button) {
+void RetouchEditor::OnViewRelease(Qt::MouseButton button) {
     if (button != Qt::LeftButton) return;
     leftHeld_ = false;
     retouch_.Release();
-    Imaga->setCursor(Qt::ArrowCursor);
-}
-
-TBitmap32 RetouchEditor::EditedWithCorner() {
-    TBitmap32 edited = retouch_.Photo();
-    try {
-        LayFormatCorner(edited, session_.Folder(), session_.Format().corner);
-    } catch (const Error& e) {
-        // The edits are kept all the same; only the corner is missing from them.
-        QMessageBox::warning(parentWidget() ? parentWidget() : this, Q("Ликсора"),
-                             Q(std::string("Уголок не наложен. ") + e.what()));
-    }
-    return edited;
+    view_->setCursor(Qt::ArrowCursor);
 }
 
 void RetouchEditor::Prepare(RetouchBrush opener) {
     retouch_.Open(session_.Shown());
-    Imaga->ShowPicture(&retouch_.Photo());
-    Imaga->SizeToBitmap();
+    view_->ShowPicture(&retouch_.Photo());
+    view_->SizeToBitmap();
     if (QPushButton* button = BrushButton(opener)) button->setChecked(true);
-    FormActivate();
+    OnOpening();
 }
 
 bool RetouchEditor::Conclude(int result) {
     leftHeld_ = false;
     retouch_.Release();
-    tmrUpdate->stop();
-    Imaga->HideOutline();
+    tipRebuildTimer_->stop();
+    view_->HideOutline();
     const bool apply = result == QDialog::Accepted && !retouch_.Photo().Empty();
-    if (apply) session_.AcceptEditedPhoto(EditedWithCorner());
+    if (apply) {
+        const std::string warning = session_.AcceptEditorResult(retouch_.Photo());
+        // The edits are kept all the same; only the corner is missing from them.
+        if (!warning.empty())
+            QMessageBox::warning(parentWidget() ? parentWidget() : this, Q("Ликсора"), Q(warning));
+    }
     // The copy and its strokes are not needed until the next opening.
     retouch_.Open(TBitmap32());
-    Imaga->ShowPicture(&retouch_.Photo());
+    view_->ShowPicture(&retouch_.Photo());
     return apply;
 }
+
+void RetouchEditor::Apply() { accept(); }
+
+void RetouchEditor::CloseWithoutSaving() { reject(); }
+
+void RetouchEditor::SelectBrush(RetouchBrush brush) {
+    if (QPushButton* button = BrushButton(brush)) {
+        button->setChecked(true);
+    } else if (QAbstractButton* pressed = brushButtons_->checkedButton()) {
+        // No brush: every button released.
+        brushButtons_->setExclusive(false);
+        pressed->setChecked(false);
+        brushButtons_->setExclusive(true);
+    }
+    OnBrushButton();
+}
+
+QString RetouchEditor::AdviceTitle() const { return adviceTitle_->text(); }
+
+QString RetouchEditor::AdviceText() const { return adviceText_->text(); }
+
+bool RetouchEditor::TipRebuildPending() const { return tipRebuildTimer_->isActive(); }
 
 bool RetouchEditor::Edit(RetouchBrush opener) {
     Prepare(opener);

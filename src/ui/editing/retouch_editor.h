@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 
+#include "core/editing/editor_zoom.h"
 #include "core/editing/retouch_session.h"
 #include "ui/widgets/layered_view.h"
 
@@ -26,7 +27,7 @@ namespace lixora {
 class PhotoSession;
 class Gauge;
 
-// The editor's view `Imaga`: the photo at the view's scale (nearest neighbour) with the
+// The editor's view: the photo at the view's scale (nearest neighbour) with the
 // round brush outline over it. The view is as large as the scaled photo and sits in a
 // scroll area; a paint covers only the rectangles asked for, so a dab or a move of the
 // outline repaints no more than it changed.
@@ -81,89 +82,105 @@ public:
     // dialog's result (what Edit returns). For running the window without a modal loop.
     void Prepare(RetouchBrush opener);
     bool Conclude(int result);
+    // "Применить" and "Закрыть без сохранения".
+    void Apply();
+    void CloseWithoutSaving();
 
     RetouchSession& Retouch() { return retouch_; }
     const RetouchSession& Retouch() const { return retouch_; }
-    double ViewScale() const;
 
-    // Controls, named as the program names them (objectName alike).
-    QTabWidget* Tabas = nullptr;
-    QWidget* sTabSheet1 = nullptr;  // "Фон и ретушь"
-    QPushButton* Coloras = nullptr;  // "Цвет фона"
-    std::array<QPushButton*, 4> Shapes{};  // Shape1..Shape4 under "Основные"
-    QPushButton* Brush01 = nullptr;   // paint
-    QPushButton* Undos = nullptr;     // undo
-    QPushButton* Brush03 = nullptr;   // blur
-    QPushButton* Brush04 = nullptr;   // sharpen
-    QPushButton* SatBrush = nullptr;  // red eye
-    QPushButton* Brush07 = nullptr;   // contrast
-    QButtonGroup* BrushGroup = nullptr;
-    QLabel* WhatThis = nullptr;
-    QLabel* Plana = nullptr;
-    Gauge* gSize = nullptr;      // "Размер кисти"
-    Gauge* gHardness = nullptr;  // "Мягкость"
-    Gauge* gOpacity = nullptr;   // "Нажим"
-    QLabel* ImgMask = nullptr;     // "Вид кисти"
-    QScrollArea* ImagaArea = nullptr;
-    RetouchView* Imaga = nullptr;
-    QToolButton* sSpeedButton8 = nullptr;  // "Увеличить"
-    QToolButton* sSpeedButton1 = nullptr;  // "Уменьшить"
-    QToolButton* sSpeedButton2 = nullptr;  // "Масштаб 100%": the photo fitted with a margin
-    QToolButton* sSpeedButton3 = nullptr;  // "Уместить": scale 1
-    QToolButton* sSpeedButton4 = nullptr;  // "Видеоурок по теме"
-    QPushButton* NextBut = nullptr;        // "Применить"
-    QPushButton* sBitBtn1 = nullptr;       // "Закрыть без сохранения"
-    QTimer* tmrUpdate = nullptr;           // the tip rebuild, 50 ms after it is started
+    // The brush buttons: pressing one (the others are released) selects its brush, shows
+    // its advice and rebuilds the tip shortly after.
+    void SelectBrush(RetouchBrush brush);
+    // The advice shown for the pressed brush: its bold title and its three lines.
+    QString AdviceTitle() const;
+    QString AdviceText() const;
 
-    // The button of a brush, and the brush of a button (None for any other widget).
-    QPushButton* BrushButton(RetouchBrush brush) const;
-    RetouchBrush ButtonBrush(const QAbstractButton* button) const;
-
-    // "Цвет фона" and its change (ColorasChange).
+    // "Цвет фона": the paint colour, set from the colour dialog or a swatch under
+    // "Основные" (0..3).
     TColor32 Color() const { return color_; }
     void SetColor(TColor32 color);
-    // The tip preview as ImgMask shows it (200 × 200).
+    void ChooseSwatch(int swatch);
+
+    // The tip is rebuilt kTipRebuildDelayMs after a brush button, a gauge release or the
+    // opening; RebuildTip does it at once. The preview "Вид кисти" shows it (200 × 200).
+    bool TipRebuildPending() const;
+    void RebuildTip();
     QImage MaskPreview() const { return maskPreview_; }
 
-    // Handlers, as the controls call them.
-    void UpdateSettings();
-    void Shape1MouseDown(int swatch);  // 0..3
-    void ColorasClick();               // the colour dialog
-    void BrushClick();                 // Brush01Click, UndosClick, Brush03Click
-    void gOpacityMouseUp();            // a gauge released
-    void tmrUpdateTimer();
-    void FormActivate();
-    void sSpeedButton8Click();  // zoom in
-    void sSpeedButton1Click();  // zoom out
-    void sSpeedButton2Click();  // fit with a margin
-    void sSpeedButton3Click();  // 1:1
+    // The toolbar's zoom (EditorZoom): "Увеличить", "Уменьшить", "Масштаб 100%" (1:1) and
+    // "Уместить" (the whole photo in the view with a margin). The photo point in the
+    // middle of the visible area stays there, and the outline takes the new radius.
+    double ViewScale() const;
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomToActualSize();
+    void ZoomToFit();
+    void SetViewScale(double scale);
+
     // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: the last stroke taken back, put back again.
     void UndoStroke();
     void RedoStroke();
-
-    // The view at `scale`, limited to 0.1..10; the photo point at the middle of the
-    // visible area stays there, and the outline takes the new radius.
-    void SetViewScale(double scale);
 
 signals:
     // "Видеоурок по теме": the video lesson on background replacement.
     void videoLessonRequested();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void BuildWindow();
     QWidget* BuildPanel();
+    // The controls' values handed to the retouch session, and the advice of the pressed brush.
+    void PassControlsToSession();
     void ShowPreview(const TBitmap32& preview);
-    void ImagaMouseDown(Qt::MouseButton button, int x, int y);
-    void ImagaMouseMove(int x, int y);
-    void ImagaMouseUp(Qt::MouseButton button);
-    // The edited photo with the format's corner laid over it again (when it has one).
-    TBitmap32 EditedWithCorner();
+    void OnOpening();
+    void OnChooseColour();
+    void OnBrushButton();
+    void OnGaugeReleased();
+    void ApplyZoom(double scale);
+    void OnViewPress(Qt::MouseButton button, int x, int y);
+    void OnViewMove(int x, int y);
+    void OnViewRelease(Qt::MouseButton button);
+    // The button of a brush, and the brush of a button (None for any other widget).
+    QPushButton* BrushButton(RetouchBrush brush) const;
+    RetouchBrush ButtonBrush(const QAbstractButton* button) const;
 
     PhotoSession& session_;
     RetouchSession retouch_;
+    EditorZoom zoom_;
     TColor32 color_ = kDefaultPaintColor;
     QImage maskPreview_;
     bool leftHeld_ = false;
+
+    QTabWidget* pages_ = nullptr;
+    QWidget* backgroundPage_ = nullptr;  // "Фон и ретушь"
+    QPushButton* colourButton_ = nullptr;
+    std::array<QPushButton*, 4> swatchButtons_{};
+    QPushButton* paintBrushButton_ = nullptr;
+    QPushButton* undoBrushButton_ = nullptr;
+    QPushButton* blurBrushButton_ = nullptr;
+    QPushButton* sharpenBrushButton_ = nullptr;
+    QPushButton* redEyeBrushButton_ = nullptr;
+    QPushButton* contrastBrushButton_ = nullptr;
+    QButtonGroup* brushButtons_ = nullptr;
+    QLabel* adviceTitle_ = nullptr;
+    QLabel* adviceText_ = nullptr;
+    Gauge* sizeGauge_ = nullptr;      // "Размер кисти"
+    Gauge* hardnessGauge_ = nullptr;  // "Мягкость"
+    Gauge* pressureGauge_ = nullptr;  // "Нажим"
+    QLabel* tipPreview_ = nullptr;    // "Вид кисти"
+    QScrollArea* viewArea_ = nullptr;
+    RetouchView* view_ = nullptr;
+    QToolButton* zoomInButton_ = nullptr;
+    QToolButton* zoomOutButton_ = nullptr;
+    QToolButton* actualSizeButton_ = nullptr;
+    QToolButton* fitButton_ = nullptr;
+    QToolButton* videoLessonButton_ = nullptr;
+    QPushButton* applyButton_ = nullptr;               // "Применить"
+    QPushButton* closeWithoutSavingButton_ = nullptr;  // "Закрыть без сохранения"
+    QTimer* tipRebuildTimer_ = nullptr;
 };
 
 }  // namespace lixora

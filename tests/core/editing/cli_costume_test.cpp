@@ -141,3 +141,16 @@ TEST(CliImportCostumes, ImportsSkipsAndRefuses) {
     EXPECT_EQ(std::distance(fs::directory_iterator(program / "Docs/Styles"), {}), 1);
     EXPECT_EQ(std::distance(fs::directory_iterator(program / "Docs"), {}), 1);
 }
+
+TEST(CliImportCostumes, TwoSourcesOfOneNameKeepTheirOwnFilesAndTheRenameIsReported) {
+    test::TempFolder program, sources;
+    test::SaveBytes(sources / "suit.png", test::EncodePngWithAlpha(TBitmap32(5, 4, Color32(250, 0, 0))));
+    test::SaveBytes(sources / "suit.psd", test::EncodePsd(TBitmap32(6, 4, Color32(0, 250, 0)), false));
+    const auto run = RunLixoraCli({"--program-dir", program.Path(), "import-costumes", sources.Path(), "--group", "G"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "{\"group\":\"G\",\"imported\":[\"suit.jpg\",\"suit (2).jpg\"],\"skipped\":[],"
+              "\"renamed\":[{\"source\":\"suit.psd\",\"picture\":\"suit (2).jpg\"}]}\n");
+    EXPECT_EQ(ReadImage(program / "Docs/Styles/G/suit.jpg").Width(), 5);
+    EXPECT_EQ(ReadImage(program / "Docs/Styles/G/suit (2).jpg").Width(), 6);
+}

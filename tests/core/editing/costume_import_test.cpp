@@ -117,6 +117,42 @@ TEST(CostumeImport, NamesNumberedOrKeptSortedByNameAndOverwritten) {
     EXPECT_GT(RedOf(again.Pixel(2, 2)), 190u);
 }
 
+TEST(CostumeImport, SourcesGivingTheSameNameInOneRunEachKeepTheirOwnFiles) {
+    Fixture f;
+    // suit.png and suit.psd both want suit.jpg; "suit (2).png" already has the name the
+    // second would take next.
+    test::SaveBytes(f.sources / "suit (2).png", test::EncodePngWithAlpha(TBitmap32(4, 4, Color32(0, 0, 250))));
+    test::SaveBytes(f.sources / "suit.png", test::EncodePngWithAlpha(TBitmap32(5, 4, Color32(250, 0, 0))));
+    test::SaveBytes(f.sources / "suit.psd", test::EncodePsd(TBitmap32(6, 4, Color32(0, 250, 0)), false));
+    CostumeImportSettings settings;
+    settings.group = "Group";
+    CostumeImport import = ImportCostumes(f.folder, f.sources.Path(), settings);
+    EXPECT_EQ(import.Imported(), (std::vector<std::string>{"suit (2).jpg", "suit.jpg", "suit (3).jpg"}));
+    ASSERT_EQ(import.Renamed().size(), 1u);
+    EXPECT_EQ(import.Renamed()[0].source, "suit.psd");
+    EXPECT_EQ(import.Renamed()[0].pictureName, "suit (3).jpg");
+    EXPECT_EQ(import.Renamed()[0].wantedName, "suit.jpg");
+    // Each picture is its own source's, with its mask beside it.
+    struct Written {
+        const char* file;
+        int width;
+    };
+    for (const Written& w : {Written{"suit (2).jpg", 4}, Written{"suit.jpg", 5}, Written{"suit (3).jpg", 6}}) {
+        EXPECT_EQ(ReadImage(f.Catalogue("Group") + "/" + w.file).Width(), w.width) << w.file;
+        EXPECT_TRUE(fs::is_regular_file(f.Catalogue("Group") + "/" + w.file + ".jpeg")) << w.file;
+    }
+    const std::string message = import.ClosingMessage();
+    EXPECT_EQ(message.rfind(std::string(kCostumeImportDoneMessage), 0), 0u) << message;
+    EXPECT_NE(message.find("suit.psd"), std::string::npos) << message;
+    EXPECT_NE(message.find("suit (3).jpg"), std::string::npos) << message;
+
+    // Numbered names never meet; running again gives the same names, overwritten.
+    settings.numbered = true;
+    EXPECT_TRUE(ImportCostumes(f.folder, f.sources.Path(), settings).Renamed().empty());
+    settings.numbered = false;
+    EXPECT_EQ(ImportCostumes(f.folder, f.sources.Path(), settings).Imported(), import.Imported());
+}
+
 TEST(CostumeImport, GroupNameFromTheChosenFolder) {
     EXPECT_EQ(GroupNameFromFolder("/home/user/Костюмы 2024"), "Костюмы 2024");
     EXPECT_EQ(GroupNameFromFolder("/home/user/Suits/"), "Suits");

@@ -1,5 +1,5 @@
 // The retouch editor's model: what each brush button sets, the tip and its preview, the
-// gauges and zoom limits, painting by press/move/release with the spacing rule, and
+// gauges, painting by press/move/release with the spacing rule, and
 // undo/redo of whole strokes.
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ TEST(RetouchSession, EachButtonSetsItsBrushAndStrength) {
     EXPECT_EQ(session.Photo(), Gradient(30, 20));
 }
 
-TEST(RetouchSession, GaugesTipPreviewOutlineAndZoom) {
+TEST(RetouchSession, GaugesTipPreviewAndOutline) {
     RetouchSession session;
     EXPECT_EQ(session.Size(), 50);
     EXPECT_EQ(session.Hardness(), 50);
@@ -108,16 +108,31 @@ TEST(RetouchSession, GaugesTipPreviewOutlineAndZoom) {
         {0, 100, kBrushPressureGauge, 1},   {100, 100, kBrushPressureGauge, 255}, {2, 4, kBrushPressureGauge, 128},
     };
     for (const GaugeCase& g : gauges) EXPECT_EQ(GaugePositionAt(g.x, g.width, g.range), g.position) << g.x << "/" << g.width;
+}
 
-    double scale = 1;
-    for (int i = 0; i < 20; ++i) scale = ZoomedIn(scale);
-    EXPECT_EQ(scale, 10);
-    for (int i = 0; i < 40; ++i) scale = ZoomedOut(scale);
-    EXPECT_EQ(scale, 0.1);
-    EXPECT_DOUBLE_EQ(ZoomedIn(1), 1.2);
-    EXPECT_DOUBLE_EQ(FitWithMarginZoom(400, 500, 1100, 500), 1 / 1.1);  // higher than the client: by height
-    EXPECT_DOUBLE_EQ(FitWithMarginZoom(1000, 100, 550, 500), 0.5);       // wider: by width
-    EXPECT_EQ(FitWithMarginZoom(10000, 10000, 100, 100), 0.1);
+TEST(RetouchSession, TheUndoBrushCopiesTheOriginalOncePerOpeningWhenNeeded) {
+    RetouchSession session;
+    const int before = session.UndoBrush().PatternsTaken();
+    session.Open(Gradient(30, 20));
+    session.SelectBrush(RetouchBrush::Paint);
+    session.SetSize(60);
+    EXPECT_EQ(session.UndoBrush().PatternsTaken(), before);  // another brush: no copy
+    session.SelectBrush(RetouchBrush::Undo);
+    // A gauge dragged with the undo brush pressed changes every control many times over.
+    for (int step = 0; step < 10; ++step) {
+        session.SetSize(20 + step);
+        session.SetHardness(step);
+        session.SetPressure(100 + step);
+        session.SetColor(kBackgroundSwatches[1]);
+        session.SelectBrush(RetouchBrush::Undo);
+    }
+    EXPECT_EQ(session.UndoBrush().PatternsTaken(), before + 1);
+    EXPECT_EQ(session.UndoBrush().Pattern(), session.Original());
+    // A new opening brings a new original, copied again once.
+    session.Open(Gradient(12, 8));
+    session.SetSize(30);
+    EXPECT_EQ(session.UndoBrush().PatternsTaken(), before + 2);
+    EXPECT_EQ(session.UndoBrush().Pattern(), session.Original());
 }
 
 TEST(RetouchSession, ClickDragAndSpacing) {
