@@ -45,7 +45,7 @@ struct CatalogueWindow : ::testing::Test {
             auto* form3 = qobject_cast<NewFormatDialog*>(w);
             if (!form3) return;
             form3->setText(name);
-            form3->okButton()->click();
+            form3->findChild<QPushButton*>("OkBut")->click();
         });
         Click("sSpeedButton1");
     }
@@ -124,10 +124,10 @@ TEST_F(CatalogueWindow, RefusedNameKeepsTheNameDialogOpen) {
             AnswerNextModal([&, form3](QWidget* again) {
                 stayedOpen = again == form3;
                 form3->setText(Q("Пропуск"));
-                form3->okButton()->click();
+                form3->findChild<QPushButton*>("OkBut")->click();
             });
         });
-        form3->okButton()->click();
+        form3->findChild<QPushButton*>("OkBut")->click();
     });
     Click("sSpeedButton1");
     EXPECT_FALSE(warned.isEmpty());

@@ -205,7 +205,7 @@ TEST(PrintStep, SaveOnThePrintStepWritesTheSheetAsALayout) {
     for (const JournalEntry& record : records) {
         EXPECT_EQ(record.action, "Сохранение");
         EXPECT_EQ(record.number, "6");
-        EXPECT_EQ(record.format, form->Formats()->TypeDoc->currentText().toStdString());
+        EXPECT_EQ(record.format, form->Formats()->CurrentFormatName());
     }
 }
 
