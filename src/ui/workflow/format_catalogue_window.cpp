@@ -1,6 +1,7 @@
 #include "ui/workflow/format_catalogue_window.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,7 +9,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -40,6 +44,46 @@ QComboBox* MakeList(const char* name, const std::vector<std::string>& items, QWi
     return box;
 }
 
+// The background requirement: one line of text in the format file, shown wrapped over
+// a few lines so that a long requirement is seen whole. Enter belongs to the window, as
+// in a one-line field, and a line break pasted in becomes a space.
+class RequirementEdit : public QPlainTextEdit {
+public:
+    static constexpr int kShownLines = 3;
+
+    explicit RequirementEdit(QWidget* parent) : QPlainTextEdit(parent) {
+        setTabChangesFocus(true);
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setMinimumWidth(300);
+    }
+
+    QSize sizeHint() const override {
+        const QMargins frame = contentsMargins();
+        // The lines with the document's margins, and a pixel more per line for the
+        // rounding of the text layout.
+        const int text = (fontMetrics().lineSpacing() + 1) * kShownLines +
+                         2 * static_cast<int>(std::ceil(document()->documentMargin()));
+        return {minimumWidth(), text + frame.top() + frame.bottom()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            event->ignore();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+    void insertFromMimeData(const QMimeData* source) override {
+        QString text = source->text();
+        text.replace(QRegularExpression("[\\r\\n]+"), " ");
+        insertPlainText(text);
+    }
+};
+
 }  // namespace
 
 FormatCatalogueWindow::FormatCatalogueWindow(const std::string& docsFolder, QWidget* parent)
@@ -69,9 +113,8 @@ FormatCatalogueWindow::FormatCatalogueWindow(const std::string& docsFolder, QWid
     cornerTypeList_->setCurrentIndex(-1);
     cornerTypeList_->setEnabled(false);
     paperList_ = MakeList("Bumaga", kPaperTypeNames, settings);
-    backgroundEdit_ = new QLineEdit(settings);
+    backgroundEdit_ = new RequirementEdit(settings);
     backgroundEdit_->setObjectName("BackReq");
-    backgroundEdit_->setMinimumWidth(300);
     newButton_ = new QPushButton(Q("Новый"), settings);
     newButton_->setObjectName("sSpeedButton1");
     newButton_->setAutoDefault(false);
@@ -130,7 +173,7 @@ FormatCatalogueWindow::FormatCatalogueWindow(const std::string& docsFolder, QWid
     connect(cornerCheck_, &QCheckBox::toggled, this, &FormatCatalogueWindow::OnCornerSwitched);
     connect(cornerTypeList_, &QComboBox::currentIndexChanged, this, &FormatCatalogueWindow::ValuesChanged);
     connect(paperList_, &QComboBox::currentIndexChanged, this, &FormatCatalogueWindow::ValuesChanged);
-    connect(backgroundEdit_, &QLineEdit::textChanged, this, &FormatCatalogueWindow::ValuesChanged);
+    connect(backgroundEdit_, &QPlainTextEdit::textChanged, this, &FormatCatalogueWindow::ValuesChanged);
     connect(saveButton_, &QPushButton::clicked, this, &FormatCatalogueWindow::OnSave);
     connect(newButton_, &QPushButton::clicked, this, &FormatCatalogueWindow::OnNewFormat);
     connect(deleteButton_, &QPushButton::clicked, this, &FormatCatalogueWindow::OnDelete);
@@ -193,10 +236,7 @@ void FormatCatalogueWindow::ShowState() {
     cornerTypeList_->setCurrentIndex(v.cornerType);
     cornerTypeList_->setEnabled(v.cornerChecked);
     paperList_->setCurrentIndex(v.paper);
-    if (backgroundEdit_->text() != Q(v.background)) {
-        backgroundEdit_->setText(Q(v.background));
-        backgroundEdit_->setCursorPosition(0);  // show the beginning of a long requirement
-    }
+    if (backgroundEdit_->toPlainText() != Q(v.background)) backgroundEdit_->setPlainText(Q(v.background));
     saveButton_->setEnabled(catalogue_.IsDirty());
     deleteButton_->setEnabled(catalogue_.HasSelection());
 }
@@ -216,7 +256,7 @@ void FormatCatalogueWindow::ValuesChanged() {
     v.cornerChecked = cornerCheck_->isChecked();
     v.cornerType = cornerTypeList_->currentIndex();
     v.paper = paperList_->currentIndex();
-    v.background = S(backgroundEdit_->text());
+    v.background = S(backgroundEdit_->toPlainText());
     catalogue_.Change(v);
     saveButton_->setEnabled(catalogue_.IsDirty());
 }

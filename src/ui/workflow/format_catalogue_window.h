@@ -11,7 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QLineEdit;
+class QPlainTextEdit;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
@@ -72,7 +72,7 @@ private:
     QCheckBox* cornerCheck_;
     QComboBox* cornerTypeList_;
     QComboBox* paperList_;
-    QLineEdit* backgroundEdit_;
+    QPlainTextEdit* backgroundEdit_;
     QPushButton* newButton_;
     QPushButton* saveButton_;
     QPushButton* deleteButton_;
