@@ -57,6 +57,7 @@ TEST(CliRenderAuto, SameAsTheFourClicksTheFinderGives) {
     const auto noFace = RunLixoraCli(
         {"--program-dir", LIXORA_PROGRAM_DIR, "render", plain, "-o", none, "--format", "Паспорт РФ", "--auto"});
     EXPECT_EQ(noFace.exitCode, 1);
+    EXPECT_NE(noFace.err.find(std::string(plain) + ": " + kNoFaceMessage), std::string::npos) << noFace.err;  // the window's words
     EXPECT_FALSE(std::filesystem::exists(none));
     std::filesystem::remove_all(dir);
 }
