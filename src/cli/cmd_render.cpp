@@ -30,18 +30,16 @@ void ClickAt(PhotoSession& session, const ParsedArgs& parsed, const char* option
                          ": the markup ignores this click (" + tooClose + ")");
 }
 
-// The face found in the photo, clicked on the session's preview as the operator would.
+// The face found in the photo, clicked on the session's preview as the operator would;
+// a photo the automatic markup cannot mark fails with the window's message.
 void ClickAutomatically(PhotoSession& session, const std::string& photoPath) {
-    const std::optional<FaceMarkup> face = FindFaceInFile(photoPath);
-    if (!face) throw Error("На фото не найдено лицо: " + photoPath);
-    const ImageInfo photo = ReadImageInfo(photoPath);
     const PreviewSize& preview = session.OpenedPreviewSize();
-    const std::optional<MarkupClicks> clicks =
-        ClicksForFace(*face, photo.width, photo.height, preview.width, preview.height);
-    if (!clicks) throw Error("Верх головы на фото не виден: " + photoPath);
-    for (const ClickPoint& p : {clicks->eye1, clicks->eye2, clicks->chin, clicks->top})
-        if (session.MarkupClicked(p.x, p.y) == MarkupSession::Click::Ignored)
-            throw Error("Лицо на фото слишком мало для разметки: " + photoPath);
+    const FaceClicksFound found = FindFaceClicks(photoPath, preview.width, preview.height);
+    if (!found.clicks) throw Error(photoPath + ": " + found.problem);
+    const std::optional<std::string> problem = GiveFaceClicks(*found.clicks, [&session](ClickPoint p) {
+        return session.MarkupClicked(p.x, p.y) != MarkupSession::Click::Ignored;
+    });
+    if (problem) throw Error(photoPath + ": " + *problem);
 }
 
 int RunRender(const CommandContext& context, const std::vector<std::string>& args) {

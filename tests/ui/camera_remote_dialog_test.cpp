@@ -52,6 +52,12 @@ std::string Bytes(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+QPushButton* Button(QWidget* dialog, const char* name) {
+    auto* button = dialog->findChild<QPushButton*>(name);
+    EXPECT_NE(button, nullptr) << name;
+    return button;
+}
+
 // Answers the next CameraRemoteDialog with one of its buttons.
 void PressInPult(const char* button) {
     AnswerNextModal([button](QWidget* w) {
@@ -95,10 +101,10 @@ TEST(CameraRemote, NewShotIsOpenedOnceAndOnlyWhenComplete) {
         completeWhenOpened = completeWhenOpened && Bytes(path.toStdString()) == shotBytes;
     });
 
-    PressInPult("sBitBtn1");
+    PressInPult("StartAndWatchButton");
     canon->trigger();
-    EXPECT_TRUE(remote->PhotoWa->isActive());
-    EXPECT_EQ(remote->PhotoWa->interval(), 1000);
+    EXPECT_TRUE(remote->Watching());
+    EXPECT_EQ(remote->findChild<QTimer*>("CameraWatchTimer")->interval(), 1000);
     EXPECT_EQ(remote->Watch().Folder(), camera.string());
 
     ASSERT_TRUE(QTest::qWaitFor([&]() { return !opened.isEmpty(); }, 15000));
@@ -127,14 +133,14 @@ TEST(CameraRemote, DialogAndProgramStartWithoutWatching) {
     auto form = StartMainWindow(dir);
     auto* remote = form->findChild<CameraRemote*>();
     QAction* canon = form->findChild<QAction*>("Canon1");
-    auto* pult = form->findChild<CameraRemoteDialog*>("PultDu");
+    auto* pult = form->findChild<CameraRemoteDialog*>("CameraRemoteDialog");
     ASSERT_NE(pult, nullptr);
     EXPECT_EQ(pult->windowTitle(), QString::fromUtf8("Дистанционное управление"));
-    EXPECT_EQ(pult->sBitBtn1->text(), QString::fromUtf8("Запустить пульт управления Сanon.\n"
+    EXPECT_EQ(Button(pult, "StartAndWatchButton")->text(), QString::fromUtf8("Запустить пульт управления Сanon.\n"
                                                         "Передавать снимки прямо в программу\nЛиксора."));
-    EXPECT_EQ(pult->sBitBtn3->text(), QString::fromUtf8("Закрыть"));
-    EXPECT_EQ(pult->NextBut->text(), QString::fromUtf8("Запустить пульт управления Сanon"));
-    EXPECT_EQ(pult->sBitBtn2->text(), QString::fromUtf8("Посмотреть наглядный видеоурок \nпо управлению фотокамерой"));
+    EXPECT_EQ(Button(pult, "CloseButton")->text(), QString::fromUtf8("Закрыть"));
+    EXPECT_EQ(Button(pult, "StartCameraButton")->text(), QString::fromUtf8("Запустить пульт управления Сanon"));
+    EXPECT_EQ(Button(pult, "CameraLessonButton")->text(), QString::fromUtf8("Посмотреть наглядный видеоурок \nпо управлению фотокамерой"));
     auto* text = pult->findChild<QLabel*>("PultText");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(), QString::fromUtf8("Виртуальный пульт управления фотокамерами \n"
@@ -146,24 +152,24 @@ TEST(CameraRemote, DialogAndProgramStartWithoutWatching) {
     QString missing;
     lixora::testing::AnswerNextModal([&](QWidget* dialog) {
         lixora::testing::AnswerNextMessageBox(QMessageBox::Ok, &missing);
-        qobject_cast<CameraRemoteDialog*>(dialog)->sBitBtn1->click();
+        Button(dialog, "StartAndWatchButton")->click();
     });
     canon->trigger();
-    EXPECT_FALSE(remote->PhotoWa->isActive());
+    EXPECT_FALSE(remote->Watching());
     EXPECT_TRUE(missing.contains("Remote/CamPult")) << missing.toStdString();
 
     // With the program (here under its Windows name): "Запустить" starts it, still no watch.
     const fs::path marker = dir.Path() / "started";
     WriteScript(dir.Path() / "Remote" / "CamPult.exe", "touch '" + marker.string() + "'\n");
-    EXPECT_EQ(remote->CamPultPath(), (dir.Path() / "Remote" / "CamPult.exe").string());
-    PressInPult("NextBut");
+    EXPECT_EQ(remote->CameraProgramPath(), (dir.Path() / "Remote" / "CamPult.exe").string());
+    PressInPult("StartCameraButton");
     canon->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&]() { return fs::exists(marker); }, 10000));
-    EXPECT_FALSE(remote->PhotoWa->isActive());
+    EXPECT_FALSE(remote->Watching());
 
     // "Закрыть" does nothing.
     fs::remove(marker);
-    PressInPult("sBitBtn3");
+    PressInPult("CloseButton");
     canon->trigger();
     QTest::qWait(500);
     EXPECT_FALSE(fs::exists(marker));

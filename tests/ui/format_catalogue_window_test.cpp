@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
-#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -45,7 +47,7 @@ struct CatalogueWindow : ::testing::Test {
             auto* form3 = qobject_cast<NewFormatDialog*>(w);
             if (!form3) return;
             form3->setText(name);
-            form3->okButton()->click();
+            form3->findChild<QPushButton*>("OkBut")->click();
         });
         Click("sSpeedButton1");
     }
@@ -58,7 +60,7 @@ TEST_F(CatalogueWindow, NewThenCloseAsksAndNoWritesNothing) {
     AddNew(Q("Удостоверение охотника"));
     EXPECT_EQ(Get<QListWidget>("DocLista")->currentItem()->text(), Q("Удостоверение охотника"));
     EXPECT_EQ(Get<QSpinBox>("DocWD")->value(), 37);
-    EXPECT_EQ(Get<QLineEdit>("BackReq")->text(), Q("Однородный светлый фон"));
+    EXPECT_EQ(Get<QPlainTextEdit>("BackReq")->toPlainText(), Q("Однородный светлый фон"));
     EXPECT_TRUE(Get<QPushButton>("ChaBut")->isEnabled());
 
     QString asked;
@@ -79,7 +81,7 @@ TEST_F(CatalogueWindow, NewThenCloseAsksAndNoWritesNothing) {
 TEST_F(CatalogueWindow, SaveWritesTheShownValues) {
     Get<QListWidget>("DocLista")->setCurrentRow(1);
     Get<QSpinBox>("DocHT")->setValue(600);  // the up-down keeps 2..500
-    Get<QLineEdit>("BackReq")->setText(Q("Белый фон"));
+    Get<QPlainTextEdit>("BackReq")->setPlainText(Q("Белый фон"));
     ASSERT_TRUE(Get<QPushButton>("ChaBut")->isEnabled());
     Click("ChaBut");
     EXPECT_FALSE(Get<QPushButton>("ChaBut")->isEnabled());
@@ -124,10 +126,10 @@ TEST_F(CatalogueWindow, RefusedNameKeepsTheNameDialogOpen) {
             AnswerNextModal([&, form3](QWidget* again) {
                 stayedOpen = again == form3;
                 form3->setText(Q("Пропуск"));
-                form3->okButton()->click();
+                form3->findChild<QPushButton*>("OkBut")->click();
             });
         });
-        form3->okButton()->click();
+        form3->findChild<QPushButton*>("OkBut")->click();
     });
     Click("sSpeedButton1");
     EXPECT_FALSE(warned.isEmpty());
@@ -198,4 +200,38 @@ TEST_F(CatalogueWindow, QuestionCaptions) {
     EXPECT_EQ(closeTitle, Q("Сохранение данных"));
     EXPECT_EQ(window.windowTitle(), Q("Настройка форматов"));
     EXPECT_EQ(window.newFormatDialog()->windowTitle(), Q("Новый документ"));
+}
+
+// "Отмена" in the name dialog adds no format and leaves the shown one as it was.
+TEST_F(CatalogueWindow, NameDialogCancelAddsNothing) {
+    AnswerNextModal([](QWidget* w) {
+        auto* dialog = qobject_cast<NewFormatDialog*>(w);
+        if (!dialog) return;
+        dialog->setText(Q("Пропуск"));
+        auto* cancel = dialog->findChild<QPushButton*>("CancelBut");
+        EXPECT_NE(cancel, nullptr);
+        if (!cancel) return dialog->reject();
+        EXPECT_EQ(cancel->text(), Q("Отмена"));
+        cancel->click();
+    });
+    Click("sSpeedButton1");
+    EXPECT_EQ(window.names(), shipped);
+    EXPECT_EQ(Get<QListWidget>("DocLista")->currentRow(), 0);
+    EXPECT_FALSE(Get<QPushButton>("ChaBut")->isEnabled());
+    EXPECT_FALSE(fs::exists(File("Пропуск")));
+}
+
+// A long background requirement is shown whole, not cut at the field's edge.
+TEST_F(CatalogueWindow, LongBackgroundRequirementIsShownWhole) {
+    const std::string longest = "Светлый однородный фон: белый, светло-серый или светло-голубой, без теней и бликов";
+    IniFile(File("Виза США").string()).WriteString("Base", "Back", longest);
+    Get<QListWidget>("DocLista")->setCurrentRow(1);
+    Get<QListWidget>("DocLista")->setCurrentRow(0);
+    QCoreApplication::processEvents();
+    auto* requirement = Get<QPlainTextEdit>("BackReq");
+    ASSERT_NE(requirement, nullptr);
+    EXPECT_EQ(requirement->toPlainText(), Q(longest));
+    EXPECT_EQ(requirement->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(requirement->horizontalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(Get<QPushButton>("ChaBut")->isEnabled());
 }

@@ -48,9 +48,9 @@ TEST(MainWindow, FirstStartWithoutSettings) {
     EXPECT_TRUE(StyleItem(*form, "Ups", 2)->isChecked());  // "Классический"
     EXPECT_TRUE(StyleItem(*form, "Bum", 2)->isChecked());
     EXPECT_EQ(form->CurrentSkin(), "OfficeBlack");
-    ASSERT_GT(form->Formats()->TypeDoc->count(), 0);
-    EXPECT_EQ(form->Formats()->TypeDoc->currentIndex(), 0);
-    EXPECT_EQ(StatusPanel(*form, 1)->text(), form->Formats()->TypeDoc->currentText());
+    ASSERT_GT(static_cast<int>(form->Formats()->FormatNames().size()), 0);
+    EXPECT_EQ(form->Formats()->CurrentFormatIndex(), 0);
+    EXPECT_EQ(StatusPanel(*form, 1)->text(), QString::fromStdString(form->Formats()->CurrentFormatName()));
     EXPECT_LE(LeftPan(*form)->width(), 2);
     EXPECT_FALSE(BrowserItem(*form)->isChecked());
     EXPECT_EQ(StatusPanel(*form, 3)->text(), QString::fromUtf8("Калибровка монитора отключена"));
@@ -59,10 +59,10 @@ TEST(MainWindow, FirstStartWithoutSettings) {
     EXPECT_FALSE(StepItem(*form, kMarkupPage)->isEnabled());
 
     // The chosen format's values are on the page.
-    const DocFormat f = LoadDocFormat(form->Folder().FormatFile(form->Formats()->SelectedFormatName()));
-    EXPECT_EQ(form->Formats()->DocWD->value(), f.width);
-    EXPECT_EQ(form->Formats()->Docface->value(), f.face);
-    EXPECT_EQ(form->Formats()->ItColor->isChecked(), f.color);
+    const DocFormat f = LoadDocFormat(form->Folder().FormatFile(form->Formats()->CurrentFormatName()));
+    EXPECT_EQ(form->Formats()->ShownFormat().width, f.width);
+    EXPECT_EQ(form->Formats()->ShownFormat().face, f.face);
+    EXPECT_EQ(form->Formats()->ShownFormat().color, f.color);
 }
 
 TEST(MainWindow, SettingsRoundTripAndStyleMenusInStep) {
@@ -76,7 +76,7 @@ TEST(MainWindow, SettingsRoundTripAndStyleMenusInStep) {
         EXPECT_EQ(form->CurrentSkin(), "OfficeBlue");
         StyleItem(*form, "Ups", 5)->trigger();
         EXPECT_TRUE(StyleItem(*form, "Bum", 5)->isChecked());
-        form->Formats()->TypeDoc->setCurrentIndex(form->Formats()->TypeDoc->count() - 1);
+        form->Formats()->ChooseFormatAt(static_cast<int>(form->Formats()->FormatNames().size()) - 1);
         BrowserItem(*form)->trigger();
         form->setWindowState(Qt::WindowNoState);
         form->setGeometry(40, 50, 900, 650);
@@ -95,7 +95,7 @@ TEST(MainWindow, SettingsRoundTripAndStyleMenusInStep) {
     EXPECT_FALSE(again->windowState() & Qt::WindowMaximized);
     EXPECT_EQ(again->geometry().size(), closedAt.size());
     EXPECT_TRUE(StyleItem(*again, "Ups", 5)->isChecked());
-    EXPECT_EQ(again->Formats()->TypeDoc->currentIndex(), again->Formats()->TypeDoc->count() - 1);
+    EXPECT_EQ(again->Formats()->CurrentFormatIndex(), static_cast<int>(again->Formats()->FormatNames().size()) - 1);
     EXPECT_TRUE(BrowserItem(*again)->isChecked());
 }
 
@@ -103,36 +103,36 @@ TEST(MainWindow, StoredFormatBeyondTheListLeavesNoneChosen) {
     TempProgramFolder dir;
     IniFile(ProgramFolder(dir.Str()).ConfigFile()).WriteInteger("Base", "Doc", 999);
     auto form = StartMainWindow(dir);
-    EXPECT_EQ(form->Formats()->TypeDoc->currentIndex(), -1);
-    EXPECT_FALSE(form->Formats()->NoFormatLabel->isHidden());
-    form->Formats()->TypeDoc->setCurrentIndex(0);
-    EXPECT_TRUE(form->Formats()->NoFormatLabel->isHidden());
+    EXPECT_EQ(form->Formats()->CurrentFormatIndex(), -1);
+    EXPECT_TRUE(form->Formats()->NoFormatWarningShown());
+    form->Formats()->ChooseFormatAt(0);
+    EXPECT_FALSE(form->Formats()->NoFormatWarningShown());
 }
 
 TEST(MainWindow, FormatListFollowsTheCatalogue) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir);
-    const int before = form->Formats()->TypeDoc->count();
-    form->Formats()->TypeDoc->setCurrentIndex(1);
+    const int before = static_cast<int>(form->Formats()->FormatNames().size());
+    form->Formats()->ChooseFormatAt(1);
     lixora::testing::AnswerNextModal([&](QWidget* catalogueWindow) {
         // It opens on the format in use, not on the first.
         EXPECT_EQ(catalogueWindow->findChild<QListWidget*>("DocLista")->currentRow(), 1);
         // "Новый" asks for the name in its own dialog, then "Сохранить" and "Закрыть".
         lixora::testing::AnswerNextModal([&](QWidget*) {
             NewNameDialog(*form)->setText(QString::fromUtf8("Новый пропуск"));
-            NewNameDialog(*form)->okButton()->click();
+            NewNameDialog(*form)->findChild<QPushButton*>("OkBut")->click();
         });
         catalogueWindow->findChild<QPushButton*>("sSpeedButton1")->click();
         catalogueWindow->findChild<QPushButton*>("ChaBut")->click();
         catalogueWindow->findChild<QPushButton*>("CloseBut")->click();
     });
-    form->Formats()->N10Click();
-    ASSERT_EQ(form->Formats()->TypeDoc->count(), before + 1);
-    EXPECT_EQ(form->Formats()->TypeDoc->currentIndex(), 1);  // kept: less than the new count − 1
-    EXPECT_GE(form->Formats()->TypeDoc->findText(QString::fromUtf8("Новый пропуск")), 0);
+    form->Formats()->OpenCatalogue();
+    ASSERT_EQ(static_cast<int>(form->Formats()->FormatNames().size()), before + 1);
+    EXPECT_EQ(form->Formats()->CurrentFormatIndex(), 1);  // kept: less than the new count − 1
+    EXPECT_EQ(std::ranges::count(form->Formats()->FormatNames(), std::string("Новый пропуск")), 1);
 
     // Deleting the last entry while it is selected leaves no format chosen.
-    form->Formats()->TypeDoc->setCurrentIndex(form->Formats()->TypeDoc->count() - 1);
+    form->Formats()->ChooseFormatAt(static_cast<int>(form->Formats()->FormatNames().size()) - 1);
     lixora::testing::AnswerNextModal([&](QWidget* catalogueWindow) {
         auto* list = catalogueWindow->findChild<QListWidget*>("DocLista");
         list->setCurrentRow(list->count() - 1);
@@ -140,10 +140,10 @@ TEST(MainWindow, FormatListFollowsTheCatalogue) {
         catalogueWindow->findChild<QPushButton*>("DeBut")->click();
         Catalogue(*form)->done(QDialog::Rejected);  // closed with Escape: the list still follows
     });
-    form->Formats()->N10Click();
-    EXPECT_EQ(form->Formats()->TypeDoc->count(), before);
-    EXPECT_EQ(form->Formats()->TypeDoc->currentIndex(), -1);
-    EXPECT_FALSE(form->Formats()->NoFormatLabel->isHidden());
+    form->Formats()->OpenCatalogue();
+    EXPECT_EQ(static_cast<int>(form->Formats()->FormatNames().size()), before);
+    EXPECT_EQ(form->Formats()->CurrentFormatIndex(), -1);
+    EXPECT_TRUE(form->Formats()->NoFormatWarningShown());
 }
 
 namespace {
@@ -194,7 +194,7 @@ TEST(MainWindow, NoFormatChosenKeepsTheStepButtonOff) {
     EXPECT_EQ(NextBut(*form)->text(), QString::fromUtf8("Далее"));
     EXPECT_FALSE(NextBut(*form)->isEnabled());
     EXPECT_FALSE(StepItem(*form, kMarkupPage)->isEnabled());
-    form->Formats()->TypeDoc->setCurrentIndex(0);
+    form->Formats()->ChooseFormatAt(0);
     EXPECT_TRUE(NextBut(*form)->isEnabled());
     EXPECT_TRUE(PhotoTab(*form)->isTabVisible(kMarkupPage));
     form->NextButClick();
@@ -270,26 +270,24 @@ TEST(MainWindow, PickedFormatFillsTheFormatPage) {
         {"Zz Corner", 500, 2, 47, 47, true, true, 2, "Требования к бумаге: глянцевая", "- Белый фон"},
     };
     for (const Case& c : cases) {
-        const int index = form->Formats()->TypeDoc->findText(QString::fromUtf8(c.name));
-        ASSERT_GE(index, 0) << c.name;
-        form->Formats()->TypeDoc->setCurrentIndex(index);
-        EXPECT_EQ(form->Formats()->DocWD->value(), c.width) << c.name;
-        EXPECT_EQ(form->Formats()->DocHT->value(), c.height) << c.name;
-        EXPECT_EQ(form->Formats()->DocUp->value(), c.top) << c.name;
-        EXPECT_EQ(form->Formats()->Docface->value(), c.face) << c.name;
-        EXPECT_EQ(form->Formats()->ItColor->isChecked(), c.color) << c.name;
-        EXPECT_EQ(form->Formats()->ItCorner->isChecked(), c.corner) << c.name;
-        EXPECT_EQ(form->Formats()->TypeCon->isEnabled(), c.corner) << c.name;
-        EXPECT_EQ(form->Formats()->TypeCon->currentIndex(), c.cornerType) << c.name;
+        ASSERT_TRUE(form->Formats()->ChooseFormat(c.name)) << c.name;
+        EXPECT_EQ(form->Formats()->ShownFormat().width, c.width) << c.name;
+        EXPECT_EQ(form->Formats()->ShownFormat().height, c.height) << c.name;
+        EXPECT_EQ(form->Formats()->ShownFormat().top, c.top) << c.name;
+        EXPECT_EQ(form->Formats()->ShownFormat().face, c.face) << c.name;
+        EXPECT_EQ(form->Formats()->ShownFormat().color, c.color) << c.name;
+        EXPECT_EQ(form->Formats()->Page()->findChild<QCheckBox*>("ItCorner")->isChecked(), c.corner) << c.name;
+        EXPECT_EQ(form->Formats()->Page()->findChild<QComboBox*>("TypeCon")->isEnabled(), c.corner) << c.name;
+        EXPECT_EQ(form->Formats()->Page()->findChild<QComboBox*>("TypeCon")->currentIndex(), c.cornerType) << c.name;
         EXPECT_EQ(form->Print()->PaperRequirementText(), QString::fromUtf8(c.paper)) << c.name;
-        EXPECT_EQ(form->Formats()->PhotoBack->text(), QString::fromUtf8(c.back)) << c.name;
+        EXPECT_EQ(form->Formats()->BackgroundRequirement(), QString::fromUtf8(c.back)) << c.name;
         EXPECT_EQ(StatusPanel(*form, 1)->text(), QString::fromUtf8(c.name)) << c.name;
         EXPECT_EQ(form->Formats()->ShownFormat().corner, c.corner ? c.cornerType + 1 : 0) << c.name;
     }
     // "Уголок" switched on by hand opens the corner list with no type chosen: no mask.
-    form->Formats()->TypeDoc->setCurrentIndex(form->Formats()->TypeDoc->findText(QString::fromUtf8("Zz Two Keys")));
-    form->Formats()->ItCorner->click();
-    EXPECT_TRUE(form->Formats()->TypeCon->isEnabled());
+    form->Formats()->ChooseFormat("Zz Two Keys");
+    form->Formats()->Page()->findChild<QCheckBox*>("ItCorner")->click();
+    EXPECT_TRUE(form->Formats()->Page()->findChild<QComboBox*>("TypeCon")->isEnabled());
     EXPECT_EQ(form->Formats()->ShownFormat().corner, 0);
 }
 
@@ -331,10 +329,10 @@ TEST(MainWindow, EnterPressesTheStepButton) {
     ASSERT_TRUE(form->LoadPhoto(WritePicture(dir, "photo.png", 400, 300), kSourcePhoto));
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    form->Formats()->TypeDoc->setFocus();
-    QTest::keyClick(form->Formats()->TypeDoc, Qt::Key_Return);
+    form->Formats()->Page()->findChild<QComboBox*>("TypeDoc")->setFocus();
+    QTest::keyClick(form->Formats()->Page()->findChild<QComboBox*>("TypeDoc"), Qt::Key_Return);
     EXPECT_EQ(PhotoTab(*form)->currentIndex(), kMarkupPage);
-    QTest::keyClick(form->Formats()->TypeDoc, Qt::Key_Return);  // the button waits for the markup now
+    QTest::keyClick(form->Formats()->Page()->findChild<QComboBox*>("TypeDoc"), Qt::Key_Return);  // the button waits for the markup now
     EXPECT_EQ(PhotoTab(*form)->currentIndex(), kMarkupPage);
 }
 

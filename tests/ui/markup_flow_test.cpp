@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QMessageBox>
 #include <QTest>
+#include <vector>
 #include <filesystem>
 
 #include "core/codecs/image_io.h"
@@ -35,6 +36,14 @@ using lixora::testing::TempProgramFolder;
 
 namespace {
 
+// The handles beside the view, in MarkupHandles' order.
+QLabel* Handle(MainWindow& form, int index) { return form.findChild<QLabel*>(MarkupController::HandleName(index)); }
+std::vector<QLabel*> Handles(MainWindow& form) {
+    std::vector<QLabel*> handles;
+    for (int i = 0; i < kMarkupHandleCount; ++i) handles.push_back(Handle(form, i));
+    return handles;
+}
+
 // A portrait-like picture: a gradient with a darker oval where a head would be.
 TBitmap32 GeneratedPhoto(int w, int h) {
     TBitmap32 b(w, h);
@@ -56,7 +65,7 @@ void Click(LayeredView* view, QPoint at) {
 // Opens a generated portrait as a source photo with `format` chosen and clicks the two
 // pupils, the chin and the head top at `top`.
 void MarkGeneratedPhoto(MainWindow& form, const TempProgramFolder& dir, const char* format, int top) {
-    form.Formats()->TypeDoc->setCurrentIndex(form.Formats()->TypeDoc->findText(QString::fromUtf8(format)));
+    form.Formats()->ChooseFormat(format);
     const std::string photoPath = dir.Str() + "/portrait.png";
     WriteImage(GeneratedPhoto(512, 512), photoPath);
     ASSERT_TRUE(form.LoadPhoto(photoPath, kSourcePhoto));
@@ -70,9 +79,7 @@ TEST(MarkupFlow, FourClicksThenTheCropOfTheFormat) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
 
-    const int passport = form->Formats()->TypeDoc->findText(QString::fromUtf8("Паспорт РФ"));
-    ASSERT_GE(passport, 0);
-    form->Formats()->TypeDoc->setCurrentIndex(passport);
+    ASSERT_TRUE(form->Formats()->ChooseFormat("Паспорт РФ"));
     const std::string photoPath = dir.Str() + "/portrait.png";
     WriteImage(GeneratedPhoto(512, 512), photoPath);
     ASSERT_TRUE(form->LoadPhoto(photoPath, kSourcePhoto));
@@ -80,24 +87,24 @@ TEST(MarkupFlow, FourClicksThenTheCropOfTheFormat) {
 
     form->NextButClick();
     ASSERT_EQ(PhotoTab(*form)->currentIndex(), kMarkupPage);
-    EXPECT_EQ(form->Markup()->MesTab->currentIndex(), 0);
+    EXPECT_EQ(form->Markup()->ShownPage(), 0);
     EXPECT_FALSE(NextBut(*form)->isEnabled());
 
     const QPoint eye1(203, 101), eye2(247, 103), chin(224, 182), top(224, 45);
     Click(ImgView(*form), eye1);
     Click(ImgView(*form), QPoint(205, 101));  // too close to the first eye: ignored
-    EXPECT_EQ(form->Markup()->MesTab->currentIndex(), 0);
+    EXPECT_EQ(form->Markup()->ShownPage(), 0);
     Click(ImgView(*form), eye2);
-    EXPECT_EQ(form->Markup()->MesTab->currentIndex(), 1);
+    EXPECT_EQ(form->Markup()->ShownPage(), 1);
     EXPECT_FLOAT_EQ(form->Session().ManAng(), -2.60f);
     Click(ImgView(*form), chin);
-    EXPECT_EQ(form->Markup()->MesTab->currentIndex(), 2);
+    EXPECT_EQ(form->Markup()->ShownPage(), 2);
     Click(ImgView(*form), top);
-    EXPECT_EQ(form->Markup()->MesTab->currentIndex(), 3);
+    EXPECT_EQ(form->Markup()->ShownPage(), 3);
     EXPECT_TRUE(NextBut(*form)->isEnabled());
     EXPECT_FALSE(MesCrop(*form)->isVisible());
     EXPECT_TRUE(PhotoTab(*form)->isTabVisible(kProcessingPage));
-    for (QLabel* handle : form->Markup()->Handles) EXPECT_TRUE(handle->isVisible()) << handle->objectName().toStdString();
+    for (QLabel* handle : Handles(*form)) EXPECT_TRUE(handle->isVisible()) << handle->objectName().toStdString();
 
     // The same clicks on the core session give the frame the window shows.
     const ProgramFolder folder(dir.Str());
@@ -135,9 +142,9 @@ TEST(MarkupFlow, DraggingTheHeadTopHandleMovesTheFrame) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     MarkGeneratedPhoto(*form, dir, "Паспорт РФ", 45);
-    ASSERT_EQ(form->Markup()->MesTab->currentIndex(), 3);
+    ASSERT_EQ(form->Markup()->ShownPage(), 3);
 
-    QLabel* upper = form->Markup()->Handles[2];  // Upper_02
+    QLabel* upper = Handle(*form, 2);  // Upper_02
     ASSERT_EQ(upper->objectName(), "Upper_02");
     const int handleTop = upper->y();
     const FloatRect before = form->Session().CropRect();
@@ -145,7 +152,7 @@ TEST(MarkupFlow, DraggingTheHeadTopHandleMovesTheFrame) {
     QTest::mouseMove(upper, QPoint(12, 4));
     QTest::mouseRelease(upper, Qt::LeftButton, Qt::NoModifier, QPoint(12, 4));
     EXPECT_EQ(upper->y(), handleTop - 8);
-    EXPECT_EQ(form->Markup()->Handles[3]->y(), handleTop - 8);  // its pair follows
+    EXPECT_EQ(Handle(*form, 3)->y(), handleTop - 8);  // its pair follows
     EXPECT_LT(form->Session().CropRect().top, before.top);      // a taller head: the frame grows upwards
 }
 
@@ -153,7 +160,7 @@ TEST(MarkupFlow, FrameOutsideThePhotoKeepsProcessingClosed) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir);
     MarkGeneratedPhoto(*form, dir, "Виза США", 14);
-    ASSERT_EQ(form->Markup()->MesTab->currentIndex(), 3);
+    ASSERT_EQ(form->Markup()->ShownPage(), 3);
     EXPECT_TRUE(MesCrop(*form)->isVisible());
     EXPECT_EQ(MesCrop(*form)->text(), QString::fromUtf8("За пределы фото выходит: верхняя сторона "));
     EXPECT_FALSE(NextBut(*form)->isEnabled());
@@ -167,7 +174,7 @@ TEST(MarkupFlow, MissingCornerPictureKeepsTheMarkupAndSaysWhy) {
     ASSERT_GE(format.corner, 1);
     std::filesystem::remove(form->Folder().CornerMask(format.corner));
     MarkGeneratedPhoto(*form, dir, "Пенсионное удостоверение", 45);
-    ASSERT_EQ(form->Markup()->MesTab->currentIndex(), 3);
+    ASSERT_EQ(form->Markup()->ShownPage(), 3);
     ASSERT_TRUE(NextBut(*form)->isEnabled());
 
     QString text;
@@ -175,15 +182,15 @@ TEST(MarkupFlow, MissingCornerPictureKeepsTheMarkupAndSaysWhy) {
     form->NextButClick();
     EXPECT_TRUE(text.contains(QString::fromUtf8("уголка"))) << text.toStdString();
     EXPECT_EQ(PhotoTab(*form)->currentIndex(), kMarkupPage);  // back on the markup, as it was
-    EXPECT_EQ(form->Markup()->MesTab->currentIndex(), 3);
+    EXPECT_EQ(form->Markup()->ShownPage(), 3);
     EXPECT_TRUE(form->Session().WorkBitmap() == form->Session().SourcePreview());  // no crop
-    for (QLabel* handle : form->Markup()->Handles) EXPECT_TRUE(handle->isVisible());
+    for (QLabel* handle : Handles(*form)) EXPECT_TRUE(handle->isVisible());
 }
 
 TEST(MarkupFlow, EyesClickedRightToLeftLevelTheSameWay) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
-    form->Formats()->TypeDoc->setCurrentIndex(form->Formats()->TypeDoc->findText(QString::fromUtf8("Паспорт РФ")));
+    form->Formats()->ChooseFormat("Паспорт РФ");
     const std::string photoPath = dir.Str() + "/portrait.png";
     WriteImage(GeneratedPhoto(512, 512), photoPath);
     ASSERT_TRUE(form->LoadPhoto(photoPath, kSourcePhoto));
@@ -204,7 +211,7 @@ TEST(MarkupFlow, AutoPlacesTheFourPointsAsClicksThereWould) {
         GTEST_SKIP() << "no face finder in this build or no model at " << kFaceModelPath;
     TempProgramFolder dir;
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
-    form->Formats()->TypeDoc->setCurrentIndex(form->Formats()->TypeDoc->findText(QString::fromUtf8("Паспорт РФ")));
+    form->Formats()->ChooseFormat("Паспорт РФ");
     // The studio portrait with room above the hair, so the passport frame fits.
     const TBitmap32 portrait = ReadImage(std::string(LIXORA_SOURCE_DIR) + "/tests/fixtures/portrait.png");
     TBitmap32 padded(portrait.Width(), portrait.Height() + 160, clWhite32);
@@ -214,12 +221,12 @@ TEST(MarkupFlow, AutoPlacesTheFourPointsAsClicksThereWould) {
     ASSERT_TRUE(form->LoadPhoto(photo, kSourcePhoto));
     form->NextButClick();
     MarkupController* markup = form->Markup();
-    ASSERT_TRUE(markup->AutoButton->isVisible());
-    markup->AutoButton->click();
+    ASSERT_TRUE(markup->Page()->findChild<QPushButton*>("AutoMarkButton")->isVisible());
+    markup->Page()->findChild<QPushButton*>("AutoMarkButton")->click();
     ASSERT_TRUE(QTest::qWaitFor([&]() { return !markup->AutoMarkupRunning(); }, 60000));
-    ASSERT_EQ(markup->MesTab->currentIndex(), 3) << markup->AutoMessage->text().toStdString();
+    ASSERT_EQ(markup->ShownPage(), 3) << markup->AutoMarkupMessage().toStdString();
     EXPECT_TRUE(NextBut(*form)->isEnabled());
-    for (QLabel* handle : markup->Handles) EXPECT_TRUE(handle->isVisible());
+    for (QLabel* handle : Handles(*form)) EXPECT_TRUE(handle->isVisible());
 
     // The same frame as four clicks at the finder's points.
     const TBitmap32& preview = form->Session().SourcePreview();
@@ -236,17 +243,17 @@ TEST(MarkupFlow, AutoPlacesTheFourPointsAsClicksThereWould) {
     WriteImage(TBitmap32(400, 500, Color32(200, 210, 220)), plain);
     ASSERT_TRUE(form->LoadPhoto(plain, kSourcePhoto));
     form->NextButClick();
-    markup->AutoButton->click();
+    markup->Page()->findChild<QPushButton*>("AutoMarkButton")->click();
     ASSERT_TRUE(QTest::qWaitFor([&]() { return !markup->AutoMarkupRunning(); }, 60000));
-    EXPECT_EQ(markup->MesTab->currentIndex(), 0);
-    EXPECT_TRUE(markup->AutoMessage->isVisible());
-    EXPECT_TRUE(markup->AutoMessage->text().contains(QString::fromUtf8("не найдено лицо")));
+    EXPECT_EQ(markup->ShownPage(), 0);
+    EXPECT_TRUE(!markup->AutoMarkupMessage().isEmpty());
+    EXPECT_TRUE(markup->AutoMarkupMessage().contains(QString::fromUtf8("не найдено лицо")));
 
     // "Размечать автоматически": opening a photo for the markup goes straight to a checked frame.
     form->findChild<QAction*>("AutoMarkupItem")->trigger();
     ASSERT_TRUE(form->Settings().autoMarkup);
     ASSERT_TRUE(form->OpenPhotoFile(photo));
     form->NextButClick();
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return markup->MesTab->currentIndex() == 3; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return markup->ShownPage() == 3; }, 60000));
     EXPECT_EQ(form->Session().CropRect(), byHand.FrameFor(form->Session().Format()).rect);
 }

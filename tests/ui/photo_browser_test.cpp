@@ -1,5 +1,5 @@
 // The folder browser: thumbnails made off the window's thread in name order, stale
-// results of an earlier folder dropped, and the file commands of PopupMenu1.
+// results of an earlier folder dropped, and the file commands of its menu.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -45,23 +45,17 @@ void WriteText(const fs::path& path, const std::string& text) { std::ofstream(pa
 
 // Selects `folder` in the tree, as a click would, and waits for its thumbnails.
 bool ShowInTree(PhotoBrowser& browser, const fs::path& folder) {
-    auto* model = qobject_cast<QFileSystemModel*>(browser.STV->model());
-    browser.STV->setCurrentIndex(model->index(QString::fromStdString(folder.string())));
+    browser.ChooseFolder(QString::fromStdString(folder.string()));
     return QTest::qWaitFor([&]() { return browser.PendingThumbnails() == 0; }, 10000);
 }
 
-QStringList ShownNames(const QListWidget* list) {
-    QStringList names;
-    for (int i = 0; i < list->count(); ++i) names << list->item(i)->text();
-    return names;
+// The browser's widgets, in the panel it was built into.
+QWidget* Panel(PhotoBrowser& browser) { return qobject_cast<QWidget*>(browser.parent()); }
+QListWidget* Thumbnails(PhotoBrowser& browser) { return Panel(browser)->findChild<QListWidget*>("Thumbnails"); }
+// An item of the file menu, which both "Действия" and the thumbnails' context menu show.
+QAction* MenuItem(PhotoBrowser& browser, const char* name) {
+    return Panel(browser)->findChild<QMenu*>("FileMenu")->findChild<QAction*>(name);
 }
-
-void Select(QListWidget* list, const QString& name) {
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->text() == name) list->setCurrentRow(i);
-}
-
-QAction* MenuItem(PhotoBrowser& browser, const char* name) { return browser.PopupMenu1->findChild<QAction*>(name); }
 
 }  // namespace
 
@@ -102,39 +96,36 @@ TEST(PhotoBrowser, ShowsReadablePicturesInNameOrderAndDropsAnEarlierFolder) {
     auto* browser = new PhotoBrowser(&panel);
     browser->ShowFolders(QString::fromStdString(dir.Str()), QString::fromStdString(dir.Str()));
     // The big folder first and, before its thumbnails are done, the small one.
-    auto* model = qobject_cast<QFileSystemModel*>(browser->STV->model());
-    browser->STV->setCurrentIndex(model->index(QString::fromStdString(many.string())));
+    browser->ChooseFolder(QString::fromStdString(many.string()));
     ASSERT_TRUE(ShowInTree(*browser, shots));
     QTest::qWait(300);  // anything still running for the old folder has arrived by now
-    EXPECT_EQ(ShownNames(browser->MyPhotos), QStringList({"a.PNG", "b.jpg", "c.bmp"}));
-    EXPECT_EQ(browser->MyPhotos->iconSize(), QSize(80, 80));
+    EXPECT_EQ(browser->ThumbnailNames(), QStringList({"a.PNG", "b.jpg", "c.bmp"}));
+    EXPECT_EQ(Thumbnails(*browser)->iconSize(), QSize(80, 80));
 
     // The selected thumbnail wears a red frame.
     panel.show();
     QCoreApplication::processEvents();
     auto redPixels = [&]() {
-        const QImage shot = browser->MyPhotos->viewport()->grab().toImage();
+        const QImage shot = Thumbnails(*browser)->viewport()->grab().toImage();
         int count = 0;
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x) count += shot.pixel(x, y) == 0xFFFF0000u;
         return count;
     };
     EXPECT_EQ(redPixels(), 0);
-    Select(browser->MyPhotos, "b.jpg");
+    browser->SelectThumbnail("b.jpg");
     EXPECT_GE(redPixels(), 3 * 80 * 3);  // a frame 3 pixels wide around the 80 × 80 picture
 
     // The folder combo offers the usual places and makes the chosen one the tree's root.
-    const int home = browser->DSDA->findText(QDir::homePath());
-    ASSERT_GE(home, 0);
-    browser->DSDA->setCurrentIndex(home);
-    EXPECT_EQ(qobject_cast<QFileSystemModel*>(browser->STV->model())->filePath(browser->STV->rootIndex()),
-              QDir::homePath());
+    ASSERT_TRUE(browser->ChooseRootFolder(QDir::homePath()));
+    EXPECT_EQ(browser->TreeRoot(), QDir::homePath());
+    EXPECT_EQ(browser->RootFolder(), QDir::homePath());
 
     // Refresh finds a new file.
     WriteImage(Halves(30, 20), (shots / "0.jpg").string(), 90);
-    MenuItem(*browser, "N31")->trigger();
+    MenuItem(*browser, "RefreshFolderItem")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&]() { return browser->PendingThumbnails() == 0; }, 10000));
-    EXPECT_EQ(ShownNames(browser->MyPhotos).size(), 4);
+    EXPECT_EQ(browser->ThumbnailNames().size(), 4);
 }
 
 TEST(PhotoBrowser, PopupMenuTurnsDeletesAndOpens) {
@@ -147,24 +138,24 @@ TEST(PhotoBrowser, PopupMenuTurnsDeletesAndOpens) {
     auto form = StartMainWindow(dir);
     auto* browser = form->findChild<PhotoBrowser*>();
     ASSERT_TRUE(ShowInTree(*browser, shots));
-    ASSERT_EQ(form->Browser()->MyPhotos->count(), 2);
+    ASSERT_EQ(form->Browser()->ThumbnailNames().size(), 2);
 
     // Turn clockwise: the file on disk turns (its red left half is now on top), and the
     // thumbnail is made again.
-    Select(form->Browser()->MyPhotos, "photo.jpg");
-    const QImage before = form->Browser()->MyPhotos->currentItem()->icon().pixmap(80, 80).toImage();
-    MenuItem(*browser, "N901")->trigger();
+    ASSERT_TRUE(form->Browser()->SelectThumbnail("photo.jpg"));
+    const QImage before = form->Browser()->SelectedThumbnail();
+    MenuItem(*browser, "TurnClockwiseItem")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&]() { return browser->PendingThumbnails() == 0; }, 10000));
     const TBitmap32 turned = ReadImage(photo);
     ASSERT_EQ(turned.Width(), 48);
     ASSERT_EQ(turned.Height(), 64);
     EXPECT_GT(RedOf(turned.Pixel(24, 10)), 200);
     EXPECT_GT(BlueOf(turned.Pixel(24, 54)), 200);
-    EXPECT_NE(form->Browser()->MyPhotos->currentItem()->icon().pixmap(80, 80).toImage(), before);
+    EXPECT_NE(form->Browser()->SelectedThumbnail(), before);
     // Anticlockwise and half turns of a BMP.
-    Select(form->Browser()->MyPhotos, "other.bmp");
-    MenuItem(*browser, "N902")->trigger();
-    MenuItem(*browser, "N1801")->trigger();
+    ASSERT_TRUE(form->Browser()->SelectThumbnail("other.bmp"));
+    MenuItem(*browser, "TurnAnticlockwiseItem")->trigger();
+    MenuItem(*browser, "TurnHalfItem")->trigger();
     const TBitmap32 bmp = ReadImage(other);
     ASSERT_EQ(bmp.Width(), 20);
     EXPECT_GT(RedOf(bmp.Pixel(10, 5)), 200);  // left half → bottom → top after the half turn
@@ -173,17 +164,17 @@ TEST(PhotoBrowser, PopupMenuTurnsDeletesAndOpens) {
     // Delete asks first; No keeps the file.
     QString asked;
     AnswerNextMessageBox(QMessageBox::No, &asked);
-    MenuItem(*browser, "N30")->trigger();
+    MenuItem(*browser, "DeletePhotoItem")->trigger();
     EXPECT_EQ(asked, QString::fromUtf8("Фотография будет удалена с диска.\nУдалить выбранный файл?"));
     EXPECT_TRUE(fs::exists(other));
     AnswerNextMessageBox(QMessageBox::Yes);
-    MenuItem(*browser, "N30")->trigger();
+    MenuItem(*browser, "DeletePhotoItem")->trigger();
     EXPECT_FALSE(fs::exists(other));
-    EXPECT_EQ(ShownNames(form->Browser()->MyPhotos), QStringList({"photo.jpg"}));
+    EXPECT_EQ(form->Browser()->ThumbnailNames(), QStringList({"photo.jpg"}));
 
     // "Открыть" opens the selected file as a source photo and remembers it.
-    Select(form->Browser()->MyPhotos, "photo.jpg");
-    browser->sSpeedButton24->click();
+    ASSERT_TRUE(form->Browser()->SelectThumbnail("photo.jpg"));
+    Panel(*browser)->findChild<QPushButton*>("OpenPhotoButton")->click();
     EXPECT_EQ(form->Session().PhotoPath(), photo);
     EXPECT_EQ(PhotoTab(*form)->currentIndex(), kFormatPage);
     ASSERT_FALSE(form->Lists().photos.entries.empty());
@@ -192,8 +183,8 @@ TEST(PhotoBrowser, PopupMenuTurnsDeletesAndOpens) {
     // Turning the open source photo opens it again, turned, so that the crop, which
     // reloads the file, matches what the markup is placed on.
     const int shownWidth = ImgView(*form)->Bitmap().Width(), shownHeight = ImgView(*form)->Bitmap().Height();
-    MenuItem(*browser, "N1801")->trigger();
-    MenuItem(*browser, "N902")->trigger();
+    MenuItem(*browser, "TurnHalfItem")->trigger();
+    MenuItem(*browser, "TurnAnticlockwiseItem")->trigger();
     EXPECT_EQ(ImgView(*form)->Bitmap().Width(), shownHeight);
     EXPECT_EQ(ImgView(*form)->Bitmap().Height(), shownWidth);
     EXPECT_EQ(form->Session().PhotoPath(), photo);

@@ -211,7 +211,7 @@ TEST(PrintStep, SaveOnThePrintStepWritesTheSheetAsALayout) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].action, "Сохранение");
     EXPECT_EQ(records[0].number, "6");
-    EXPECT_EQ(records[0].format, form->Formats()->TypeDoc->currentText().toStdString());
+    EXPECT_EQ(records[0].format, form->Formats()->CurrentFormatName());
 
     // The quick-save item "BMP" presets the type; a cancelled dialog wrote nothing and
     // leaves no record.

@@ -324,7 +324,7 @@ TEST(ProcessingPage, AfterARealCropSlidersAndUndoAll) {
     form->setWindowState(Qt::WindowNoState);
     form->setGeometry(0, 0, 1400, 1000);
     QCoreApplication::processEvents();
-    form->Formats()->TypeDoc->setCurrentIndex(form->Formats()->TypeDoc->findText(QString::fromUtf8("Паспорт РФ")));
+    form->Formats()->ChooseFormat("Паспорт РФ");
     const std::string photoPath = dir.Str() + "/portrait.png";
     TBitmap32 photo(512, 512);
     for (int y = 0; y < 512; ++y)
@@ -361,7 +361,7 @@ TEST(ProcessingPage, AfterARealCropSlidersAndUndoAll) {
 TEST(ProcessingPage, BackFromPrintingKeepsTheEditorsWorkAndShowsWhatTheControlsSay) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
-    form->Formats()->TypeDoc->setCurrentIndex(form->Formats()->TypeDoc->findText(QString::fromUtf8("Паспорт РФ")));
+    form->Formats()->ChooseFormat("Паспорт РФ");
     const std::string photoPath = dir.Str() + "/portrait.png";
     WriteImage(Crop(512, 512, 0), photoPath);
     ASSERT_TRUE(form->LoadPhoto(photoPath, kSourcePhoto));

@@ -43,9 +43,9 @@ TEST(ReadOnlyProgramFolder, StartsAndClosingNamesTheFilesItCouldNotWrite) {
     QString seen;
     {
         auto form = StartMainWindow(dir);
-        ASSERT_GT(form->Formats()->TypeDoc->count(), 1);  // the formats were read
+        ASSERT_GT(static_cast<int>(form->Formats()->FormatNames().size()), 1);  // the formats were read
         // Another format chosen: the settings have something to write.
-        form->Formats()->TypeDoc->setCurrentIndex(form->Formats()->TypeDoc->count() - 1);
+        form->Formats()->ChooseFormatAt(static_cast<int>(form->Formats()->FormatNames().size()) - 1);
         AnswerNextMessageBox(QMessageBox::Ok, &seen);
         form->close();
     }

@@ -59,7 +59,7 @@ TEST(Road, WindowAndCommandLineGiveTheSamePixels) {
     PhotoSession& session = form->Session();
 
     // Opening and markup through the window.
-    form->Formats()->TypeDoc->setCurrentIndex(form->Formats()->TypeDoc->findText(QString::fromUtf8("Паспорт РФ")));
+    form->Formats()->ChooseFormat("Паспорт РФ");
     const QSize client = BigPan(*form)->ClientSize();
     ASSERT_TRUE(form->OpenPhotoFile(photo));
     const TBitmap32& preview = session.SourcePreview();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/codecs/image_io.h"
 #include "core/imaging/rounding.h"
 #include "core/imaging/transform.h"
 #include "core/workflow/markup_geometry.h"
@@ -39,6 +40,31 @@ std::optional<MarkupClicks> ClicksForFace(const FaceMarkup& face, int photoWidth
     clicks.chin = levelled(face.chin);
     clicks.top = levelled(face.top);
     return clicks;
+}
+
+FaceClicksFound FaceClicksFor(const std::optional<FaceMarkup>& face, int photoWidth, int photoHeight,
+                              int previewWidth, int previewHeight) {
+    FaceClicksFound found;
+    if (!face) {
+        found.problem = kNoFaceMessage;
+        return found;
+    }
+    found.clicks = ClicksForFace(*face, photoWidth, photoHeight, previewWidth, previewHeight);
+    if (!found.clicks) found.problem = kHeadTopHiddenMessage;
+    return found;
+}
+
+FaceClicksFound FindFaceClicks(const std::string& photoPath, int previewWidth, int previewHeight) {
+    const std::optional<FaceMarkup> face = FindFaceInFile(photoPath);
+    if (!face) return FaceClicksFor(face, 0, 0, previewWidth, previewHeight);
+    const ImageInfo photo = ReadImageInfo(photoPath);
+    return FaceClicksFor(face, photo.width, photo.height, previewWidth, previewHeight);
+}
+
+std::optional<std::string> GiveFaceClicks(const MarkupClicks& clicks, const std::function<bool(ClickPoint)>& click) {
+    for (const ClickPoint& p : {clicks.eye1, clicks.eye2, clicks.chin, clicks.top})
+        if (!click(p)) return std::string(kFaceTooSmallMessage);
+    return std::nullopt;
 }
 
 }  // namespace lixora

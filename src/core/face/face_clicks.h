@@ -3,7 +3,9 @@
 // the automatic markup goes through the same steps as the operator's clicks: the eyes on
 // the unturned preview, the chin and the head top on the preview levelled by the eye
 // angle those two eye clicks give.
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "core/face/face_finder.h"
 
@@ -25,5 +27,30 @@ struct MarkupClicks {
 // markup would ignore as too close to the previous one is the caller's to judge.
 std::optional<MarkupClicks> ClicksForFace(const FaceMarkup& face, int photoWidth, int photoHeight, int previewWidth,
                                           int previewHeight);
+
+// Automatic markup, alike for the window and lixora-cli: the face found in the photo at
+// `photoPath` turned into the four clicks on a previewWidth × previewHeight preview of the
+// whole photo, or the message for the operator saying why there are none (no face, or
+// the head top off the photo). A photo that cannot be read throws as reading does.
+struct FaceClicksFound {
+    std::optional<MarkupClicks> clicks;
+    std::string problem;  // set when there are no clicks
+};
+FaceClicksFound FindFaceClicks(const std::string& photoPath, int previewWidth, int previewHeight);
+// The same for a face already found in a photoWidth × photoHeight photo.
+FaceClicksFound FaceClicksFor(const std::optional<FaceMarkup>& face, int photoWidth, int photoHeight,
+                              int previewWidth, int previewHeight);
+
+// Gives the four clicks in the operator's order (eye, eye, chin, head top) to `click`,
+// which answers whether the markup took the click, and stops at the first one it did
+// not. Nothing when all four were taken, else the message for the operator (the face
+// too small for the markup's distances).
+std::optional<std::string> GiveFaceClicks(const MarkupClicks& clicks, const std::function<bool(ClickPoint)>& click);
+
+// The messages of the automatic markup.
+inline constexpr const char* kNoFaceMessage = "На фото не найдено лицо. Разметьте фото вручную.";
+inline constexpr const char* kHeadTopHiddenMessage = "Верх головы не виден на фото. Разметьте фото вручную.";
+inline constexpr const char* kFaceTooSmallMessage =
+    "Лицо на фото слишком мало для автоматической разметки. Разметьте фото вручную.";
 
 }  // namespace lixora

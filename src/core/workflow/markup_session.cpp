@@ -15,6 +15,7 @@ void MarkupSession::StartOnSize(int width, int height, int magnifierWidth, int m
     eye_ = {100, 100, static_cast<float>(magnifierWidth), static_cast<float>(magnifierHeight)};
     chin_ = top_ = FloatRect{};
     eyeAngle_ = manAng_ = 0;
+    markerUnderPointer_ = false;
 }
 
 void MarkupSession::Restore(const TBitmap32& markedPreview, const SavedMarkup& saved, float manAng) {
@@ -31,9 +32,11 @@ void MarkupSession::RestoreOnSize(int width, int height, const SavedMarkup& save
     top_ = saved.top;
     manAng_ = eyeAngle_ = manAng;
     stage_ = MarkupStage::Correction;
+    markerUnderPointer_ = true;
 }
 
 void MarkupSession::PointerMoved(int x, int y) {
+    markerUnderPointer_ = true;
     switch (stage_) {
         case MarkupStage::FirstEye:
             eye_ = MarkerAt(x, y);
@@ -55,9 +58,10 @@ MarkupSession::Click MarkupSession::Clicked(int x, int y) {
     switch (stage_) {
         case MarkupStage::FirstEye:
             firstEyeX_ = x;
-            chin_ = {100, 100, 250, 250};
-            PointerMoved(x, y);  // the new marker follows the pointer from here on
+            // The second eye's marker starts under the pointer and follows it from here
+            // on, so the link between the eyes starts at the first eye.
             stage_ = MarkupStage::SecondEye;
+            PointerMoved(x, y);
             return Click::Taken;
         case MarkupStage::SecondEye: {
             if (!SecondEyeClickTaken(x, firstEyeX_)) return Click::Ignored;

@@ -53,6 +53,11 @@ public:
     // may come in either order: the eye on the left of the picture levels as the first.
     Click Clicked(int x, int y);
 
+    // Whether the marker that follows the pointer stands under it: not when the eye step
+    // has just started and the pointer has not moved over the preview since, so no cross
+    // is drawn where the pointer is not.
+    bool MarkerUnderPointer() const { return markerUnderPointer_; }
+
     const FloatRect& EyeLayer() const { return eye_; }
     const FloatRect& ChinLayer() const { return chin_; }
     const FloatRect& TopLayer() const { return top_; }
@@ -62,7 +67,7 @@ public:
     SavedMarkup Saved() const { return {eye_, chin_, top_}; }
 
     float EyeAngle() const { return eyeAngle_; }
-    // The angle as the hidden two-decimal field reads back: what the render turns by.
+    // The eye angle rounded to two decimals: what the render turns by.
     float ManAng() const { return manAng_; }
 
     // The frame for `format` from the current markers (correction stage).
@@ -78,6 +83,7 @@ private:
     FloatRect eye_, chin_, top_;
     int firstEyeX_ = 0, secondEyeY_ = 0, chinY_ = 0;
     float eyeAngle_ = 0, manAng_ = 0;
+    bool markerUnderPointer_ = false;
 };
 
 }  // namespace lixora

@@ -131,7 +131,7 @@ void MainWindow::BuildMenus() {
 
     QMenu* settings = bar->addMenu(Q("Настройки"));
     QAction* catalogueItem = AddItem(settings, "Каталог форматов", "N10", QKeySequence("Ctrl+K"));
-    connect(catalogueItem, &QAction::triggered, formats_, &FormatPage::N10Click);
+    connect(catalogueItem, &QAction::triggered, formats_, &FormatPage::OpenCatalogue);
     connect(AddItem(settings, "Очистить окно сравнения", "N26", QKeySequence("Ctrl+E")), &QAction::triggered, this,
             [this]() {
                 if (compare_) compare_->ClearSnapshots();

@@ -213,7 +213,7 @@ void MainWindow::ConnectPages() {
     auto* camera = new CameraRemote(
         folder_, this, [this](const std::string& path) { return LoadPhoto(path, kSourcePhoto); },
         [this]() { return Waita->isVisible(); });
-    if (auto* item = findChild<QAction*>("Canon1")) connect(item, &QAction::triggered, camera, &CameraRemote::Canon1Click);
+    if (auto* item = findChild<QAction*>("Canon1")) connect(item, &QAction::triggered, camera, &CameraRemote::OpenRemoteControl);
 
     // Printing and saving.
     auto command = [this](const char* name, auto handler) {
@@ -350,11 +350,11 @@ void MainWindow::FormClose() {
         settings_.top = g.top();
         settings_.left = g.left();
     }
-    settings_.doc = formats_->TypeDoc->currentIndex();
+    settings_.doc = formats_->CurrentFormatIndex();
     settings_.papera = print_->SelectedPaper();
     settings_.skin = skin_;
     settings_.panaWidth = LeftPan->width();
-    settings_.root = S(browser_->DSDA->currentText());
+    settings_.root = S(browser_->RootFolder());
     if (const QString chosen = browser_->ChosenFolder(); !chosen.isEmpty()) settings_.path = S(chosen);
     // The calibration window's state; the six positions are kept whether it is on or off.
     const Calibration& calibration = session_.MonitorCalibration();

@@ -46,7 +46,7 @@ void MainWindow::ShowStep() {
 
 void MainWindow::NextButClick() {
     const StepFlow& flow = session_.Flow();
-    switch (flow.NextButAction()) {
+    switch (flow.StepButtonAction()) {
         case StepFlow::NextAction::OpenPhoto:
             N6Click();
             break;

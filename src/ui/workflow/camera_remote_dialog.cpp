@@ -31,7 +31,7 @@ bool IsFile(const std::string& path) {
 }  // namespace
 
 CameraRemoteDialog::CameraRemoteDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName("PultDu");
+    setObjectName("CameraRemoteDialog");
     setWindowTitle(Q("Дистанционное управление"));
     auto* layout = new QVBoxLayout(this);
     auto* text = new QLabel(Q("Виртуальный пульт управления фотокамерами \n"
@@ -48,22 +48,25 @@ CameraRemoteDialog::CameraRemoteDialog(QWidget* parent) : QDialog(parent) {
         layout->addWidget(b);
         return b;
     };
-    NextBut = button("NextBut", "Запустить пульт управления Сanon");
-    sBitBtn1 = button("sBitBtn1",
-                      "Запустить пульт управления Сanon.\nПередавать снимки прямо в программу\nЛиксора.");
-    sBitBtn2 = button("sBitBtn2", "Посмотреть наглядный видеоурок \nпо управлению фотокамерой");
-    sBitBtn3 = button("sBitBtn3", "Закрыть");
-    connect(NextBut, &QPushButton::clicked, this, &QDialog::accept);
-    connect(sBitBtn1, &QPushButton::clicked, this, [this]() { done(kStartAndWatch); });
-    connect(sBitBtn2, &QPushButton::clicked, this, [this]() {
-        emit lessonRequested();
-        if (!QDesktopServices::openUrl(QUrl(kCameraLessonAddress)))
-            QMessageBox::warning(this, Q("Ликсора"),
-                                 Q("Не удалось открыть страницу ") + kCameraLessonAddress +
-                                     Q("\nНа компьютере не найден браузер."));
-    });
-    connect(sBitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+    startButton_ = button("StartCameraButton", "Запустить пульт управления Сanon");
+    startAndWatchButton_ =
+        button("StartAndWatchButton",
+               "Запустить пульт управления Сanon.\nПередавать снимки прямо в программу\nЛиксора.");
+    lessonButton_ = button("CameraLessonButton", "Посмотреть наглядный видеоурок \nпо управлению фотокамерой");
+    closeButton_ = button("CloseButton", "Закрыть");
+    connect(startButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(startAndWatchButton_, &QPushButton::clicked, this, [this]() { done(kStartAndWatch); });
+    connect(lessonButton_, &QPushButton::clicked, this, &CameraRemoteDialog::OpenLesson);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void CameraRemoteDialog::OpenLesson() {
+    emit lessonRequested();
+    if (!QDesktopServices::openUrl(QUrl(kCameraLessonAddress)))
+        QMessageBox::warning(this, Q("Ликсора"),
+                             Q("Не удалось открыть страницу ") + kCameraLessonAddress +
+                                 Q("\nНа компьютере не найден браузер."));
 }
 
 CameraRemote::CameraRemote(ProgramFolder folder, QWidget* window, std::function<bool(const std::string&)> openShot,
@@ -74,19 +77,19 @@ CameraRemote::CameraRemote(ProgramFolder folder, QWidget* window, std::function<
       openShot_(std::move(openShot)),
       busy_(std::move(busy)) {
     setObjectName("CameraRemote");
-    PhotoWa = new QTimer(this);
-    PhotoWa->setObjectName("PhotoWa");
-    PhotoWa->setInterval(kWatchInterval);
-    connect(PhotoWa, &QTimer::timeout, this, &CameraRemote::PhotoWaTimer);
+    watchTimer_ = new QTimer(this);
+    watchTimer_->setObjectName("CameraWatchTimer");
+    watchTimer_->setInterval(kWatchInterval);
+    connect(watchTimer_, &QTimer::timeout, this, &CameraRemote::OnWatchTick);
 }
 
 CameraRemoteDialog* CameraRemote::Dialog() {
     // Created with the program's other windows; made here when those were not created.
-    if (auto* dialog = window_->findChild<CameraRemoteDialog*>("PultDu")) return dialog;
+    if (auto* dialog = window_->findChild<CameraRemoteDialog*>("CameraRemoteDialog")) return dialog;
     return new CameraRemoteDialog(window_);
 }
 
-std::string CameraRemote::CamPultPath() const {
+std::string CameraRemote::CameraProgramPath() const {
     for (const char* name : {"Remote/CamPult", "Remote/CamPult.exe"}) {
         const std::string path = folder_.File(name);
         if (IsFile(path)) return path;
@@ -99,17 +102,17 @@ std::string CameraRemote::CameraFolder() {
     return S(folder.isEmpty() ? QDir::currentPath() : folder);
 }
 
-bool CameraRemote::StartCamPult(const std::string& program) {
+bool CameraRemote::StartCameraProgram(const std::string& program) {
     const QString path = Q(program);
     if (QProcess::startDetached(path, {}, QFileInfo(path).absolutePath())) return true;
     QMessageBox::warning(window_, Q("Ликсора"), Q("Не удалось запустить пульт управления фотокамерой: " + program));
     return false;
 }
 
-void CameraRemote::Canon1Click() {
+void CameraRemote::OpenRemoteControl() {
     const int result = Dialog()->exec();
     if (result != QDialog::Accepted && result != CameraRemoteDialog::kStartAndWatch) return;
-    const std::string program = CamPultPath();
+    const std::string program = CameraProgramPath();
     if (program.empty()) {
         // No camera program: nothing is started, the watch stays as it was.
         QMessageBox::warning(window_, Q("Ликсора"),
@@ -117,22 +120,24 @@ void CameraRemote::Canon1Click() {
         return;
     }
     if (result == QDialog::Accepted) {
-        StartCamPult(program);
+        StartCameraProgram(program);
         return;
     }
     // The snapshot first: shots stored from now on are new.
     CameraWatch restarted = watch_;
     watch_.Start(CameraFolder());
-    if (!StartCamPult(program)) {
+    if (!StartCameraProgram(program)) {
         watch_ = restarted;
         return;
     }
-    PhotoWa->start();
+    watchTimer_->start();
 }
+
+bool CameraRemote::Watching() const { return watchTimer_->isActive(); }
 
 std::optional<std::string> CameraRemote::PollCameraFolder() { return watch_.Poll(); }
 
-void CameraRemote::PhotoWaTimer() {
+void CameraRemote::OnWatchTick() {
     // A message box inside LoadPhoto runs the event loop: no second tick meanwhile.
     // Nor while a window works modally on the shown photo or a long operation (the
     // crop render) lets messages run: replacing the photo under them would mix two

@@ -1,8 +1,8 @@
 #pragma once
-// The remote camera: the dialog CameraRemoteDialog "Дистанционное управление", the start of the
-// camera program Remote/CamPult (or Remote/CamPult.exe) in the program folder, and the
-// watch PhotoWa over the folder where that program stores its shots, which opens each
-// new shot as a source photo.
+// The remote camera: the dialog "Дистанционное управление", the start of the camera
+// program Remote/CamPult (or Remote/CamPult.exe) in the program folder, and the watch
+// over the folder where that program stores its shots, which opens each new shot as a
+// source photo.
 #include <QDialog>
 #include <QObject>
 #include <functional>
@@ -21,21 +21,24 @@ namespace lixora {
 class CameraRemoteDialog : public QDialog {
     Q_OBJECT
 public:
-    // exec() results: Rejected (sBitBtn3 "Закрыть" or the window closed), Accepted
-    // (NextBut: start the program) and kStartAndWatch (sBitBtn1: start it and take its
-    // shots straight into the program).
+    // exec() results: Rejected ("Закрыть" or the window closed), Accepted (start the
+    // camera program) and kStartAndWatch (start it and take its shots straight into the
+    // program).
     static constexpr int kStartAndWatch = 2;
 
     explicit CameraRemoteDialog(QWidget* parent = nullptr);
 
-    QPushButton* NextBut = nullptr;
-    QPushButton* sBitBtn1 = nullptr;
-    QPushButton* sBitBtn2 = nullptr;
-    QPushButton* sBitBtn3 = nullptr;
-
 signals:
-    // sBitBtn2: the video lesson on camera control; the dialog stays open.
+    // The video lesson on camera control was asked for; the dialog stays open.
     void lessonRequested();
+
+private:
+    void OpenLesson();
+
+    QPushButton* startButton_ = nullptr;
+    QPushButton* startAndWatchButton_ = nullptr;
+    QPushButton* lessonButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
 };
 
 class CameraRemote : public QObject {
@@ -54,17 +57,16 @@ public:
 
     // The camera program in the program folder: Remote/CamPult, else Remote/CamPult.exe;
     // empty when there is neither.
-    std::string CamPultPath() const;
+    std::string CameraProgramPath() const;
     // The camera program's picture folder from its per-user settings; the current
     // folder when it has none.
     static std::string CameraFolder();
 
-    void Canon1Click();   // "Дистанционное управление": the dialog, then the camera program
-    void PhotoWaTimer();  // the watch's tick: opens a new complete shot
-    // The next new, complete shot in the watched folder, if any.
-    std::optional<std::string> PollCameraFolder();
-
-    QTimer* PhotoWa = nullptr;
+    // "Дистанционное управление": the dialog, then the camera program, and with it the
+    // watch when the operator asked for the shots to come straight in.
+    void OpenRemoteControl();
+    // Whether the camera folder is watched, once every kWatchInterval ms.
+    bool Watching() const;
     const CameraWatch& Watch() const { return watch_; }
 
 signals:
@@ -73,13 +75,17 @@ signals:
 
 private:
     CameraRemoteDialog* Dialog();
-    bool StartCamPult(const std::string& program);
+    bool StartCameraProgram(const std::string& program);
+    void OnWatchTick();  // opens a new complete shot
+    // The next new, complete shot in the watched folder, if any.
+    std::optional<std::string> PollCameraFolder();
 
     ProgramFolder folder_;
     QWidget* window_;
     std::function<bool(const std::string&)> openShot_;
     std::function<bool()> busy_;
     CameraWatch watch_;
+    QTimer* watchTimer_ = nullptr;
     bool inTimer_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/workflow/format_catalogue_window.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,7 +9,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -40,101 +44,140 @@ QComboBox* MakeList(const char* name, const std::vector<std::string>& items, QWi
     return box;
 }
 
+// The background requirement: one line of text in the format file, shown wrapped over
+// a few lines so that a long requirement is seen whole. Enter belongs to the window, as
+// in a one-line field, and a line break pasted in becomes a space.
+class RequirementEdit : public QPlainTextEdit {
+public:
+    static constexpr int kShownLines = 3;
+
+    explicit RequirementEdit(QWidget* parent) : QPlainTextEdit(parent) {
+        setTabChangesFocus(true);
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setMinimumWidth(300);
+    }
+
+    QSize sizeHint() const override {
+        const QMargins frame = contentsMargins();
+        // The lines with the document's margins, and a pixel more per line for the
+        // rounding of the text layout.
+        const int text = (fontMetrics().lineSpacing() + 1) * kShownLines +
+                         2 * static_cast<int>(std::ceil(document()->documentMargin()));
+        return {minimumWidth(), text + frame.top() + frame.bottom()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            event->ignore();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+    void insertFromMimeData(const QMimeData* source) override {
+        QString text = source->text();
+        text.replace(QRegularExpression("[\\r\\n]+"), " ");
+        insertPlainText(text);
+    }
+};
+
 }  // namespace
 
 FormatCatalogueWindow::FormatCatalogueWindow(const std::string& docsFolder, QWidget* parent)
-    : QDialog(parent), catalogue_(docsFolder), ownForm3_(new NewFormatDialog(this)), form3_(ownForm3_) {
+    : QDialog(parent), catalogue_(docsFolder), ownNameDialog_(new NewFormatDialog(this)), nameDialog_(ownNameDialog_) {
     setObjectName("FormatCatalogueWindow");
     setWindowTitle(Q("Настройка форматов"));
 
     auto* listGroup = new QGroupBox(Q("Список форматов"), this);
     listGroup->setObjectName("ListGroup");
-    DocLista = new QListWidget(listGroup);
-    DocLista->setObjectName("DocLista");
-    DocLista->setMinimumSize(220, 300);
+    formatList_ = new QListWidget(listGroup);
+    formatList_->setObjectName("DocLista");
+    formatList_->setMinimumSize(220, 300);
     auto* listLayout = new QVBoxLayout(listGroup);
-    listLayout->addWidget(DocLista);
+    listLayout->addWidget(formatList_);
 
     auto* settings = new QGroupBox(Q("Настройки"), this);
     settings->setObjectName("SettingsGroup");
-    DocWD = MakeSizeBox("DocWD", settings);
-    DocHT = MakeSizeBox("DocHT", settings);
-    DocUp = MakeSizeBox("DocUp", settings);
-    Docface = MakeSizeBox("Docface", settings);
-    ItColor = new QCheckBox(Q("Цветное"), settings);
-    ItColor->setObjectName("ItColor");
-    ItCorner = new QCheckBox(Q("Уголок"), settings);
-    ItCorner->setObjectName("ItCorner");
-    TypeCon = MakeList("TypeCon", kCornerTypeNames, settings);
-    TypeCon->setCurrentIndex(-1);
-    TypeCon->setEnabled(false);
-    Bumaga = MakeList("Bumaga", kPaperTypeNames, settings);
-    BackReq = new QLineEdit(settings);
-    BackReq->setObjectName("BackReq");
-    BackReq->setMinimumWidth(300);
-    sSpeedButton1 = new QPushButton(Q("Новый"), settings);
-    sSpeedButton1->setObjectName("sSpeedButton1");
-    sSpeedButton1->setAutoDefault(false);
-    ChaBut = new QPushButton(Q("Сохранить"), settings);
-    ChaBut->setObjectName("ChaBut");
-    ChaBut->setAutoDefault(false);
-    ChaBut->setEnabled(false);
-    DeBut = new QPushButton(Q("Удалить"), settings);
-    DeBut->setObjectName("DeBut");
-    DeBut->setAutoDefault(false);
+    widthBox_ = MakeSizeBox("DocWD", settings);
+    heightBox_ = MakeSizeBox("DocHT", settings);
+    topMarginBox_ = MakeSizeBox("DocUp", settings);
+    faceBox_ = MakeSizeBox("Docface", settings);
+    colourCheck_ = new QCheckBox(Q("Цветное"), settings);
+    colourCheck_->setObjectName("ItColor");
+    cornerCheck_ = new QCheckBox(Q("Уголок"), settings);
+    cornerCheck_->setObjectName("ItCorner");
+    cornerTypeList_ = MakeList("TypeCon", kCornerTypeNames, settings);
+    cornerTypeList_->setCurrentIndex(-1);
+    cornerTypeList_->setEnabled(false);
+    paperList_ = MakeList("Bumaga", kPaperTypeNames, settings);
+    backgroundEdit_ = new RequirementEdit(settings);
+    backgroundEdit_->setObjectName("BackReq");
+    newButton_ = new QPushButton(Q("Новый"), settings);
+    newButton_->setObjectName("sSpeedButton1");
+    newButton_->setAutoDefault(false);
+    saveButton_ = new QPushButton(Q("Сохранить"), settings);
+    saveButton_->setObjectName("ChaBut");
+    saveButton_->setAutoDefault(false);
+    saveButton_->setEnabled(false);
+    deleteButton_ = new QPushButton(Q("Удалить"), settings);
+    deleteButton_->setObjectName("DeBut");
+    deleteButton_->setAutoDefault(false);
 
     auto* grid = new QGridLayout(settings);
     int row = 0;
     const std::pair<const char*, QSpinBox*> sizes[] = {
-        {"Ширина (мм)", DocWD}, {"Высота (мм)", DocHT}, {"Верхнее поле", DocUp}, {"Лицевая часть", Docface}};
+        {"Ширина (мм)", widthBox_}, {"Высота (мм)", heightBox_}, {"Верхнее поле", topMarginBox_}, {"Лицевая часть", faceBox_}};
     for (const auto& [caption, box] : sizes) {
         auto* label = new QLabel(Q(caption), settings);
         label->setBuddy(box);
         grid->addWidget(label, row, 0);
         grid->addWidget(box, row++, 1);
     }
-    grid->addWidget(ItColor, row++, 0, 1, 2);
-    grid->addWidget(ItCorner, row, 0);
-    grid->addWidget(TypeCon, row++, 1);
+    grid->addWidget(colourCheck_, row++, 0, 1, 2);
+    grid->addWidget(cornerCheck_, row, 0);
+    grid->addWidget(cornerTypeList_, row++, 1);
     auto* paperLabel = new QLabel(Q("Фотобумага"), settings);
-    paperLabel->setBuddy(Bumaga);
+    paperLabel->setBuddy(paperList_);
     grid->addWidget(paperLabel, row, 0);
-    grid->addWidget(Bumaga, row++, 1);
+    grid->addWidget(paperList_, row++, 1);
     auto* backLabel = new QLabel(Q("Требования к фону"), settings);
-    backLabel->setBuddy(BackReq);
+    backLabel->setBuddy(backgroundEdit_);
     grid->addWidget(backLabel, row++, 0, 1, 2);
-    grid->addWidget(BackReq, row++, 0, 1, 2);
+    grid->addWidget(backgroundEdit_, row++, 0, 1, 2);
     grid->setRowStretch(row++, 1);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(sSpeedButton1);
-    buttons->addWidget(ChaBut);
-    buttons->addWidget(DeBut);
+    buttons->addWidget(newButton_);
+    buttons->addWidget(saveButton_);
+    buttons->addWidget(deleteButton_);
     grid->addLayout(buttons, row, 0, 1, 2);
 
-    CloseBut = new QPushButton(Q("Закрыть"), this);
-    CloseBut->setObjectName("CloseBut");
-    CloseBut->setDefault(true);
+    closeButton_ = new QPushButton(Q("Закрыть"), this);
+    closeButton_->setObjectName("CloseBut");
+    closeButton_->setDefault(true);
 
     auto* top = new QHBoxLayout;
     top->addWidget(listGroup);
     top->addWidget(settings);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(CloseBut, 0, Qt::AlignRight);
+    layout->addWidget(closeButton_, 0, Qt::AlignRight);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(DocLista, &QListWidget::currentRowChanged, this, &FormatCatalogueWindow::DocListaClick);
-    for (QSpinBox* box : {DocWD, DocHT, DocUp, Docface})
+    connect(formatList_, &QListWidget::currentRowChanged, this, &FormatCatalogueWindow::OnFormatPicked);
+    for (QSpinBox* box : {widthBox_, heightBox_, topMarginBox_, faceBox_})
         connect(box, &QSpinBox::valueChanged, this, &FormatCatalogueWindow::ValuesChanged);
-    connect(ItColor, &QCheckBox::toggled, this, &FormatCatalogueWindow::ValuesChanged);
-    connect(ItCorner, &QCheckBox::toggled, this, &FormatCatalogueWindow::ItCornerClick);
-    connect(TypeCon, &QComboBox::currentIndexChanged, this, &FormatCatalogueWindow::ValuesChanged);
-    connect(Bumaga, &QComboBox::currentIndexChanged, this, &FormatCatalogueWindow::ValuesChanged);
-    connect(BackReq, &QLineEdit::textChanged, this, &FormatCatalogueWindow::ValuesChanged);
-    connect(ChaBut, &QPushButton::clicked, this, &FormatCatalogueWindow::ChaButClick);
-    connect(sSpeedButton1, &QPushButton::clicked, this, &FormatCatalogueWindow::sSpeedButton1Click);
-    connect(DeBut, &QPushButton::clicked, this, &FormatCatalogueWindow::DeButClick);
-    connect(CloseBut, &QPushButton::clicked, this, &QDialog::accept);
+    connect(colourCheck_, &QCheckBox::toggled, this, &FormatCatalogueWindow::ValuesChanged);
+    connect(cornerCheck_, &QCheckBox::toggled, this, &FormatCatalogueWindow::OnCornerSwitched);
+    connect(cornerTypeList_, &QComboBox::currentIndexChanged, this, &FormatCatalogueWindow::ValuesChanged);
+    connect(paperList_, &QComboBox::currentIndexChanged, this, &FormatCatalogueWindow::ValuesChanged);
+    connect(backgroundEdit_, &QPlainTextEdit::textChanged, this, &FormatCatalogueWindow::ValuesChanged);
+    connect(saveButton_, &QPushButton::clicked, this, &FormatCatalogueWindow::OnSave);
+    connect(newButton_, &QPushButton::clicked, this, &FormatCatalogueWindow::OnNewFormat);
+    connect(deleteButton_, &QPushButton::clicked, this, &FormatCatalogueWindow::OnDelete);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void FormatCatalogueWindow::setNames(const std::vector<std::string>& names) {
@@ -143,7 +186,7 @@ void FormatCatalogueWindow::setNames(const std::vector<std::string>& names) {
 }
 
 void FormatCatalogueWindow::SetNewNameDialog(NewFormatDialog* dialog) {
-    form3_ = dialog ? dialog : ownForm3_;
+    nameDialog_ = dialog ? dialog : ownNameDialog_;
 }
 
 std::vector<std::string> FormatCatalogueWindow::names() const { return catalogue_.Names(); }
@@ -157,10 +200,10 @@ void FormatCatalogueWindow::showEvent(QShowEvent* event) {
         const QRect frame = owner->window()->frameGeometry();
         move(frame.center() - rect().center());
     }
-    FormActivate();
+    OnOpened();
 }
 
-void FormatCatalogueWindow::FormActivate() {
+void FormatCatalogueWindow::OnOpened() {
     catalogue_.Activate();
     const std::vector<std::string>& names = catalogue_.Names();
     const auto inUse = std::find(names.begin(), names.end(), openAt_);
@@ -170,59 +213,56 @@ void FormatCatalogueWindow::FormActivate() {
 }
 
 void FormatCatalogueWindow::ShowState() {
-    const QSignalBlocker blockers[] = {QSignalBlocker(DocLista), QSignalBlocker(DocWD),   QSignalBlocker(DocHT),
-                                       QSignalBlocker(DocUp),    QSignalBlocker(Docface), QSignalBlocker(ItColor),
-                                       QSignalBlocker(ItCorner), QSignalBlocker(TypeCon), QSignalBlocker(Bumaga),
-                                       QSignalBlocker(BackReq)};
+    const QSignalBlocker blockers[] = {QSignalBlocker(formatList_), QSignalBlocker(widthBox_),   QSignalBlocker(heightBox_),
+                                       QSignalBlocker(topMarginBox_),    QSignalBlocker(faceBox_), QSignalBlocker(colourCheck_),
+                                       QSignalBlocker(cornerCheck_), QSignalBlocker(cornerTypeList_), QSignalBlocker(paperList_),
+                                       QSignalBlocker(backgroundEdit_)};
     const std::vector<std::string>& names = catalogue_.Names();
-    bool sameList = DocLista->count() == static_cast<int>(names.size());
-    for (int i = 0; sameList && i < DocLista->count(); ++i) sameList = S(DocLista->item(i)->text()) == names[i];
+    bool sameList = formatList_->count() == static_cast<int>(names.size());
+    for (int i = 0; sameList && i < formatList_->count(); ++i) sameList = S(formatList_->item(i)->text()) == names[i];
     if (!sameList) {
-        DocLista->clear();
-        for (const std::string& name : names) DocLista->addItem(Q(name));
+        formatList_->clear();
+        for (const std::string& name : names) formatList_->addItem(Q(name));
     }
-    DocLista->setCurrentRow(catalogue_.Selected());
+    formatList_->setCurrentRow(catalogue_.Selected());
 
     const FormatEdit& v = catalogue_.Values();
-    DocWD->setValue(v.width);
-    DocHT->setValue(v.height);
-    DocUp->setValue(v.top);
-    Docface->setValue(v.face);
-    ItColor->setChecked(v.color);
-    ItCorner->setChecked(v.cornerChecked);
-    TypeCon->setCurrentIndex(v.cornerType);
-    TypeCon->setEnabled(v.cornerChecked);
-    Bumaga->setCurrentIndex(v.paper);
-    if (BackReq->text() != Q(v.background)) {
-        BackReq->setText(Q(v.background));
-        BackReq->setCursorPosition(0);  // show the beginning of a long requirement
-    }
-    ChaBut->setEnabled(catalogue_.IsDirty());
-    DeBut->setEnabled(catalogue_.HasSelection());
+    widthBox_->setValue(v.width);
+    heightBox_->setValue(v.height);
+    topMarginBox_->setValue(v.top);
+    faceBox_->setValue(v.face);
+    colourCheck_->setChecked(v.color);
+    cornerCheck_->setChecked(v.cornerChecked);
+    cornerTypeList_->setCurrentIndex(v.cornerType);
+    cornerTypeList_->setEnabled(v.cornerChecked);
+    paperList_->setCurrentIndex(v.paper);
+    if (backgroundEdit_->toPlainText() != Q(v.background)) backgroundEdit_->setPlainText(Q(v.background));
+    saveButton_->setEnabled(catalogue_.IsDirty());
+    deleteButton_->setEnabled(catalogue_.HasSelection());
 }
 
-void FormatCatalogueWindow::DocListaClick(int row) {
+void FormatCatalogueWindow::OnFormatPicked(int row) {
     catalogue_.Select(row);
     ShowState();
 }
 
 void FormatCatalogueWindow::ValuesChanged() {
     FormatEdit v;
-    v.width = DocWD->value();
-    v.height = DocHT->value();
-    v.top = DocUp->value();
-    v.face = Docface->value();
-    v.color = ItColor->isChecked();
-    v.cornerChecked = ItCorner->isChecked();
-    v.cornerType = TypeCon->currentIndex();
-    v.paper = Bumaga->currentIndex();
-    v.background = S(BackReq->text());
+    v.width = widthBox_->value();
+    v.height = heightBox_->value();
+    v.top = topMarginBox_->value();
+    v.face = faceBox_->value();
+    v.color = colourCheck_->isChecked();
+    v.cornerChecked = cornerCheck_->isChecked();
+    v.cornerType = cornerTypeList_->currentIndex();
+    v.paper = paperList_->currentIndex();
+    v.background = S(backgroundEdit_->toPlainText());
     catalogue_.Change(v);
-    ChaBut->setEnabled(catalogue_.IsDirty());
+    saveButton_->setEnabled(catalogue_.IsDirty());
 }
 
-void FormatCatalogueWindow::ItCornerClick() {
-    TypeCon->setEnabled(ItCorner->isChecked());
+void FormatCatalogueWindow::OnCornerSwitched() {
+    cornerTypeList_->setEnabled(cornerCheck_->isChecked());
     ValuesChanged();
 }
 
@@ -237,10 +277,10 @@ bool FormatCatalogueWindow::SaveShowingErrors() {
     return true;
 }
 
-void FormatCatalogueWindow::ChaButClick() { SaveShowingErrors(); }
+void FormatCatalogueWindow::OnSave() { SaveShowingErrors(); }
 
-void FormatCatalogueWindow::sSpeedButton1Click() {
-    NewFormatDialog* dialog = form3_ ? form3_.data() : ownForm3_;
+void FormatCatalogueWindow::OnNewFormat() {
+    NewFormatDialog* dialog = nameDialog_ ? nameDialog_.data() : ownNameDialog_;
     if (dialog->exec() != QDialog::Accepted) return;
     if (const auto refusal = catalogue_.AddNew(S(dialog->text()))) {
         QMessageBox::warning(this, windowTitle(), Q(*refusal));
@@ -249,7 +289,7 @@ void FormatCatalogueWindow::sSpeedButton1Click() {
     ShowState();
 }
 
-void FormatCatalogueWindow::DeButClick() {
+void FormatCatalogueWindow::OnDelete() {
     if (!catalogue_.HasSelection()) return;
     const auto answer = QMessageBox::question(this, Q("Подтвердите удаление"), Q("Удалить выбранный документ?"),
                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);

@@ -11,7 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QLineEdit;
+class QPlainTextEdit;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
@@ -41,42 +41,42 @@ public:
     const FormatCatalogue& catalogue() const { return catalogue_; }
     // The name dialog of "Новый", kept so its text survives between uses. The window
     // makes its own unless the program's one is handed in (it is not taken over).
-    NewFormatDialog* newFormatDialog() const { return form3_ ? form3_.data() : ownForm3_; }
+    NewFormatDialog* newFormatDialog() const { return nameDialog_ ? nameDialog_.data() : ownNameDialog_; }
     void SetNewNameDialog(NewFormatDialog* dialog);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormActivate();
-    void DocListaClick(int row);  // a format chosen in the list: its values shown
+    void OnOpened();                // the window shown: the catalogue read again
+    void OnFormatPicked(int row);   // a format chosen in the list: its values shown
     void ValuesChanged();
-    void ItCornerClick();         // "Уголок": the corner types follow the switch
-    void ChaButClick();           // "Сохранить": the shown values written
-    void sSpeedButton1Click();    // "Новый": a new format under a name asked for
-    void DeButClick();            // "Удалить": the chosen format deleted after a question
+    void OnCornerSwitched();        // "Уголок": the corner types follow the switch
+    void OnSave();                  // "Сохранить": the shown values written
+    void OnNewFormat();             // "Новый": a new format under a name asked for
+    void OnDelete();                // "Удалить": the chosen format deleted after a question
     bool SaveShowingErrors();
     void ShowState();
     std::string openAt_;
 
     FormatCatalogue catalogue_;
-    NewFormatDialog* ownForm3_;
-    QPointer<NewFormatDialog> form3_;
+    NewFormatDialog* ownNameDialog_;
+    QPointer<NewFormatDialog> nameDialog_;
 
-    QListWidget* DocLista;
-    QSpinBox* DocWD;
-    QSpinBox* DocHT;
-    QSpinBox* DocUp;
-    QSpinBox* Docface;
-    QCheckBox* ItColor;
-    QCheckBox* ItCorner;
-    QComboBox* TypeCon;
-    QComboBox* Bumaga;
-    QLineEdit* BackReq;
-    QPushButton* sSpeedButton1;
-    QPushButton* ChaBut;
-    QPushButton* DeBut;
-    QPushButton* CloseBut;
+    QListWidget* formatList_;
+    QSpinBox* widthBox_;
+    QSpinBox* heightBox_;
+    QSpinBox* topMarginBox_;
+    QSpinBox* faceBox_;
+    QCheckBox* colourCheck_;
+    QCheckBox* cornerCheck_;
+    QComboBox* cornerTypeList_;
+    QComboBox* paperList_;
+    QPlainTextEdit* backgroundEdit_;
+    QPushButton* newButton_;
+    QPushButton* saveButton_;
+    QPushButton* deleteButton_;
+    QPushButton* closeButton_;
 };
 
 }  // namespace lixora

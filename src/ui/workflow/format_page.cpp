@@ -31,21 +31,21 @@ void FormatPage::BuildPage() {
     auto* layout = new QVBoxLayout(page);
 
     auto* listRow = new QHBoxLayout();
-    TypeDoc = new QComboBox(page);
-    TypeDoc->setObjectName("TypeDoc");
-    TypeDoc->setEditable(false);
+    formatList_ = new QComboBox(page);
+    formatList_->setObjectName("TypeDoc");
+    formatList_->setEditable(false);
     auto* catalogue = new QPushButton(Q("Каталог"), page);
     catalogue->setObjectName("CatalogueButton");
     catalogue->setToolTip(Q("Редактирование форматов документов"));
-    listRow->addWidget(TypeDoc, 1);
+    listRow->addWidget(formatList_, 1);
     listRow->addWidget(catalogue);
     layout->addLayout(listRow);
-    NoFormatLabel = new QLabel(Q("Формат не выбран: выберите формат документа."), page);
-    NoFormatLabel->setObjectName("NoFormatLabel");
-    NoFormatLabel->setStyleSheet("color:#c62828; font-weight:bold;");
-    NoFormatLabel->setWordWrap(true);
-    NoFormatLabel->hide();
-    layout->addWidget(NoFormatLabel);
+    noFormatLabel_ = new QLabel(Q("Формат не выбран: выберите формат документа."), page);
+    noFormatLabel_->setObjectName("NoFormatLabel");
+    noFormatLabel_->setStyleSheet("color:#c62828; font-weight:bold;");
+    noFormatLabel_->setWordWrap(true);
+    noFormatLabel_->hide();
+    layout->addWidget(noFormatLabel_);
 
     auto* sizes = new QGroupBox(Q("Размеры"), page);
     auto* form = new QFormLayout(sizes);
@@ -56,19 +56,19 @@ void FormatPage::BuildPage() {
         form->addRow(Q(caption), s);
         return s;
     };
-    DocWD = spin("DocWD", "Ширина (мм)");
-    DocHT = spin("DocHT", "Высота (мм)");
-    DocUp = spin("DocUp", "Верхнее поле");
-    Docface = spin("Docface", "Лицевая часть");
-    ItColor = new QCheckBox(Q("Цветное"), sizes);
-    ItColor->setObjectName("ItColor");
-    form->addRow(ItColor);
-    ItCorner = new QCheckBox(Q("Уголок"), sizes);
-    ItCorner->setObjectName("ItCorner");
-    TypeCon = new QComboBox(sizes);
-    TypeCon->setObjectName("TypeCon");
-    for (const std::string& name : kCornerTypeNames) TypeCon->addItem(Q(name));
-    form->addRow(ItCorner, TypeCon);
+    widthBox_ = spin("DocWD", "Ширина (мм)");
+    heightBox_ = spin("DocHT", "Высота (мм)");
+    topMarginBox_ = spin("DocUp", "Верхнее поле");
+    faceBox_ = spin("Docface", "Лицевая часть");
+    colourCheck_ = new QCheckBox(Q("Цветное"), sizes);
+    colourCheck_->setObjectName("ItColor");
+    form->addRow(colourCheck_);
+    cornerCheck_ = new QCheckBox(Q("Уголок"), sizes);
+    cornerCheck_->setObjectName("ItCorner");
+    cornerTypeList_ = new QComboBox(sizes);
+    cornerTypeList_->setObjectName("TypeCon");
+    for (const std::string& name : kCornerTypeNames) cornerTypeList_->addItem(Q(name));
+    form->addRow(cornerCheck_, cornerTypeList_);
     layout->addWidget(sizes);
 
     auto* requirements = new QGroupBox(Q("Требования к снимку"), page);
@@ -78,10 +78,10 @@ void FormatPage::BuildPage() {
         label->setWordWrap(true);
         reqLayout->addWidget(label);
     }
-    PhotoBack = new QLabel(requirements);
-    PhotoBack->setObjectName("PhotoBack");
-    PhotoBack->setWordWrap(true);
-    reqLayout->addWidget(PhotoBack);
+    backgroundLabel_ = new QLabel(requirements);
+    backgroundLabel_->setObjectName("PhotoBack");
+    backgroundLabel_->setWordWrap(true);
+    reqLayout->addWidget(backgroundLabel_);
     auto* note = new QLabel(Q(kBackgroundReplaceNote), requirements);
     note->setStyleSheet("font-weight:bold;");
     note->setWordWrap(true);
@@ -89,14 +89,14 @@ void FormatPage::BuildPage() {
     layout->addWidget(requirements);
     layout->addStretch(1);
 
-    connect(TypeDoc, &QComboBox::currentIndexChanged, this, [this]() { LoadFormat(); });
-    connect(catalogue, &QPushButton::clicked, this, &FormatPage::N10Click);
-    connect(ItCorner, &QCheckBox::clicked, this, &FormatPage::ItCornerClick);
+    connect(formatList_, &QComboBox::currentIndexChanged, this, [this]() { LoadFormat(); });
+    connect(catalogue, &QPushButton::clicked, this, &FormatPage::OpenCatalogue);
+    connect(cornerCheck_, &QCheckBox::clicked, this, &FormatPage::OnCornerSwitched);
     // The session follows every value shown: the frame and the crop read them there.
-    for (QSpinBox* s : {DocWD, DocHT, DocUp, Docface})
+    for (QSpinBox* s : {widthBox_, heightBox_, topMarginBox_, faceBox_})
         connect(s, &QSpinBox::valueChanged, this, &FormatPage::TakeValues);
-    for (QCheckBox* b : {ItColor, ItCorner}) connect(b, &QCheckBox::toggled, this, &FormatPage::TakeValues);
-    connect(TypeCon, &QComboBox::currentIndexChanged, this, &FormatPage::TakeValues);
+    for (QCheckBox* b : {colourCheck_, cornerCheck_}) connect(b, &QCheckBox::toggled, this, &FormatPage::TakeValues);
+    connect(cornerTypeList_, &QComboBox::currentIndexChanged, this, &FormatPage::TakeValues);
 }
 
 void FormatPage::TakeValues() {
@@ -107,33 +107,57 @@ void FormatPage::TakeValues() {
 }
 
 void FormatPage::FillFormatList(const std::vector<std::string>& names, int selected) {
-    const QSignalBlocker quiet(TypeDoc);
-    TypeDoc->clear();
-    for (const std::string& name : names) TypeDoc->addItem(Q(name));
-    TypeDoc->setCurrentIndex(selected >= 0 && selected < TypeDoc->count() ? selected : -1);
+    const QSignalBlocker quiet(formatList_);
+    formatList_->clear();
+    for (const std::string& name : names) formatList_->addItem(Q(name));
+    formatList_->setCurrentIndex(selected >= 0 && selected < formatList_->count() ? selected : -1);
 }
 
-std::string FormatPage::SelectedFormatName() const {
-    return TypeDoc->currentIndex() >= 0 ? S(TypeDoc->currentText()) : std::string();
+std::vector<std::string> FormatPage::FormatNames() const {
+    std::vector<std::string> names;
+    for (int i = 0; i < formatList_->count(); ++i) names.push_back(S(formatList_->itemText(i)));
+    return names;
 }
+
+std::string FormatPage::CurrentFormatName() const {
+    return formatList_->currentIndex() >= 0 ? S(formatList_->currentText()) : std::string();
+}
+
+int FormatPage::CurrentFormatIndex() const { return formatList_->currentIndex(); }
+
+bool FormatPage::ChooseFormat(const std::string& name) {
+    const int index = formatList_->findText(Q(name), Qt::MatchExactly);
+    if (index < 0) return false;
+    ChooseFormatAt(index);
+    return true;
+}
+
+// The list's own change signal loads the format, as a choice made with the mouse does.
+void FormatPage::ChooseFormatAt(int index) {
+    formatList_->setCurrentIndex(index >= 0 && index < formatList_->count() ? index : -1);
+}
+
+QString FormatPage::BackgroundRequirement() const { return backgroundLabel_->text(); }
+
+bool FormatPage::NoFormatWarningShown() const { return !noFormatLabel_->isHidden(); }
 
 DocFormat FormatPage::ShownFormat() const {
     DocFormat f;
-    f.width = DocWD->value();
-    f.height = DocHT->value();
-    f.top = DocUp->value();
-    f.face = Docface->value();
-    f.color = ItColor->isChecked();
-    f.corner = ItCorner->isChecked() && TypeCon->currentIndex() >= 0 ? TypeCon->currentIndex() + 1 : 0;
+    f.width = widthBox_->value();
+    f.height = heightBox_->value();
+    f.top = topMarginBox_->value();
+    f.face = faceBox_->value();
+    f.color = colourCheck_->isChecked();
+    f.corner = cornerCheck_->isChecked() && cornerTypeList_->currentIndex() >= 0 ? cornerTypeList_->currentIndex() + 1 : 0;
     return f;
 }
 
-void FormatPage::ItCornerClick() { TypeCon->setEnabled(ItCorner->isChecked()); }
+void FormatPage::OnCornerSwitched() { cornerTypeList_->setEnabled(cornerCheck_->isChecked()); }
 
 void FormatPage::LoadFormat() {
-    const std::string name = SelectedFormatName();
+    const std::string name = CurrentFormatName();
     const bool chosen = !name.empty();
-    NoFormatLabel->setVisible(!chosen);
+    noFormatLabel_->setVisible(!chosen);
     if (!chosen) {
         // Nothing to load: the values stay, the markup stays closed until a format is picked.
         session_.SetFormat("", ShownFormat());
@@ -141,16 +165,16 @@ void FormatPage::LoadFormat() {
         return;
     }
     const DocFormat f = LoadDocFormat(session_.Folder().FormatFile(name));
-    DocWD->setValue(f.width);
-    DocHT->setValue(f.height);
-    DocUp->setValue(f.top);
-    Docface->setValue(f.face);
-    ItColor->setChecked(f.color);
-    ItCorner->setChecked(f.corner != 0);
+    widthBox_->setValue(f.width);
+    heightBox_->setValue(f.height);
+    topMarginBox_->setValue(f.top);
+    faceBox_->setValue(f.face);
+    colourCheck_->setChecked(f.color);
+    cornerCheck_->setChecked(f.corner != 0);
     emit paperRequirementChanged(f.mat);
-    PhotoBack->setText(Q(BackgroundLine(f.background)));
-    TypeCon->setEnabled(ItCorner->isChecked());
-    TypeCon->setCurrentIndex(ItCorner->isChecked() ? CornerTypeIndex(f.corner) : -1);
+    backgroundLabel_->setText(Q(BackgroundLine(f.background)));
+    cornerTypeList_->setEnabled(cornerCheck_->isChecked());
+    cornerTypeList_->setCurrentIndex(cornerCheck_->isChecked() ? CornerTypeIndex(f.corner) : -1);
     DocFormat shown = ShownFormat();
     shown.mat = f.mat;
     shown.background = f.background;
@@ -158,16 +182,15 @@ void FormatPage::LoadFormat() {
     emit formatChosen(Q(name));
 }
 
-void FormatPage::N10Click() {
-    if (!formos_) return;
+void FormatPage::OpenCatalogue() {
+    if (!catalogueWindow_) return;
     // Saves and deletions are on disk however the catalogue was closed, so its list is
     // taken back every time.
-    formos_->OpenAt(SelectedFormatName());  // the catalogue opens on the format in use
-    formos_->exec();
-    std::vector<std::string> current;
-    for (int i = 0; i < TypeDoc->count(); ++i) current.push_back(S(TypeDoc->itemText(i)));
-    const FormatListUpdate update = TakeBackFormatList(current, TypeDoc->currentIndex(), formos_->names());
-    if (update.names == current && update.selected == TypeDoc->currentIndex()) return;
+    catalogueWindow_->OpenAt(CurrentFormatName());  // the catalogue opens on the format in use
+    catalogueWindow_->exec();
+    const std::vector<std::string> current = FormatNames();
+    const FormatListUpdate update = TakeBackFormatList(current, formatList_->currentIndex(), catalogueWindow_->names());
+    if (update.names == current && update.selected == formatList_->currentIndex()) return;
     FillFormatList(update.names, update.selected);
     if (update.selected < 0) LoadFormat();  // no format chosen now
 }

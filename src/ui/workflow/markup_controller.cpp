@@ -16,7 +16,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "core/codecs/image_io.h"
 #include "core/face/face_clicks.h"
 #include "core/imaging/rounding.h"
 #include "core/workflow/markup_painters.h"
@@ -116,7 +115,7 @@ QLabel* TextLabel(const QString& text, QWidget* parent) {
 MarkupController::MarkupController(PhotoSession& session, CentrePanel* panel, QObject* parent)
     : QObject(parent), session_(session), panel_(panel), view_(panel->View()) {
     BuildPage();
-    for (int i = 0; i < kMarkupHandleCount; ++i) Handles[i] = new HandleLabel(this, i, panel_);
+    for (int i = 0; i < kMarkupHandleCount; ++i) handleLabels_[i] = new HandleLabel(this, i, panel_);
     connect(panel_, &CentrePanel::viewMoved, this, &MarkupController::ViewMoved);
 }
 
@@ -135,16 +134,16 @@ void MarkupController::BuildPage() {
     auto* content = new QWidget(scroll);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
-    MesTab = new QStackedWidget(content);
-    MesTab->setObjectName("MesTab");
-    layout->addWidget(MesTab);
+    markupPages_ = new QStackedWidget(content);
+    markupPages_->setObjectName("MesTab");
+    layout->addWidget(markupPages_);
     scroll->setWidget(content);
 
     const char* captions[4] = {"Глаза", "Подбородок", "Верх", "Коррекция"};
     QWidget* pages[4];
     QVBoxLayout* pageLayouts[4];
     for (int i = 0; i < 4; ++i) {
-        pages[i] = new QWidget(MesTab);
+        pages[i] = new QWidget(markupPages_);
         pages[i]->setObjectName(QString("MesTab%1").arg(i));
         pages[i]->setWindowTitle(Q(captions[i]));
         pageLayouts[i] = new QVBoxLayout(pages[i]);
@@ -154,41 +153,41 @@ void MarkupController::BuildPage() {
         f.setPointSizeF(f.pointSizeF() * 1.2);
         heading->setFont(f);
         pageLayouts[i]->addWidget(heading);
-        Instruction[i] = TextLabel(QString(), pages[i]);
-        Instruction[i]->setObjectName(QString("Instruction%1").arg(i));
-        pageLayouts[i]->addWidget(Instruction[i]);
-        MesTab->addWidget(pages[i]);
+        instructions_[i] = TextLabel(QString(), pages[i]);
+        instructions_[i]->setObjectName(QString("Instruction%1").arg(i));
+        pageLayouts[i]->addWidget(instructions_[i]);
+        markupPages_->addWidget(pages[i]);
     }
-    Instruction[0]->setText(Q("Определите центр зрачка\nлевого глаза"));
-    Instruction[1]->setText(Q("Определите линию\nподбородка и центр лица"));
-    Instruction[2]->setText(Q("Определите верхнюю\nграницу головы"));
-    Instruction[3]->setText(Q("Проверьте разметку."));
+    instructions_[0]->setText(Q("Определите центр зрачка\nлевого глаза"));
+    instructions_[1]->setText(Q("Определите линию\nподбородка и центр лица"));
+    instructions_[2]->setText(Q("Определите верхнюю\nграницу головы"));
+    instructions_[3]->setText(Q("Проверьте разметку."));
 
-    EyeImage = new QLabel(pages[0]);
-    EyeImage->setObjectName("EyeImage");
-    EyeImage->setFixedSize(291, 96);
-    EyeImage->setScaledContents(true);
-    pageLayouts[0]->addWidget(EyeImage);
-    MaxView = new LayeredView(pages[0]);
-    MaxView->setObjectName("MaxView");
-    MaxView->setFixedSize(kMagnifierWidth, kMagnifierHeight);
-    MaxView->SetResampler(Resampler::Nearest);
-    MaxView->SetBackground(0xFFFFFFFFu);
-    pageLayouts[0]->addWidget(MaxView);
-    AutoButton = new QPushButton(Q("Авто"), pages[0]);
-    AutoButton->setObjectName("AutoMarkButton");
-    AutoButton->setToolTip(Q("Найти лицо и разметить фото автоматически"));
-    connect(AutoButton, &QPushButton::clicked, this, &MarkupController::AutoMarkup);
-    pageLayouts[0]->addWidget(AutoButton);
-    AutoMessage = TextLabel(QString(), pages[0]);
-    AutoMessage->setObjectName("AutoMessage");
-    AutoMessage->setStyleSheet("color:#c62828; font-weight:bold;");
-    AutoMessage->hide();
-    pageLayouts[0]->addWidget(AutoMessage);
+    eyeExample_ = new QLabel(pages[0]);
+    eyeExample_->setObjectName("EyeImage");
+    eyeExample_->setFixedSize(291, 96);
+    eyeExample_->setScaledContents(true);
+    pageLayouts[0]->addWidget(eyeExample_);
+    magnifier_ = new LayeredView(pages[0]);
+    magnifier_->setObjectName("MaxView");
+    magnifier_->setFixedSize(kMagnifierWidth, kMagnifierHeight);
+    magnifier_->SetResampler(Resampler::Nearest);
+    magnifier_->SetBackground(0xFFFFFFFFu);
+    pageLayouts[0]->addWidget(magnifier_);
+    autoMarkButton_ = new QPushButton(Q("Авто"), pages[0]);
+    autoMarkButton_->setObjectName("AutoMarkButton");
+    autoMarkButton_->setToolTip(Q("Найти лицо и разметить фото автоматически"));
+    connect(autoMarkButton_, &QPushButton::clicked, this, &MarkupController::AutoMarkup);
+    pageLayouts[0]->addWidget(autoMarkButton_);
+    autoMessage_ = TextLabel(QString(), pages[0]);
+    autoMessage_->setObjectName("AutoMessage");
+    autoMessage_->setStyleSheet("color:#c62828; font-weight:bold;");
+    autoMessage_->hide();
+    pageLayouts[0]->addWidget(autoMessage_);
 
     auto markAgain = [this](QWidget* parent, QVBoxLayout* into) {
         auto* b = new QPushButton(Q("Разметить снова"), parent);
-        b->setObjectName("sSpeedButton17");
+        b->setObjectName("MarkAgainButton");
         b->setToolTip(Q("Разметить фотографию снова"));
         connect(b, &QPushButton::clicked, this, &MarkupController::MarkAgain);
         into->addWidget(b);
@@ -207,18 +206,18 @@ void MarkupController::BuildPage() {
                                           "ползунки вокруг фотографии."),
                                         pages[3]));
     auto* more = new QPushButton(Q("Подробнее..."), pages[3]);
-    more->setObjectName("sSpeedButton16");
+    more->setObjectName("MarkupRulesButton");
     more->setToolTip(Q("Основные требования к разметке"));
     pageLayouts[3]->addWidget(more);
     markAgain(pages[3], pageLayouts[3]);
     for (auto* l : pageLayouts) l->addStretch(1);
 
     // The rules dialog.
-    NormCrop = new QDialog(page_);
-    NormCrop->setObjectName("NormCrop");
-    NormCrop->setWindowTitle(Q("Проверка правильности разметки"));
-    auto* rules = new QVBoxLayout(NormCrop);
-    auto* heading = new QLabel(Q("Рекомендации по правильной разметке фото."), NormCrop);
+    rulesDialog_ = new QDialog(page_);
+    rulesDialog_->setObjectName("NormCrop");
+    rulesDialog_->setWindowTitle(Q("Проверка правильности разметки"));
+    auto* rules = new QVBoxLayout(rulesDialog_);
+    auto* heading = new QLabel(Q("Рекомендации по правильной разметке фото."), rulesDialog_);
     QFont hf = heading->font();
     hf.setBold(true);
     heading->setFont(hf);
@@ -231,37 +230,38 @@ void MarkupController::BuildPage() {
         "4. При высокой причёске линию верхней границы головы следует немного опустить.",
         "5. Если черты лица не позволяют выполнить все требования, допускаются отклонения на 1–3 мм.",
         "6. Для детских фотографий допускаются бóльшие отклонения."};
-    for (const char* t : texts) rules->addWidget(TextLabel(Q(t), NormCrop));
-    auto* ok = new QDialogButtonBox(QDialogButtonBox::Ok, NormCrop);
-    connect(ok, &QDialogButtonBox::accepted, NormCrop, &QDialog::accept);
+    for (const char* t : texts) rules->addWidget(TextLabel(Q(t), rulesDialog_));
+    auto* ok = new QDialogButtonBox(QDialogButtonBox::Ok, rulesDialog_);
+    connect(ok, &QDialogButtonBox::accepted, rulesDialog_, &QDialog::accept);
     rules->addWidget(ok);
-    connect(more, &QPushButton::clicked, NormCrop, &QDialog::exec);
+    connect(more, &QPushButton::clicked, rulesDialog_, &QDialog::exec);
 }
 
 void MarkupController::SetInstruction(const char* first, const char* second) {
-    Instruction[0]->setText(Q(first) + "\n" + Q(second));
+    instructions_[0]->setText(Q(first) + "\n" + Q(second));
 }
 
 void MarkupController::SetupMagnifier() {
-    MaxView->SetBitmap(session_.Shown());
-    MaxView->SetScale(kZoom);
-    MaxView->ClearLayers();
+    magnifier_->SetBitmap(session_.Shown());
+    magnifier_->SetScale(kZoom);
+    magnifier_->ClearLayers();
     LayeredView::Layer crosshair;
     crosshair.location = {0, 0, kMagnifierWidth, kMagnifierHeight};
     crosshair.paint = [](TBitmap32& buffer, const RectF&) { PaintCrosshair(buffer); };
-    MaxView->AddLayer(std::move(crosshair));
-    MesTab->setCurrentIndex(0);
+    magnifier_->AddLayer(std::move(crosshair));
+    markupPages_->setCurrentIndex(0);
 }
 
 void MarkupController::InstallLayers() {
     LayeredView* view = view_;
     const MarkupSession& markup = session_.Markup();
     view->ClearLayers();
-    // EyeLayer: a cross on the first eye, the eye line once levelled.
+    // EyeLayer: a cross on the first eye (once the pointer is there), the eye line once
+    // levelled.
     view->AddLayer({{}, [&markup](TBitmap32& b, const RectF&) {
                         if (markup.Levelled())
                             PaintEyeLine(b, markup.EyeLayer(), markup.Preview().Width());
-                        else
+                        else if (markup.MarkerUnderPointer())
                             PaintEyeCross(b, markup.EyeLayer());
                     },
                     4});
@@ -306,15 +306,15 @@ void MarkupController::ShowRestoredMarkup() {
 
 void MarkupController::ResetPages() {
     RemoveMarkup();
-    MesTab->setCurrentIndex(0);
+    markupPages_->setCurrentIndex(0);
 }
 
 void MarkupController::StartEyeStep() {
     ++autoGeneration_;  // a search still running belongs to the markup before
-    AutoMessage->hide();
-    MesTab->setCurrentIndex(0);
+    autoMessage_->hide();
+    markupPages_->setCurrentIndex(0);
     SetInstruction("Определите центр зрачка", "левого глаза");
-    EyeImage->setPixmap(QPixmap(Q(session_.Folder().EyesExample(1))));
+    eyeExample_->setPixmap(QPixmap(Q(session_.Folder().EyesExample(1))));
     InstallLayers();
     view_->setCursor(Qt::CrossCursor);
     view_->SetMouseMove([this](Qt::MouseButton, int x, int y) { PointerMoved(x, y); });
@@ -325,8 +325,8 @@ void MarkupController::AutoMarkup() {
     if (autoRunning_ || session_.PhotoPath().empty() || session_.IntakeKind() != kSourcePhoto) return;
     if (!session_.Markup().Preview().Empty() && session_.Markup().Stage() != MarkupStage::FirstEye) MarkAgain();
     autoRunning_ = true;
-    AutoMessage->hide();
-    AutoButton->setEnabled(false);
+    autoMessage_->hide();
+    autoMarkButton_->setEnabled(false);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     const int generation = autoGeneration_;
     const std::string photo = session_.PhotoPath();
@@ -335,93 +335,78 @@ void MarkupController::AutoMarkup() {
     QPointer<MarkupController> self(this);
     if (autoThread_.joinable()) autoThread_.join();  // the last search has ended
     autoThread_ = std::thread([self, generation, photo, previewWidth, previewHeight]() {
-        int clicks[8] = {};
-        bool found = false;
-        std::string problem;
+        FaceClicksFound found;
         try {
-            const std::optional<FaceMarkup> face = FindFaceInFile(photo);
-            if (!face) {
-                problem = "На фото не найдено лицо. Разметьте фото вручную.";
-            } else {
-                const ImageInfo info = ReadImageInfo(photo);
-                const std::optional<MarkupClicks> points =
-                    ClicksForFace(*face, info.width, info.height, previewWidth, previewHeight);
-                if (!points) {
-                    problem = "Верх головы не виден на фото. Разметьте фото вручную.";
-                } else {
-                    const ClickPoint all[4] = {points->eye1, points->eye2, points->chin, points->top};
-                    for (int i = 0; i < 4; ++i) clicks[2 * i] = all[i].x, clicks[2 * i + 1] = all[i].y;
-                    found = true;
-                }
-            }
+            found = FindFaceClicks(photo, previewWidth, previewHeight);
         } catch (const std::exception& e) {
-            problem = e.what();
+            found = FaceClicksFound{std::nullopt, e.what()};
         }
         QMetaObject::invokeMethod(
             qApp,
-            [self, generation, photo, found, problem, clicks]() mutable {
-                if (self) self->AutoMarkupFound(generation, photo, found, problem, clicks);
+            [self, generation, photo, found]() {
+                if (self) self->AutoMarkupFound(generation, photo, found);
             },
             Qt::QueuedConnection);
     });
 }
 
-void MarkupController::AutoMarkupFound(int generation, const std::string& photo, bool found,
-                                       const std::string& problem, int clicks[8]) {
+void MarkupController::AutoMarkupFound(int generation, const std::string& photo, const FaceClicksFound& found) {
     autoRunning_ = false;
-    AutoButton->setEnabled(true);
+    autoMarkButton_->setEnabled(true);
     QApplication::restoreOverrideCursor();
     // Another photo, or the markup moved on by hand meanwhile: the result is stale.
     if (generation != autoGeneration_ || photo != session_.PhotoPath() ||
         session_.Markup().Stage() != MarkupStage::FirstEye)
         return;
-    if (!found) {
-        AutoMessage->setText(Q(problem));
-        AutoMessage->show();
+    if (!found.clicks) {
+        ShowAutoMarkupMessage(found.problem);
         return;
     }
     automaticClicks_ = true;
-    for (int i = 0; i < 4; ++i) {
-        PointerMoved(clicks[2 * i], clicks[2 * i + 1]);
-        Clicked(Qt::LeftButton, clicks[2 * i], clicks[2 * i + 1]);
-    }
+    const std::optional<std::string> problem = GiveFaceClicks(*found.clicks, [this](ClickPoint p) {
+        PointerMoved(p.x, p.y);
+        return Clicked(Qt::LeftButton, p.x, p.y);
+    });
     automaticClicks_ = false;
-    if (session_.Markup().Stage() != MarkupStage::Correction) {
-        // A click the markup ignored (a face too small for its distances): start again by hand.
-        MarkAgain();
-        AutoMessage->setText(Q("Лицо на фото слишком мало для автоматической разметки. Разметьте фото вручную."));
-        AutoMessage->show();
+    if (problem) {
+        MarkAgain();  // the operator starts again by hand
+        ShowAutoMarkupMessage(*problem);
     }
+}
+
+void MarkupController::ShowAutoMarkupMessage(const std::string& message) {
+    autoMessage_->setText(Q(message));
+    autoMessage_->show();
 }
 
 void MarkupController::PointerMoved(int x, int y) {
     session_.MarkupPointerMoved(x, y);
-    MaxView->SetOffset(QPointF(RoundToInt(-x * kZoom + kMagnifierWidth / 2.0),
+    magnifier_->SetOffset(QPointF(RoundToInt(-x * kZoom + kMagnifierWidth / 2.0),
                                RoundToInt(-y * kZoom + kMagnifierHeight / 2.0)));
     view_->LayersChanged();
 }
 
-void MarkupController::Clicked(Qt::MouseButton button, int x, int y) {
-    if (button != Qt::LeftButton) return;
+bool MarkupController::Clicked(Qt::MouseButton button, int x, int y) {
+    if (button != Qt::LeftButton) return false;
     LayeredView* view = view_;
     const MarkupStage before = session_.Markup().Stage();
-    if (session_.MarkupClicked(x, y) == MarkupSession::Click::Ignored) return;
+    if (session_.MarkupClicked(x, y) == MarkupSession::Click::Ignored) return false;
     switch (before) {
         case MarkupStage::FirstEye:
             SetInstruction("Определите центр зрачка", "правого глаза");
-            EyeImage->setPixmap(QPixmap(Q(session_.Folder().EyesExample(2))));
+            eyeExample_->setPixmap(QPixmap(Q(session_.Folder().EyesExample(2))));
             InstallLayers();
             break;
         case MarkupStage::SecondEye:
             // The session levelled the shown picture; the view keeps its size.
             view->setCursor(Qt::SizeVerCursor);
-            MesTab->setCurrentIndex(1);
+            markupPages_->setCurrentIndex(1);
             InstallLayers();
             break;
         case MarkupStage::Chin:
             if (!automaticClicks_) QCursor::setPos(QCursor::pos() - QPoint(0, 50));
             view->setCursor(Qt::SizeVerCursor);
-            MesTab->setCurrentIndex(2);
+            markupPages_->setCurrentIndex(2);
             InstallLayers();
             break;
         case MarkupStage::HeadTop:
@@ -433,6 +418,7 @@ void MarkupController::Clicked(Qt::MouseButton button, int x, int y) {
             break;
     }
     view->LayersChanged();
+    return true;
 }
 
 void MarkupController::BuildFrame() {
@@ -440,7 +426,7 @@ void MarkupController::BuildFrame() {
     InstallLayers();
     ShowFrameCheck(session_.UpdateFrame());
     view_->setCursor(Qt::ArrowCursor);
-    MesTab->setCurrentIndex(3);
+    markupPages_->setCurrentIndex(3);
     PlaceHandles();
     ShowHandles(true);
     emit frameChanged();
@@ -471,18 +457,28 @@ void MarkupController::MarkAgain() {
 }
 
 void MarkupController::ViewMoved() {
-    if (!Handles[kEyeLeft]->isHidden()) PlaceHandles();
+    if (!handleLabels_[kEyeLeft]->isHidden()) PlaceHandles();
 }
+
+QString MarkupController::HandleName(int index) { return kHandleNames[index]; }
+
+int MarkupController::ShownPage() const { return markupPages_->currentIndex(); }
+
+QString MarkupController::Instruction(int page) const {
+    return page >= 0 && page < static_cast<int>(instructions_.size()) ? instructions_[page]->text() : QString();
+}
+
+QString MarkupController::AutoMarkupMessage() const { return autoMessage_->isHidden() ? QString() : autoMessage_->text(); }
 
 ViewPlace MarkupController::Place() const { return {view_->x(), view_->y(), view_->width(), view_->height()}; }
 
 void MarkupController::PlaceHandles() {
     handles_.Place(session_.Markup(), Place());
-    for (int i = 0; i < kMarkupHandleCount; ++i) Handles[i]->move(handles_.At(i).x, handles_.At(i).y);
+    for (int i = 0; i < kMarkupHandleCount; ++i) handleLabels_[i]->move(handles_.At(i).x, handles_.At(i).y);
 }
 
 void MarkupController::ShowHandles(bool show) {
-    for (QLabel* h : Handles) {
+    for (QLabel* h : handleLabels_) {
         h->setVisible(show);
         if (show) h->raise();
     }
@@ -501,7 +497,7 @@ void MarkupController::HandleMoved(int index, QPoint at) {
     const int d = kind == HandleKind::Centre ? at.x() - pressPoint_.x() : at.y() - pressPoint_.y();
     if (!handles_.Drag(index, d, Place())) return;
     const int pair = index - index % 2;
-    for (int i : {pair, pair + 1}) Handles[i]->move(handles_.At(i).x, handles_.At(i).y);
+    for (int i : {pair, pair + 1}) handleLabels_[i]->move(handles_.At(i).x, handles_.At(i).y);
     ShowFrameCheck(session_.MoveMarkupLine(kind, static_cast<float>(d)));
 }
 

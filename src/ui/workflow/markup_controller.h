@@ -5,16 +5,19 @@
 // painters; this class only turns pointer events into calls and shows the result.
 #include <QObject>
 #include <QPoint>
+#include <QString>
 #include <array>
+#include <string>
 #include <thread>
 
+#include "core/face/face_clicks.h"
 #include "core/workflow/markup_handles.h"
 
+class QDialog;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QWidget;
-class QDialog;
 
 namespace lixora {
 
@@ -29,14 +32,16 @@ public:
     MarkupController(PhotoSession& session, CentrePanel* panel, QObject* parent = nullptr);
     ~MarkupController() override;
 
-    // The "Разметка" page: the markup pages `MesTab`.
+    // The "Разметка" page with its four markup pages.
     QWidget* Page() const { return page_; }
-    QStackedWidget* MesTab = nullptr;
-    LayeredView* MaxView = nullptr;
-    QLabel* EyeImage = nullptr;
-    QLabel* Instruction[4] = {};
-    QDialog* NormCrop = nullptr;  // "Проверка правильности разметки"
-    std::array<QLabel*, kMarkupHandleCount> Handles{};  // SD_eye20, SD_eye10, Upper_02, Upper_001, Botor02, Botor01, Centa02, Centa01
+    // The markup page shown: 0 the eyes, 1 the chin, 2 the head top, 3 the check.
+    int ShownPage() const;
+    // The instruction of markup page `page`.
+    QString Instruction(int page) const;
+    // The message of the automatic markup on the eye page, empty when none is shown.
+    QString AutoMarkupMessage() const;
+    // The objectName of handle `index` (in MarkupHandles' order) beside the view.
+    static QString HandleName(int index);
 
     // A photo was opened: the magnifier takes a copy of it, first markup page.
     void SetupMagnifier();
@@ -49,15 +54,13 @@ public:
     void ResetPages();
     // No layers, no handlers, no handles.
     void RemoveMarkup();
-    // "Разметить снова" (sSpeedButton17).
+    // "Разметить снова".
     void MarkAgain();
     // The view was moved in its panel: the shown handles follow it.
     void ViewMoved();
 
     // "Авто": the face is looked for off the window's thread, then its four points are
     // clicked as the operator would; a photo changed meanwhile drops the result.
-    QPushButton* AutoButton = nullptr;
-    QLabel* AutoMessage = nullptr;  // "no face" and the like, on the eye page
     void AutoMarkup();
     // Runs AutoMarkup by itself whenever the eye step starts afresh.
     void SetAutoMarkupOnEntry(bool on) { autoOnEntry_ = on; }
@@ -79,21 +82,32 @@ private:
     void InstallLayers();
     void StartEyeStep();
     void PointerMoved(int x, int y);
-    void Clicked(Qt::MouseButton button, int x, int y);
+    // A click on the view; whether the markup took it.
+    bool Clicked(Qt::MouseButton button, int x, int y);
     void SetInstruction(const char* first, const char* second);
     void BuildFrame();
     void ShowFrameCheck(const FrameCheck& check);
     ViewPlace Place() const;
     void PlaceHandles();
     void ShowHandles(bool show);
+    void AutoMarkupFound(int generation, const std::string& photo, const FaceClicksFound& found);
+    void ShowAutoMarkupMessage(const std::string& message);
 
     PhotoSession& session_;
     CentrePanel* panel_;
     LayeredView* view_;
     QWidget* page_ = nullptr;
+    QStackedWidget* markupPages_ = nullptr;
+    LayeredView* magnifier_ = nullptr;
+    QLabel* eyeExample_ = nullptr;
+    std::array<QLabel*, 4> instructions_{};
+    QDialog* rulesDialog_ = nullptr;  // "Проверка правильности разметки"
+    QPushButton* autoMarkButton_ = nullptr;
+    QLabel* autoMessage_ = nullptr;  // "no face" and the like, on the eye page
+    // The handles beside the view, in MarkupHandles' order.
+    std::array<QLabel*, kMarkupHandleCount> handleLabels_{};
     MarkupHandles handles_;
-    void AutoMarkupFound(int generation, const std::string& photo, bool found, const std::string& problem,
-                         int clicks[8]);
+
     bool dragging_ = false;
     bool autoOnEntry_ = false;
     bool autoRunning_ = false;

@@ -1,5 +1,6 @@
 #include "ui/workflow/new_format_dialog.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,30 +17,38 @@ NewFormatDialog::NewFormatDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(Q("Новый документ"));
 
     auto* label = new QLabel(Q("Название нового формата"), this);
-    label->setObjectName("Label1");
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName("Edit1");
-    Edit1->setMinimumWidth(260);
-    label->setBuddy(Edit1);
-    OkBut = new QPushButton(Q("ОК"), this);
-    OkBut->setObjectName("OkBut");
-    OkBut->setDefault(true);
-    connect(OkBut, &QPushButton::clicked, this, &NewFormatDialog::OkButClick);
+    label->setObjectName("NameLabel");
+    nameEdit_ = new QLineEdit(this);
+    nameEdit_->setObjectName("NameEdit");
+    nameEdit_->setMinimumWidth(260);
+    label->setBuddy(nameEdit_);
+    okButton_ = new QPushButton(Q("ОК"), this);
+    okButton_->setObjectName("OkBut");
+    okButton_->setDefault(true);
+    cancelButton_ = new QPushButton(Q("Отмена"), this);
+    cancelButton_->setObjectName("CancelBut");
+    cancelButton_->setAutoDefault(false);
+    connect(okButton_, &QPushButton::clicked, this, &NewFormatDialog::OnConfirm);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
-    layout->addWidget(Edit1);
-    layout->addWidget(OkBut, 0, Qt::AlignRight);
+    layout->addWidget(nameEdit_);
+    layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QString NewFormatDialog::text() const { return Edit1->text(); }
-void NewFormatDialog::setText(const QString& text) { Edit1->setText(text); }
+QString NewFormatDialog::text() const { return nameEdit_->text(); }
+void NewFormatDialog::setText(const QString& text) { nameEdit_->setText(text); }
 
-void NewFormatDialog::OkButClick() {
-    if (const auto refusal = CheckNewFormatName(S(Edit1->text()))) {
+void NewFormatDialog::OnConfirm() {
+    if (const auto refusal = CheckNewFormatName(S(nameEdit_->text()))) {
         QMessageBox::warning(this, windowTitle(), Q(*refusal));
-        Edit1->setFocus();
+        nameEdit_->setFocus();
         return;
     }
     accept();

@@ -1,7 +1,7 @@
 #pragma once
 // "Новый документ": asks for the name of a new document format. The edit keeps its text
 // between uses; a name that cannot become a format file is refused with a message and
-// the dialog stays open.
+// the dialog stays open; "Отмена" ends it with nothing added.
 #include <QDialog>
 #include <QString>
 
@@ -15,17 +15,16 @@ class NewFormatDialog : public QDialog {
 public:
     explicit NewFormatDialog(QWidget* parent = nullptr);
 
+    // The name typed.
     QString text() const;
     void setText(const QString& text);
 
-    QLineEdit* edit() const { return Edit1; }
-    QPushButton* okButton() const { return OkBut; }
-
 private:
-    void OkButClick();
+    void OnConfirm();  // "ОК": the name checked, the dialog accepted when it is usable
 
-    QLineEdit* Edit1;
-    QPushButton* OkBut;
+    QLineEdit* nameEdit_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 }  // namespace lixora

@@ -45,90 +45,129 @@ PhotoBrowser::PhotoBrowser(QWidget* panel)
 
     auto* left = new QVBoxLayout(panel);
     left->setContentsMargins(2, 2, 2, 2);
-    DSDA = new QComboBox(panel);
-    DSDA->setObjectName("DSDA");
-    STV = new QTreeView(panel);
-    STV->setObjectName("STV");
-    auto* folders = new QFileSystemModel(STV);
+    rootList_ = new QComboBox(panel);
+    rootList_->setObjectName("RootFolderList");
+    folderTree_ = new QTreeView(panel);
+    folderTree_->setObjectName("FolderTree");
+    auto* folders = new QFileSystemModel(folderTree_);
     folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     folders->setRootPath(QDir::rootPath());
-    STV->setModel(folders);
-    for (int c = 1; c < folders->columnCount(); ++c) STV->hideColumn(c);
-    STV->header()->hide();
-    MyPhotos = new ThumbnailStrip(QSize(kThumbSize, kThumbSize), false, panel);
-    MyPhotos->setObjectName("MyPhotos");
+    folderTree_->setModel(folders);
+    for (int c = 1; c < folders->columnCount(); ++c) folderTree_->hideColumn(c);
+    folderTree_->header()->hide();
+    thumbnails_ = new ThumbnailStrip(QSize(kThumbSize, kThumbSize), false, panel);
+    thumbnails_->setObjectName("Thumbnails");
     auto* buttons = new QHBoxLayout();
-    sSpeedButton24 = new QPushButton(Q("Открыть"), panel);
-    sSpeedButton24->setObjectName("sSpeedButton24");
-    sSpeedButton24->setToolTip(Q("Открыть фото"));
-    sSpeedButton25 = new QPushButton(Q("Действия"), panel);
-    sSpeedButton25->setObjectName("sSpeedButton25");
-    sSpeedButton25->setToolTip(Q("Действия с файлом"));
-    buttons->addWidget(sSpeedButton24);
-    buttons->addWidget(sSpeedButton25);
-    left->addWidget(DSDA);
-    left->addWidget(STV, 1);
-    left->addWidget(MyPhotos, 2);
+    openButton_ = new QPushButton(Q("Открыть"), panel);
+    openButton_->setObjectName("OpenPhotoButton");
+    openButton_->setToolTip(Q("Открыть фото"));
+    actionsButton_ = new QPushButton(Q("Действия"), panel);
+    actionsButton_->setObjectName("FileActionsButton");
+    actionsButton_->setToolTip(Q("Действия с файлом"));
+    buttons->addWidget(openButton_);
+    buttons->addWidget(actionsButton_);
+    left->addWidget(rootList_);
+    left->addWidget(folderTree_, 1);
+    left->addWidget(thumbnails_, 2);
     left->addLayout(buttons);
 
-    QListWidget* list = MyPhotos;
+    QListWidget* list = thumbnails_;
     list->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    PopupMenu1 = new QMenu(list);
-    PopupMenu1->setObjectName("PopupMenu1");
+    fileMenu_ = new QMenu(list);
+    fileMenu_->setObjectName("FileMenu");
     auto item = [this](const char* caption, const char* name, void (PhotoBrowser::*handler)()) {
-        QAction* a = PopupMenu1->addAction(Q(caption));
+        QAction* a = fileMenu_->addAction(Q(caption));
         a->setObjectName(name);
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
-    item("Повернуть по часовой стрелке", "N901", &PhotoBrowser::N901Click);
-    item("Повернуть против часовой стрелки", "N902", &PhotoBrowser::N902Click);
-    item("Повернуть на 180", "N1801", &PhotoBrowser::N1801Click);
-    PopupMenu1->addSeparator();
-    item("Удалить фотографию", "N30", &PhotoBrowser::N30Click);
-    PopupMenu1->addSeparator();
-    item("Обновить папку", "N31", &PhotoBrowser::N31Click);
+    item("Повернуть по часовой стрелке", "TurnClockwiseItem", &PhotoBrowser::TurnSelectedClockwise);
+    item("Повернуть против часовой стрелки", "TurnAnticlockwiseItem", &PhotoBrowser::TurnSelectedAnticlockwise);
+    item("Повернуть на 180", "TurnHalfItem", &PhotoBrowser::TurnSelectedHalf);
+    fileMenu_->addSeparator();
+    item("Удалить фотографию", "DeletePhotoItem", &PhotoBrowser::DeleteSelected);
+    fileMenu_->addSeparator();
+    item("Обновить папку", "RefreshFolderItem", &PhotoBrowser::RefreshFolder);
 #ifdef Q_OS_WIN
-    item("Открыть папку в Windows", "Windows1", &PhotoBrowser::Windows1Click);
+    item("Открыть папку в Windows", "OpenFolderItem", &PhotoBrowser::OpenFolderInFileManager);
 #else
-    item("Открыть папку в файловом менеджере", "Windows1", &PhotoBrowser::Windows1Click);
+    item("Открыть папку в файловом менеджере", "OpenFolderItem", &PhotoBrowser::OpenFolderInFileManager);
 #endif
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &PhotoBrowser::UpdateActions);
+    connect(fileMenu_, &QMenu::aboutToShow, this, &PhotoBrowser::UpdateActions);
     connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& at) {
-        PopupMenu1->popup(list->viewport()->mapToGlobal(at));
+        fileMenu_->popup(list->viewport()->mapToGlobal(at));
     });
 
-    connect(sSpeedButton24, &QPushButton::clicked, this, &PhotoBrowser::sSpeedButton24Click);
-    sSpeedButton25->setMenu(PopupMenu1);
-    connect(list, &QListWidget::itemDoubleClicked, this, &PhotoBrowser::sSpeedButton24Click);
+    connect(openButton_, &QPushButton::clicked, this, &PhotoBrowser::OpenSelected);
+    actionsButton_->setMenu(fileMenu_);
+    connect(list, &QListWidget::itemDoubleClicked, this, &PhotoBrowser::OpenSelected);
 
-    connect(loader_, &ThumbnailLoader::ready, MyPhotos, &ThumbnailStrip::PlaceThumbnail);
+    connect(loader_, &ThumbnailLoader::ready, thumbnails_, &ThumbnailStrip::PlaceThumbnail);
     connect(loader_, &ThumbnailLoader::finished, this, &PhotoBrowser::thumbnailsFinished);
-    connect(DSDA, &QComboBox::currentTextChanged, this, &PhotoBrowser::DSDAChange);
-    connect(STV->selectionModel(), &QItemSelectionModel::currentChanged, this, &PhotoBrowser::STVChange);
+    connect(rootList_, &QComboBox::currentTextChanged, this, &PhotoBrowser::OnRootChosen);
+    connect(folderTree_->selectionModel(), &QItemSelectionModel::currentChanged, this, &PhotoBrowser::OnFolderChosen);
 }
 
 QString PhotoBrowser::ChosenFolder() const {
-    auto* model = qobject_cast<QFileSystemModel*>(STV->model());
-    return model && STV->currentIndex().isValid() ? model->filePath(STV->currentIndex()) : QString();
+    auto* model = qobject_cast<QFileSystemModel*>(folderTree_->model());
+    return model && folderTree_->currentIndex().isValid() ? model->filePath(folderTree_->currentIndex()) : QString();
 }
 
 void PhotoBrowser::ShowFolders(const QString& root, const QString& folder) {
-    DSDA->clear();
-    DSDA->addItem(root);
-    if (auto* model = qobject_cast<QFileSystemModel*>(STV->model())) STV->setCurrentIndex(model->index(folder));
+    rootList_->clear();
+    rootList_->addItem(root);
+    ChooseFolder(folder);
 }
 
 PhotoBrowser::~PhotoBrowser() = default;
 
-QString PhotoBrowser::SelectedFile() const { return MyPhotos->SelectedPath(); }
+QString PhotoBrowser::RootFolder() const { return rootList_->currentText(); }
+
+bool PhotoBrowser::ChooseRootFolder(const QString& root) {
+    const int index = rootList_->findText(root);
+    if (index < 0) return false;
+    rootList_->setCurrentIndex(index);
+    return true;
+}
+
+QString PhotoBrowser::TreeRoot() const {
+    auto* model = qobject_cast<QFileSystemModel*>(folderTree_->model());
+    return model ? model->filePath(folderTree_->rootIndex()) : QString();
+}
+
+void PhotoBrowser::ChooseFolder(const QString& folder) {
+    if (auto* model = qobject_cast<QFileSystemModel*>(folderTree_->model()))
+        folderTree_->setCurrentIndex(model->index(folder));
+}
+
+QStringList PhotoBrowser::ThumbnailNames() const {
+    QStringList names;
+    for (int i = 0; i < thumbnails_->count(); ++i) names << thumbnails_->item(i)->text();
+    return names;
+}
+
+bool PhotoBrowser::SelectThumbnail(const QString& name) {
+    for (int i = 0; i < thumbnails_->count(); ++i)
+        if (thumbnails_->item(i)->text() == name) {
+            thumbnails_->setCurrentRow(i);
+            return true;
+        }
+    return false;
+}
+
+QImage PhotoBrowser::SelectedThumbnail() const {
+    const QListWidgetItem* item = thumbnails_->currentItem();
+    return item ? item->icon().pixmap(kThumbSize, kThumbSize).toImage() : QImage();
+}
+
+QString PhotoBrowser::SelectedFile() const { return thumbnails_->SelectedPath(); }
 
 int PhotoBrowser::PendingThumbnails() const { return loader_->Pending(); }
 
-void PhotoBrowser::DSDAChange() {
+void PhotoBrowser::OnRootChosen() {
     // Beside the stored root the combo offers the usual places to start from.
-    QComboBox* combo = DSDA;
+    QComboBox* combo = rootList_;
     const QStandardPaths::StandardLocation places[] = {QStandardPaths::HomeLocation, QStandardPaths::DesktopLocation,
                                                        QStandardPaths::PicturesLocation,
                                                        QStandardPaths::DocumentsLocation};
@@ -137,26 +176,26 @@ void PhotoBrowser::DSDAChange() {
     folders << QDir::rootPath();
     for (const QString& folder : folders)
         if (!folder.isEmpty() && QFileInfo(folder).isDir() && combo->findText(folder) < 0) combo->addItem(folder);
-    STV->collapseAll();
-    const QString folder = DSDA->currentText();
-    auto* model = qobject_cast<QFileSystemModel*>(STV->model());
-    if (model && !folder.isEmpty() && QFileInfo(folder).isDir()) STV->setRootIndex(model->index(folder));
+    folderTree_->collapseAll();
+    const QString folder = rootList_->currentText();
+    auto* model = qobject_cast<QFileSystemModel*>(folderTree_->model());
+    if (model && !folder.isEmpty() && QFileInfo(folder).isDir()) folderTree_->setRootIndex(model->index(folder));
 }
 
-void PhotoBrowser::STVChange() {
-    auto* model = qobject_cast<QFileSystemModel*>(STV->model());
-    const QModelIndex current = STV->currentIndex();
+void PhotoBrowser::OnFolderChosen() {
+    auto* model = qobject_cast<QFileSystemModel*>(folderTree_->model());
+    const QModelIndex current = folderTree_->currentIndex();
     if (!model || !current.isValid()) return;
     ShowFolder(model->filePath(current));
 }
 
-void PhotoBrowser::N31Click() {
+void PhotoBrowser::RefreshFolder() {
     if (!folder_.isEmpty()) ShowFolder(folder_);
 }
 
 void PhotoBrowser::ShowFolder(const QString& folder) {
     loader_->Restart();  // the old folder's thumbnails
-    MyPhotos->clear();
+    thumbnails_->clear();
     folder_ = folder;
     QDir dir(folder);
     const QFileInfoList files =
@@ -167,23 +206,23 @@ void PhotoBrowser::ShowFolder(const QString& folder) {
 
 void PhotoBrowser::UpdateActions() {
     const bool file = !SelectedFile().isEmpty();
-    for (const char* name : {"N901", "N902", "N1801", "N30"})
-        if (QAction* a = PopupMenu1->findChild<QAction*>(name)) a->setEnabled(file);
-    for (const char* name : {"N31", "Windows1"})
-        if (QAction* a = PopupMenu1->findChild<QAction*>(name)) a->setEnabled(!folder_.isEmpty());
+    for (const char* name : {"TurnClockwiseItem", "TurnAnticlockwiseItem", "TurnHalfItem", "DeletePhotoItem"})
+        if (QAction* a = fileMenu_->findChild<QAction*>(name)) a->setEnabled(file);
+    for (const char* name : {"RefreshFolderItem", "OpenFolderItem"})
+        if (QAction* a = fileMenu_->findChild<QAction*>(name)) a->setEnabled(!folder_.isEmpty());
 }
 
-void PhotoBrowser::sSpeedButton24Click() {
+void PhotoBrowser::OpenSelected() {
     const QString path = SelectedFile();
     if (!path.isEmpty()) emit openRequested(path);
 }
 
-void PhotoBrowser::N901Click() { TurnSelected(int(QuarterTurn::Clockwise)); }
-void PhotoBrowser::N902Click() { TurnSelected(int(QuarterTurn::Anticlockwise)); }
-void PhotoBrowser::N1801Click() { TurnSelected(int(QuarterTurn::Half)); }
+void PhotoBrowser::TurnSelectedClockwise() { TurnSelected(int(QuarterTurn::Clockwise)); }
+void PhotoBrowser::TurnSelectedAnticlockwise() { TurnSelected(int(QuarterTurn::Anticlockwise)); }
+void PhotoBrowser::TurnSelectedHalf() { TurnSelected(int(QuarterTurn::Half)); }
 
 void PhotoBrowser::TurnSelected(int turn) {
-    QListWidgetItem* item = MyPhotos->currentItem();
+    QListWidgetItem* item = thumbnails_->currentItem();
     const QString path = SelectedFile();
     if (path.isEmpty()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -200,8 +239,8 @@ void PhotoBrowser::TurnSelected(int turn) {
     emit fileTurned(path);
 }
 
-void PhotoBrowser::N30Click() {
-    QListWidgetItem* item = MyPhotos->currentItem();
+void PhotoBrowser::DeleteSelected() {
+    QListWidgetItem* item = thumbnails_->currentItem();
     const QString path = SelectedFile();
     if (path.isEmpty()) return;
     const auto answer =
@@ -217,7 +256,7 @@ void PhotoBrowser::N30Click() {
     delete item;
 }
 
-void PhotoBrowser::Windows1Click() {
+void PhotoBrowser::OpenFolderInFileManager() {
     if (folder_.isEmpty()) return;
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder_)))
         QMessageBox::warning(panel_->window(), Q("Ликсора"),

@@ -1,9 +1,9 @@
 #pragma once
-// The folder browser on the left of the main window: the folder combo DSDA and tree
-// STV choose a folder, MyPhotos shows its pictures as 80 × 80 thumbnails, "Открыть"
-// (or a double click) opens the selected one as a source photo, and "Действия" (or the
-// thumbnails' context menu) offers PopupMenu1: turning the file, deleting it,
-// refreshing the folder, opening the folder in the file manager.
+// The folder browser on the left of the main window: the root folder list and the folder
+// tree choose a folder, the thumbnail strip shows its pictures as 80 × 80 thumbnails,
+// "Открыть" (or a double click) opens the selected one as a source photo, and "Действия"
+// (or the thumbnails' context menu) offers the file commands: turning the file, deleting
+// it, refreshing the folder, opening the folder in the file manager.
 //
 // Thumbnails come from reduced-scale decodes on a thread pool and are added, in name
 // order, as each one is ready; files that cannot be read never appear. Choosing another
@@ -12,8 +12,8 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
-class QAction;
 class QComboBox;
 class QMenu;
 class QPushButton;
@@ -30,46 +30,51 @@ class PhotoBrowser : public QObject {
 public:
     static constexpr int kThumbSize = 80;
 
-    // Builds the browser's widgets into `panel` (the main window's LeftPan): DSDA, STV,
-    // MyPhotos and the buttons sSpeedButton24, sSpeedButton25.
+    // Builds the browser's widgets into `panel` (the main window's left panel).
     explicit PhotoBrowser(QWidget* panel);
     ~PhotoBrowser() override;
-
-    // The folder MyPhotos shows.
-    const QString& Folder() const { return folder_; }
-    // Clears MyPhotos and starts the thumbnails of `folder`.
-    void ShowFolder(const QString& folder);
-    // Thumbnails still being made for the shown folder.
-    int PendingThumbnails() const;
-    // The full path of the selected thumbnail, empty when none is selected.
-    QString SelectedFile() const;
 
     // The 80 × 80 thumbnail of an image file: the picture fitted on white inside a
     // black border. A null image when the file cannot be read.
     static QImage MakeThumbnailImage(const QString& path);
 
-    QComboBox* DSDA = nullptr;       // the root folder
-    QTreeView* STV = nullptr;        // the folder tree
-    ThumbnailStrip* MyPhotos = nullptr;  // the thumbnails
-    QMenu* PopupMenu1 = nullptr;
-    QPushButton* sSpeedButton24 = nullptr;  // "Открыть"
-    QPushButton* sSpeedButton25 = nullptr;  // "Действия"
-
-    // The folder STV has chosen, empty when none.
-    QString ChosenFolder() const;
     // Roots the tree at `root` and chooses `folder` in it.
     void ShowFolders(const QString& root, const QString& folder);
+    // The root folder chosen in the list above the tree.
+    QString RootFolder() const;
+    // Chooses `root` from the list of root folders, as the operator would: the tree
+    // starts there. False when the list does not offer it.
+    bool ChooseRootFolder(const QString& root);
+    // The folder the tree starts at.
+    QString TreeRoot() const;
+    // Chooses `folder` in the tree, as a click would: its thumbnails follow.
+    void ChooseFolder(const QString& folder);
+    // The folder the tree has chosen, empty when none.
+    QString ChosenFolder() const;
 
-    // Handlers, named after their controls.
-    void DSDAChange();       // the root folder chosen: the tree starts there
-    void STVChange();        // a folder chosen in the tree: its thumbnails
-    void N31Click();         // "Обновить папку"
-    void sSpeedButton24Click();  // "Открыть" (or a double click): opens the selected file
-    void N901Click();        // "Повернуть по часовой стрелке"
-    void N902Click();        // "Повернуть против часовой стрелки"
-    void N1801Click();       // "Повернуть на 180"
-    void N30Click();         // "Удалить фотографию"
-    void Windows1Click();    // "Открыть папку в Windows"
+    // The folder the thumbnails show.
+    const QString& Folder() const { return folder_; }
+    // Clears the thumbnails and starts those of `folder`.
+    void ShowFolder(const QString& folder);
+    // Thumbnails still being made for the shown folder.
+    int PendingThumbnails() const;
+    // The file names the thumbnails show, in their order.
+    QStringList ThumbnailNames() const;
+    // Selects the thumbnail of file `name`; false when there is none.
+    bool SelectThumbnail(const QString& name);
+    // The full path of the selected thumbnail, empty when none is selected.
+    QString SelectedFile() const;
+    // The selected thumbnail's picture, null when none is selected.
+    QImage SelectedThumbnail() const;
+
+    // The file commands.
+    void OpenSelected();              // "Открыть" (or a double click): opens the selected file
+    void TurnSelectedClockwise();     // "Повернуть по часовой стрелке"
+    void TurnSelectedAnticlockwise(); // "Повернуть против часовой стрелки"
+    void TurnSelectedHalf();          // "Повернуть на 180"
+    void DeleteSelected();            // "Удалить фотографию", after a question
+    void RefreshFolder();             // "Обновить папку"
+    void OpenFolderInFileManager();   // "Открыть папку в файловом менеджере"
 
 signals:
     // Every thumbnail of the shown folder is made (or left out).
@@ -80,12 +85,20 @@ signals:
     void fileTurned(const QString& path);
 
 private:
+    void OnRootChosen();    // the root folder chosen: the tree starts there
+    void OnFolderChosen();  // a folder chosen in the tree: its thumbnails
     void TurnSelected(int turn);
     void UpdateActions();
 
     QWidget* panel_;
     QString folder_;
     ThumbnailLoader* loader_;
+    QComboBox* rootList_ = nullptr;
+    QTreeView* folderTree_ = nullptr;
+    ThumbnailStrip* thumbnails_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QPushButton* openButton_ = nullptr;
+    QPushButton* actionsButton_ = nullptr;
 };
 
 }  // namespace lixora

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 #include "core/face/face_clicks.h"
 #include "core/workflow/markup_session.h"
@@ -63,3 +65,41 @@ TEST(FaceClicks, NoClicksWithoutAHeadTopOrWithEyesOnOnePreviewPixel) {
 }
 
 }  // namespace
+
+// The automatic markup's outcome, one set of messages for the window and lixora-cli.
+TEST(FaceClicks, AutomaticMarkupSaysWhyItCannotMark) {
+    const FaceMarkup upright{{700, 500}, {900, 500}, {800, 800}, {800, 150}};
+    FaceMarkup topCut = upright;
+    topCut.topInside = false;
+    const struct {
+        const char* name;
+        std::optional<FaceMarkup> face;
+        const char* problem;  // empty: clicks
+    } cases[] = {
+        {"a face", upright, ""},
+        {"no face", std::nullopt, kNoFaceMessage},
+        {"head top off the photo", topCut, kHeadTopHiddenMessage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FaceClicksFound found = FaceClicksFor(c.face, 1600, 1200, 600, 450);
+        EXPECT_EQ(found.clicks.has_value(), *c.problem == '\0');
+        EXPECT_EQ(found.problem, c.problem);
+    }
+
+    // The clicks go in the operator's order and stop at the first one the markup refuses.
+    const MarkupClicks clicks = *FaceClicksFor(upright, 1600, 1200, 600, 450).clicks;
+    for (int refused = 0; refused <= 4; ++refused) {
+        SCOPED_TRACE(refused);
+        std::vector<ClickPoint> given;
+        const std::optional<std::string> problem = GiveFaceClicks(clicks, [&](ClickPoint p) {
+            given.push_back(p);
+            return static_cast<int>(given.size()) != refused + 1;
+        });
+        EXPECT_EQ(problem.has_value(), refused < 4);
+        if (problem) EXPECT_EQ(*problem, kFaceTooSmallMessage);
+        ASSERT_EQ(given.size(), static_cast<size_t>(std::min(refused + 1, 4)));
+        const ClickPoint order[4] = {clicks.eye1, clicks.eye2, clicks.chin, clicks.top};
+        for (size_t i = 0; i < given.size(); ++i) EXPECT_TRUE(given[i].x == order[i].x && given[i].y == order[i].y);
+    }
+}

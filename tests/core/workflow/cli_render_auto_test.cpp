@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/cli_runner.h"
+#include "core/codecs/codec_test_util.h"
 #include "core/codecs/image_io.h"
 #include "core/face/face_clicks.h"
 #include "core/face/face_finder.h"
@@ -12,6 +13,7 @@
 
 using namespace lixora;
 using lixora::testing::RunLixoraCli;
+using lixora::testing::TempDir;
 
 namespace {
 std::string Point(ClickPoint p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
@@ -21,9 +23,8 @@ TEST(CliRenderAuto, SameAsTheFourClicksTheFinderGives) {
     if (!FaceFinderAvailable() || !std::filesystem::exists(kFaceModelPath))
         GTEST_SKIP() << "no face finder in this build or no model at " << kFaceModelPath;
     // The studio portrait with room above the hair, so that the passport frame fits.
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lixora-render-auto";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const TempDir folder;  // this run's own
+    const std::filesystem::path dir = folder.Path();
     const TBitmap32 portrait = ReadImage(std::string(LIXORA_SOURCE_DIR) + "/tests/fixtures/portrait.png");
     TBitmap32 padded(portrait.Width(), portrait.Height() + 160, clWhite32);
     DrawOpaque(padded, 0, 160, portrait);
@@ -57,6 +58,6 @@ TEST(CliRenderAuto, SameAsTheFourClicksTheFinderGives) {
     const auto noFace = RunLixoraCli(
         {"--program-dir", LIXORA_PROGRAM_DIR, "render", plain, "-o", none, "--format", "Паспорт РФ", "--auto"});
     EXPECT_EQ(noFace.exitCode, 1);
+    EXPECT_NE(noFace.err.find(std::string(plain) + ": " + kNoFaceMessage), std::string::npos) << noFace.err;  // the window's words
     EXPECT_FALSE(std::filesystem::exists(none));
-    std::filesystem::remove_all(dir);
 }

@@ -5,14 +5,20 @@
 #include <fstream>
 
 #include "core/cli_runner.h"
+#include "core/codecs/codec_test_util.h"
 #include "core/codecs/image_io.h"
 
 using namespace lixora;
 using lixora::testing::RunLixoraCli;
+using lixora::testing::TempDir;
 
 namespace {
 const std::string kPortrait = std::string(LIXORA_SOURCE_DIR) + "/tests/fixtures/portrait.png";
-std::string Out(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
+// Files in a folder of this run's own, so that runs side by side do not meet.
+std::string Out(const char* name) {
+    static const TempDir folder;
+    return folder.File(name);
+}
 std::vector<std::string> Clicks(std::vector<std::string> args, const char* top = "224,45") {
     for (const char* a : {"--program-dir", LIXORA_PROGRAM_DIR, "--eye1", "203,101", "--eye2", "247,103", "--chin",
                           "224,182", "--top"})
@@ -67,8 +73,8 @@ TEST(CliRender, ViewShrinksThePreviewAndRefusals) {
 TEST(CliRender, CornerValueOutsideTheTypesGivesNoCornerAMissingCornerPictureNoFile) {
     // A format file whose "Corner" names no corner type selects none on the format page,
     // so the render lays no mask, as with "Corner" 0 (a folder without corner masks).
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lixora-render-corner";
-    std::filesystem::remove_all(dir);
+    const TempDir folder;
+    const std::filesystem::path dir = folder.Path();
     std::filesystem::create_directories(dir / "Docs");
     auto writeFormat = [&](const char* name, int corner) {
         std::ofstream(dir / "Docs" / (std::string(name) + ".ini"))
@@ -97,5 +103,4 @@ TEST(CliRender, CornerValueOutsideTheTypesGivesNoCornerAMissingCornerPictureNoFi
     EXPECT_NE(run.err.find("уголка"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Corners"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(cornered));
-    std::filesystem::remove_all(dir);
 }
