@@ -49,7 +49,7 @@ void EnterPrintWith(MainWindow& form, int width = 413, int height = 531) {
     const std::string path = form.Folder().File("processed.png");
     WriteImage(TBitmap32(width, height, Color32(40, 90, 160)), path);
     ASSERT_TRUE(form.LoadPhoto(path, kReadyPhoto));
-    form.N8Click(kPrintPage);
+    form.ShowStep(kPrintPage);
     QCoreApplication::processEvents();
 }
 
@@ -182,7 +182,7 @@ TEST(PrintStep, SaveOnThePrintStepWritesTheSheetAsALayout) {
 
     const std::string path = dir.Str() + "/sheet";  // typed without an extension
     SaveAs(path);
-    form->NextButClick();  // "Сохранить" on the print step
+    form->GoToNextStep();  // "Сохранить" on the print step
     const std::string written = path + ".jpg";
     ASSERT_TRUE(std::filesystem::exists(written));
     const ImageInfo info = ReadImageInfo(written);

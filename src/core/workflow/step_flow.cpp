@@ -54,7 +54,7 @@ void StepFlow::EnterPrint() {
     activePage_ = checkedItem_ = kPrintPage;
 }
 
-StepFlow::NextAction StepFlow::NextButAction() const {
+StepFlow::NextAction StepFlow::StepButtonAction() const {
     if (intakeKind_ == kNoPhoto) return NextAction::OpenPhoto;
     if (activePage_ == kPrintPage) return NextAction::Save;
     return NextAction::NextPage;

@@ -61,7 +61,7 @@ public:
     ProcessingEntry EnterProcessing(bool markupShown);
     void EnterPrint();
 
-    NextAction NextButAction() const;
+    NextAction StepButtonAction() const;
     // The page "Далее" moves to.
     int NextPage() const { return activePage_ + 1; }
 

@@ -40,17 +40,17 @@ void MainWindow::CreateWindows() {
     // adjustment pipeline runs them from the core.
     recents_ = new RecentsWindow(lists_, this);
     about_ = new AboutDialog(this);
-    connect(about_, &AboutDialog::siteRequested, this, [this]() { OpenWebPage("site"); });
-    connect(about_, &AboutDialog::supportRequested, this, [this]() { OpenWebPage("support"); });
+    connect(about_, &AboutDialog::siteRequested, this, [this]() { OpenHelpTopic(HelpTopic::Site); });
+    connect(about_, &AboutDialog::supportRequested, this, [this]() { OpenHelpTopic(HelpTopic::Support); });
     formatCatalogue_ = new FormatCatalogueWindow(folder_.DocsFolder(), this);
     formats_->SetCatalogueWindow(formatCatalogue_);
     costumeEditor_ = new CostumeEditor(session_, this);
     connect(processing_, &ProcessingController::costumeEditorRequested, costumeEditor_, &CostumeEditor::EditShownPhoto);
-    connect(costumeEditor_, &CostumeEditor::videoLessonRequested, this, [this]() { OpenWebPage("course-costume"); });
+    connect(costumeEditor_, &CostumeEditor::videoLessonRequested, this, [this]() { OpenHelpTopic(HelpTopic::LessonCostume); });
     retouchEditor_ = new RetouchEditor(session_, this);
     connect(processing_, &ProcessingController::retouchRequested, retouchEditor_,
             [this](RetouchBrush brush) { retouchEditor_->Edit(brush); });
-    connect(retouchEditor_, &RetouchEditor::videoLessonRequested, this, [this]() { OpenWebPage("course-background"); });
+    connect(retouchEditor_, &RetouchEditor::videoLessonRequested, this, [this]() { OpenHelpTopic(HelpTopic::LessonBackground); });
     compare_ = new CompareWindow(session_, this);
     connect(processing_, &ProcessingController::compareRequested, compare_, &CompareWindow::sSpeedButton23Click);
     fullView_ = new FullView(this);
@@ -60,26 +60,28 @@ void MainWindow::CreateWindows() {
     formatCatalogue_->SetNewNameDialog(newFormatDialog_);
     orderForm_ = new OrderForm(folder_, this);
     cameraRemote_ = new CameraRemoteDialog(this);
+    connect(cameraRemote_, &CameraRemoteDialog::lessonRequested, this,
+            [this]() { OpenHelpTopic(HelpTopic::LessonCamera); });
     externalEditor_ = new ExternalEditorDialog(this);
 }
 
-void MainWindow::N28Click() {
+void MainWindow::CalibrateMonitor() {
     if (!calibration_) return;
     calibration_->exec();
     // The window's switch and sliders are the session's calibration now; it applies from
     // the next photo read, the open one stays as it is.
     if (session_.MonitorCalibration().on) {
-        ShowStatus(3, Q("Калибровка монитора включена"));
+        ShowStatus(kCalibrationStatus, Q("Калибровка монитора включена"));
         QMessageBox::information(this, Q("Ликсора"), Q("Настройки калибровки вступят в силу после загрузки новой фотографии."));
     } else {
-        ShowStatus(3, Q("Калибровка монитора отключена"));
+        ShowStatus(kCalibrationStatus, Q("Калибровка монитора отключена"));
     }
 }
 
-void MainWindow::N23Click() {
+void MainWindow::ShowFullScreen() {
     if (!fullView_) return;
     fullView_->ShowPicture(session_.Shown());
-    BigPan->View()->BitmapChanged();
+    centrePanel_->View()->BitmapChanged();
 }
 
 // "Недавние файлы" (tab 0), "Готовые фотографии" and its tool-bar button (tab 1): the
@@ -92,7 +94,7 @@ void MainWindow::ShowRecents(int tab) {
 }
 
 // "Передать во внешний редактор": the shown picture, as a saved result, beside the photo.
-void MainWindow::N18Click() {
+void MainWindow::HandToExternalEditor() {
     const std::string photo = session_.PhotoPath();
     if (photo.empty() || !QFileInfo(Q(photo)).isFile()) {
         QMessageBox::information(this, Q("Ликсора"), Q("Пожалуйста, откройте вначале фотографию."));
@@ -112,6 +114,6 @@ void MainWindow::N18Click() {
 }
 
 // "Журнал действий": the action journal, modal.
-void MainWindow::N13Click() { orderForm_->exec(); }
+void MainWindow::ShowJournal() { orderForm_->exec(); }
 
 }  // namespace lixora

@@ -22,8 +22,6 @@
 namespace lixora {
 
 namespace {
-constexpr const char* kCameraLessonAddress = "https://lixora.example/video/camera";
-
 bool IsFile(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
@@ -56,11 +54,7 @@ CameraRemoteDialog::CameraRemoteDialog(QWidget* parent) : QDialog(parent) {
     connect(NextBut, &QPushButton::clicked, this, &QDialog::accept);
     connect(sBitBtn1, &QPushButton::clicked, this, [this]() { done(kStartAndWatch); });
     connect(sBitBtn2, &QPushButton::clicked, this, [this]() {
-        emit lessonRequested();
-        if (!QDesktopServices::openUrl(QUrl(kCameraLessonAddress)))
-            QMessageBox::warning(this, Q("Ликсора"),
-                                 Q("Не удалось открыть страницу ") + kCameraLessonAddress +
-                                     Q("\nНа компьютере не найден браузер."));
+        emit lessonRequested();  // the main window opens the lesson
     });
     connect(sBitBtn3, &QPushButton::clicked, this, &QDialog::reject);
     layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -37,6 +37,7 @@ TEST(ProgramSettings, RoundTripsANormalWindowAndKeepsFormWhenMinimised) {
     s.left = 30;
     s.skin = "Leopard";
     s.doc = 3;
+    s.docName = "Паспорт РФ";
     s.panaWidth = 220;
     s.papera = 1;
     s.root = "/home/studio";
@@ -57,6 +58,30 @@ TEST(ProgramSettings, RoundTripsANormalWindowAndKeepsFormWhenMinimised) {
     EXPECT_FALSE(back.calibration);
     EXPECT_EQ(back.calibrationValues[0], 50);  // read only when calibration is on
     fs::remove(p);
+}
+
+// The last format is found by its name, so formats added or removed since do not open
+// another one; a file with the position alone still chooses by position.
+TEST(ProgramSettings, TheStoredFormatIsChosenByName) {
+    const std::vector<std::string> now = {"Виза", "Новый пропуск", "Паспорт РФ", "Пропуск"};
+    struct Case {
+        int doc;
+        const char* docName;
+        int expected;
+    } cases[] = {
+        {2, "Пропуск", 3},     // "Новый пропуск" was added before it
+        {3, "Виза", 0},        // a format before it was removed
+        {1, "Удостоверение", -1},  // removed itself: none rather than a neighbour
+        {2, "", 2},            // written before names were kept: the position
+        {7, "", -1},
+        {-1, "", -1},
+    };
+    for (const Case& c : cases) {
+        ProgramSettings s;
+        s.doc = c.doc;
+        s.docName = c.docName;
+        EXPECT_EQ(StoredFormatIndex(s, now), c.expected) << c.doc << " " << c.docName;
+    }
 }
 
 TEST(ProgramSettings, StylesAndSkins) {

@@ -19,13 +19,13 @@ TEST(StepFlow, RoadOfOnePhoto) {
     f.UpdateStepTabs(0);
     EXPECT_EQ(Tabs(f), "1000");  // no photo
     EXPECT_EQ(f.ButtonCaption(), "Открыть фото");
-    EXPECT_EQ(f.NextButAction(), StepFlow::NextAction::OpenPhoto);
+    EXPECT_EQ(f.StepButtonAction(), StepFlow::NextAction::OpenPhoto);
 
     EXPECT_EQ(f.PhotoLoaded(kSourcePhoto), kFormatPage);
     f.UpdateStepTabs(600);
     EXPECT_EQ(Tabs(f), "1100");
     EXPECT_EQ(f.ButtonCaption(), "Далее");
-    EXPECT_EQ(f.NextButAction(), StepFlow::NextAction::NextPage);
+    EXPECT_EQ(f.StepButtonAction(), StepFlow::NextAction::NextPage);
     EXPECT_EQ(f.NextPage(), kMarkupPage);
 
     EXPECT_EQ(f.EnterMarkup(false), StepFlow::MarkupEntry::StartEyes);
@@ -49,7 +49,7 @@ TEST(StepFlow, RoadOfOnePhoto) {
     f.EnterPrint();
     f.UpdateStepTabs(414);
     EXPECT_EQ(f.ButtonCaption(), "Сохранить");
-    EXPECT_EQ(f.NextButAction(), StepFlow::NextAction::Save);
+    EXPECT_EQ(f.StepButtonAction(), StepFlow::NextAction::Save);
 
     // Back from printing to processing re-creates the markers; back to markup keeps the
     // markup and closes printing; back to format discards it all.
@@ -98,14 +98,14 @@ TEST(StepFlow, FormatStepWithoutPhotoKeepsOpeningOne) {
     f.EnterFormat();
     f.UpdateStepTabs(0);
     EXPECT_EQ(f.ButtonCaption(), "Открыть фото");
-    EXPECT_EQ(f.NextButAction(), StepFlow::NextAction::OpenPhoto);
+    EXPECT_EQ(f.StepButtonAction(), StepFlow::NextAction::OpenPhoto);
     EXPECT_TRUE(f.ButtonEnabled());
     EXPECT_EQ(Tabs(f), "1000");
 
     f.PhotoLoaded(kSourcePhoto);
     f.EnterFormat();
     EXPECT_EQ(f.ButtonCaption(), "Далее");
-    EXPECT_EQ(f.NextButAction(), StepFlow::NextAction::NextPage);
+    EXPECT_EQ(f.StepButtonAction(), StepFlow::NextAction::NextPage);
 }
 
 // Without a chosen format the step button of "Формат" cannot lead into the markup; with
