@@ -70,6 +70,15 @@ int StoredFormatIndex(const ProgramSettings& settings, const std::vector<std::st
     return settings.doc >= 0 && settings.doc < static_cast<int>(names.size()) ? settings.doc : -1;
 }
 
+std::string FormatNameToStore(const std::string& inUse, const std::string& selected,
+                              const std::vector<std::string>& names) {
+    auto listed = [&names](const std::string& name) {
+        return !name.empty() && std::find(names.begin(), names.end(), name) != names.end();
+    };
+    if (listed(inUse)) return inUse;
+    return listed(selected) ? selected : std::string();
+}
+
 const std::vector<InterfaceStyle>& InterfaceStyles() {
     static const std::vector<InterfaceStyle> styles = {
         {1, "Элегантный", "Elegant"},           {6, "Спокойный", "Relax"},

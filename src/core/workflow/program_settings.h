@@ -35,6 +35,12 @@ inline const std::array<const char*, 6> kCalibrationKeys = {"Brig", "Cont", "Sat
 // before the name was kept) chooses by position as it always did.
 int StoredFormatIndex(const ProgramSettings& settings, const std::vector<std::string>& names);
 
+// The name kept as "DocName" at closing: `inUse`, the format the photo follows, while it is
+// still among `names` (the formats on disk); one renamed in the catalogue meanwhile is kept
+// by `selected`, the name the format list shows now. Empty when neither is in the list.
+std::string FormatNameToStore(const std::string& inUse, const std::string& selected,
+                              const std::vector<std::string>& names);
+
 // Reads the file; a missing file or key gives the defaults above. The calibration
 // values are read only when "Mode" is 1.
 ProgramSettings LoadProgramSettings(const std::string& path);

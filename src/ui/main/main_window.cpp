@@ -353,7 +353,8 @@ void MainWindow::StoreSettings() {
         settings_.left = g.left();
     }
     settings_.doc = formats_->TypeDoc->currentIndex();
-    settings_.docName = session_.FormatName();
+    settings_.docName = FormatNameToStore(session_.FormatName(), formats_->SelectedFormatName(),
+                                          ListFormatNames(folder_.DocsFolder()));
     settings_.papera = print_->SelectedPaper();
     settings_.skin = skin_;
     settings_.panaWidth = browserPanel_->width();

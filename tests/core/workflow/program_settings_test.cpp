@@ -84,6 +84,21 @@ TEST(ProgramSettings, TheStoredFormatIsChosenByName) {
     }
 }
 
+// At closing the format in use is kept by name, or by its new name when it was renamed in
+// the catalogue meanwhile.
+TEST(ProgramSettings, TheFormatInUseIsStoredByItsCurrentName) {
+    const std::vector<std::string> names = {"Виза", "Новый пропуск", "Паспорт РФ"};
+    struct Case {
+        const char *inUse, *selected, *stored;
+    } cases[] = {
+        {"Паспорт РФ", "Новый пропуск", "Паспорт РФ"},  // a format added before it moved the list's choice
+        {"Пропуск", "Новый пропуск", "Новый пропуск"},  // renamed in the catalogue
+        {"Пропуск", "", ""},                            // deleted
+        {"", "", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatNameToStore(c.inUse, c.selected, names), c.stored) << c.inUse;
+}
+
 TEST(ProgramSettings, StylesAndSkins) {
     ASSERT_EQ(InterfaceStyles().size(), 6u);
     EXPECT_STREQ(StyleForSkin("Vienna").caption, "Стиль Windows 7");
