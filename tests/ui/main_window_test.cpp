@@ -11,6 +11,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -33,6 +34,7 @@
 #include "core/workflow/photo_session.h"
 #include "ui/ui_test_support.h"
 #include "ui/workflow/format_catalogue_window.h"
+#include "ui/workflow/camera_remote_dialog.h"
 #include "ui/workflow/new_format_dialog.h"
 
 using namespace lixora;
@@ -107,6 +109,30 @@ TEST(MainWindow, StoredFormatBeyondTheListLeavesNoneChosen) {
     EXPECT_TRUE(form->Formats()->NoFormatWarningShown());
     form->Formats()->ChooseFormatAt(0);
     EXPECT_FALSE(form->Formats()->NoFormatWarningShown());
+}
+
+// The last format is remembered by name: a format added before it does not open another
+// one at the next start, and once it is deleted none is chosen rather than a neighbour.
+TEST(MainWindow, TheLastFormatIsRememberedByName) {
+    TempProgramFolder dir;
+    const ProgramFolder folder(dir.Str());
+    std::string chosen;
+    {
+        auto form = StartMainWindow(dir);
+        chosen = form->Formats()->SelectedFormatName();
+        ASSERT_FALSE(chosen.empty());
+        form->close();
+    }
+    IniFile(folder.FormatFile("0 Пропуск")).WriteInteger("Base", "Width", 30);  // first in the list now
+    {
+        auto again = StartMainWindow(dir);
+        EXPECT_EQ(again->Formats()->SelectedFormatName(), chosen);
+        EXPECT_EQ(StatusPanel(*again, 1)->text(), QString::fromStdString(chosen));
+        again->close();
+    }
+    std::filesystem::remove(folder.FormatFile(chosen));
+    auto third = StartMainWindow(dir);
+    EXPECT_EQ(third->Formats()->SelectedFormatName(), "");
 }
 
 TEST(MainWindow, FormatListFollowsTheCatalogue) {
@@ -197,7 +223,7 @@ TEST(MainWindow, NoFormatChosenKeepsTheStepButtonOff) {
     form->Formats()->ChooseFormatAt(0);
     EXPECT_TRUE(NextBut(*form)->isEnabled());
     EXPECT_TRUE(PhotoTab(*form)->isTabVisible(kMarkupPage));
-    form->NextButClick();
+    form->GoToNextStep();
     EXPECT_EQ(PhotoTab(*form)->currentIndex(), kMarkupPage);
 }
 
@@ -225,7 +251,7 @@ TEST(MainWindow, ReadyPhotoBackFromPrintingShowsThePhotoAgain) {
     EXPECT_FALSE(PhotoTab(*form)->isTabVisible(kMarkupPage));
     EXPECT_EQ(NextBut(*form)->text(), QString::fromUtf8("Далее"));
     ModalWatch watch;
-    form->NextButClick();
+    form->GoToNextStep();
     ASSERT_EQ(PhotoTab(*form)->currentIndex(), kPrintPage);
     EXPECT_EQ(NextBut(*form)->text(), QString::fromUtf8("Сохранить"));
     StepItem(*form, kProcessingPage)->trigger();
@@ -357,4 +383,50 @@ TEST(MainWindow, APhotoDroppedOnTheWindowOpensAsASourcePhoto) {
     QDragEnterEvent refused(QPoint(400, 300), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form.get(), &refused);
     EXPECT_FALSE(refused.isAccepted());
+}
+
+// The help and web commands open the program's own help page at the command's part, or
+// the address Confyg.ini names for it; with neither there is nothing to open, and the
+// command says so.
+TEST(MainWindow, HelpCommandsOpenTheHelpPageOrTheAddressSet) {
+    TempProgramFolder dir;
+    const ProgramFolder folder(dir.Str());
+    IniFile(folder.ConfigFile()).WriteString("Web", "Support", "https://help.studio.local/");
+    auto form = StartMainWindow(dir);
+    const QUrl help = QUrl::fromLocalFile(QString::fromStdString(folder.HelpFile()));
+    auto helpAt = [&help](const char* section) {
+        QUrl url = help;
+        url.setFragment(QString::fromUtf8(section));
+        return url;
+    };
+    OpenedUrls opened;
+    auto clickLessonButton = [&form]() {  // the camera dialog's video lesson
+        for (QPushButton* button : form->findChild<CameraRemoteDialog*>()->findChildren<QPushButton*>())
+            if (button->text().contains(QString::fromUtf8("видеоурок"))) button->click();
+    };
+    const struct {
+        std::function<void()> command;
+        QUrl expected;
+    } cases[] = {
+        {[&]() { form->findChild<QAction*>("HelpItem")->trigger(); }, help},
+        {[&]() { form->findChild<QAction*>("SiteItem")->trigger(); }, help},
+        {[&]() { form->findChild<QAction*>("lesson-costume")->trigger(); }, helpAt("lesson-costume")},
+        {[&]() { form->findChild<QToolButton*>("sSpeedButton10")->click(); }, helpAt("lesson-basic")},
+        {clickLessonButton, helpAt("lesson-camera")},
+        {[&]() { form->findChild<QAction*>("BugItem")->trigger(); }, helpAt("bug")},
+        {[&]() { form->findChild<QAction*>("SupportItem")->trigger(); }, QUrl("https://help.studio.local/")},
+    };
+    qsizetype count = 0;
+    for (const auto& c : cases) {
+        c.command();
+        ASSERT_EQ(opened.Urls().size(), ++count) << c.expected.toString().toStdString();
+        EXPECT_EQ(opened.Urls().last(), c.expected);
+    }
+
+    std::filesystem::remove(folder.HelpFile());
+    QString said;
+    AnswerNextMessageBox(QMessageBox::Ok, &said);
+    form->findChild<QAction*>("SiteItem")->trigger();
+    EXPECT_EQ(said, QString::fromStdString("Файл справки не найден: " + folder.HelpFile()));
+    EXPECT_EQ(opened.Urls().size(), count);
 }

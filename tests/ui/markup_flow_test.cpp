@@ -69,7 +69,7 @@ void MarkGeneratedPhoto(MainWindow& form, const TempProgramFolder& dir, const ch
     const std::string photoPath = dir.Str() + "/portrait.png";
     WriteImage(GeneratedPhoto(512, 512), photoPath);
     ASSERT_TRUE(form.LoadPhoto(photoPath, kSourcePhoto));
-    form.NextButClick();
+    form.GoToNextStep();
     for (QPoint p : {QPoint(203, 101), QPoint(247, 103), QPoint(224, 182), QPoint(224, top)}) Click(ImgView(form), p);
 }
 
@@ -85,7 +85,7 @@ TEST(MarkupFlow, FourClicksThenTheCropOfTheFormat) {
     ASSERT_TRUE(form->LoadPhoto(photoPath, kSourcePhoto));
     ASSERT_EQ(ImgView(*form)->Bitmap().Width(), 512);  // fits the view: shown as it is
 
-    form->NextButClick();
+    form->GoToNextStep();
     ASSERT_EQ(PhotoTab(*form)->currentIndex(), kMarkupPage);
     EXPECT_EQ(form->Markup()->ShownPage(), 0);
     EXPECT_FALSE(NextBut(*form)->isEnabled());
@@ -117,7 +117,7 @@ TEST(MarkupFlow, FourClicksThenTheCropOfTheFormat) {
     EXPECT_FLOAT_EQ(form->Session().CropRect().top, frame.rect.top);
     EXPECT_FLOAT_EQ(form->Session().CropRect().bottom, frame.rect.bottom);
 
-    form->NextButClick();
+    form->GoToNextStep();
     ASSERT_EQ(PhotoTab(*form)->currentIndex(), kProcessingPage);
     CropInput input;
     input.manAng = session.ManAng();
@@ -179,7 +179,7 @@ TEST(MarkupFlow, MissingCornerPictureKeepsTheMarkupAndSaysWhy) {
 
     QString text;
     lixora::testing::AnswerNextMessageBox(QMessageBox::Ok, &text);
-    form->NextButClick();
+    form->GoToNextStep();
     EXPECT_TRUE(text.contains(QString::fromUtf8("уголка"))) << text.toStdString();
     EXPECT_EQ(PhotoTab(*form)->currentIndex(), kMarkupPage);  // back on the markup, as it was
     EXPECT_EQ(form->Markup()->ShownPage(), 3);
@@ -194,7 +194,7 @@ TEST(MarkupFlow, EyesClickedRightToLeftLevelTheSameWay) {
     const std::string photoPath = dir.Str() + "/portrait.png";
     WriteImage(GeneratedPhoto(512, 512), photoPath);
     ASSERT_TRUE(form->LoadPhoto(photoPath, kSourcePhoto));
-    form->NextButClick();
+    form->GoToNextStep();
     // "левого глаза" read as the subject's left eye: the right one in the picture first.
     for (QPoint p : {QPoint(247, 103), QPoint(203, 101), QPoint(224, 182), QPoint(224, 45)}) Click(ImgView(*form), p);
     EXPECT_FLOAT_EQ(form->Session().ManAng(), -2.60f);  // as with the left eye first
@@ -219,7 +219,7 @@ TEST(MarkupFlow, AutoPlacesTheFourPointsAsClicksThereWould) {
     const std::string photo = dir.Str() + "/padded.png";
     WriteImage(padded, photo);
     ASSERT_TRUE(form->LoadPhoto(photo, kSourcePhoto));
-    form->NextButClick();
+    form->GoToNextStep();
     MarkupController* markup = form->Markup();
     ASSERT_TRUE(markup->Page()->findChild<QPushButton*>("AutoMarkButton")->isVisible());
     markup->Page()->findChild<QPushButton*>("AutoMarkButton")->click();
@@ -242,7 +242,7 @@ TEST(MarkupFlow, AutoPlacesTheFourPointsAsClicksThereWould) {
     const std::string plain = dir.Str() + "/plain.png";
     WriteImage(TBitmap32(400, 500, Color32(200, 210, 220)), plain);
     ASSERT_TRUE(form->LoadPhoto(plain, kSourcePhoto));
-    form->NextButClick();
+    form->GoToNextStep();
     markup->Page()->findChild<QPushButton*>("AutoMarkButton")->click();
     ASSERT_TRUE(QTest::qWaitFor([&]() { return !markup->AutoMarkupRunning(); }, 60000));
     EXPECT_EQ(markup->ShownPage(), 0);
@@ -253,7 +253,7 @@ TEST(MarkupFlow, AutoPlacesTheFourPointsAsClicksThereWould) {
     form->findChild<QAction*>("AutoMarkupItem")->trigger();
     ASSERT_TRUE(form->Settings().autoMarkup);
     ASSERT_TRUE(form->OpenPhotoFile(photo));
-    form->NextButClick();
+    form->GoToNextStep();
     ASSERT_TRUE(QTest::qWaitFor([&]() { return markup->ShownPage() == 3; }, 60000));
     EXPECT_EQ(form->Session().CropRect(), byHand.FrameFor(form->Session().Format()).rect);
 }

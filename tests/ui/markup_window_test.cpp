@@ -68,7 +68,7 @@ void OpenForMarkup(MainWindow& form, const TempProgramFolder& dir) {
     const std::string path = dir.Str() + "/portrait.png";
     WriteImage(Portrait(512, 512), path);
     ASSERT_TRUE(form.LoadPhoto(path, kSourcePhoto));
-    form.NextButClick();
+    form.GoToNextStep();
     ASSERT_EQ(PhotoTab(form)->currentIndex(), kMarkupPage);
 }
 
@@ -329,7 +329,7 @@ TEST(MarkupWindow, OpeningAnotherPhotoClearsTheMarkupAndSetsUpTheMagnifier) {
     EXPECT_EQ(ImgView(*form)->y(), RoundToInt((BigPan(*form)->height() - 200) / 2.0));
 
     // The markup starts afresh on the new photo.
-    form->NextButClick();
+    form->GoToNextStep();
     ASSERT_EQ(PhotoTab(*form)->currentIndex(), kMarkupPage);
     EXPECT_EQ(ImgView(*form)->LayerCount(), 1);
     EXPECT_EQ(markup.Instruction(0), Text("Определите центр зрачка\nлевого глаза"));

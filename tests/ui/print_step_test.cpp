@@ -51,7 +51,7 @@ void EnterPrintWith(MainWindow& form, int width = 413, int height = 531) {
     const std::string path = form.Folder().File("processed.png");
     WriteImage(TBitmap32(width, height, Color32(40, 90, 160)), path);
     ASSERT_TRUE(form.LoadPhoto(path, kReadyPhoto));
-    form.N8Click(kPrintPage);
+    form.ShowStep(kPrintPage);
     QCoreApplication::processEvents();
 }
 
@@ -196,7 +196,7 @@ TEST(PrintStep, SaveOnThePrintStepWritesTheSheetAsALayout) {
 
     const std::string path = dir.Str() + "/sheet";  // typed without an extension
     SaveAs(path);
-    form->NextButClick();  // "Сохранить" on the print step
+    form->GoToNextStep();  // "Сохранить" on the print step
     const std::string written = path + ".jpg";
     ASSERT_TRUE(std::filesystem::exists(written));
     const ImageInfo info = ReadImageInfo(written);
@@ -422,7 +422,7 @@ TEST(CloseQuestion, YesSavesThePhotoAndASavedResultIsNotAskedAbout) {
 
     // Saved as it stands: asked neither on "Печать" nor back on "Обработка"...
     EXPECT_TRUE(form->Saver()->AskSaveResult());  // a question would block here
-    form->N8Click(kProcessingPage);
+    form->ShowStep(kProcessingPage);
     QCoreApplication::processEvents();
     EXPECT_TRUE(form->Saver()->AskSaveResult());
     // ...until the photo changes.
@@ -435,10 +435,10 @@ TEST(CloseQuestion, YesSavesThePhotoAndASavedResultIsNotAskedAbout) {
     EXPECT_EQ(asked, QString::fromUtf8("Сохранить подготовленную фотографию?"));
 
     // A saved sheet counts too: its photo is saved.
-    form->N8Click(kPrintPage);
+    form->ShowStep(kPrintPage);
     QCoreApplication::processEvents();
     SaveAs(dir.Str() + "/sheet.jpg");
-    form->NextButClick();
+    form->GoToNextStep();
     EXPECT_TRUE(form->Saver()->AskSaveResult());
 }
 

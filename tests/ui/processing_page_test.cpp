@@ -331,13 +331,13 @@ TEST(ProcessingPage, AfterARealCropSlidersAndUndoAll) {
         for (int x = 0; x < 512; ++x) photo.Pixel(x, y) = Color32(x / 2, 90 + y / 4, 230 - (x + y) / 5);
     WriteImage(photo, photoPath);
     ASSERT_TRUE(form->LoadPhoto(photoPath, kSourcePhoto));
-    form->NextButClick();
+    form->GoToNextStep();
     for (QPoint p : {QPoint(203, 101), QPoint(247, 103), QPoint(224, 182), QPoint(224, 45)}) {
         QTest::mouseMove(ImgView(*form), p);
         QTest::mouseClick(ImgView(*form), Qt::LeftButton, Qt::NoModifier, p);
         QCoreApplication::processEvents();
     }
-    form->NextButClick();
+    form->GoToNextStep();
     ASSERT_EQ(PhotoTab(*form)->currentIndex(), kProcessingPage);
     const TBitmap32 crop = form->Session().CropBackup();
     ASSERT_FALSE(crop.Empty());
@@ -365,13 +365,13 @@ TEST(ProcessingPage, BackFromPrintingKeepsTheEditorsWorkAndShowsWhatTheControlsS
     const std::string photoPath = dir.Str() + "/portrait.png";
     WriteImage(Crop(512, 512, 0), photoPath);
     ASSERT_TRUE(form->LoadPhoto(photoPath, kSourcePhoto));
-    form->NextButClick();
+    form->GoToNextStep();
     for (QPoint p : {QPoint(203, 101), QPoint(247, 103), QPoint(224, 182), QPoint(224, 45)}) {
         QTest::mouseMove(ImgView(*form), p);
         QTest::mouseClick(ImgView(*form), Qt::LeftButton, Qt::NoModifier, p);
         QCoreApplication::processEvents();
     }
-    form->NextButClick();
+    form->GoToNextStep();
     ASSERT_EQ(PhotoTab(*form)->currentIndex(), kProcessingPage);
     PhotoSession& session = form->Session();
     TBitmap32 edited = session.WorkBitmap();
@@ -385,7 +385,7 @@ TEST(ProcessingPage, BackFromPrintingKeepsTheEditorsWorkAndShowsWhatTheControlsS
     const TBitmap32 adjusted = ApplyAdjustments(edited, p->Settings());
     ASSERT_EQ(session.Shown(), adjusted);
 
-    form->NextButClick();  // "Печать"
+    form->GoToNextStep();  // "Печать"
     ASSERT_EQ(PhotoTab(*form)->currentIndex(), kPrintPage);
     EXPECT_EQ(session.PrintPhoto(), adjusted);
     PhotoTab(*form)->setCurrentIndex(kProcessingPage);  // the tab clicked

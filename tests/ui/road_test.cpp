@@ -67,9 +67,9 @@ TEST(Road, WindowAndCommandLineGiveTheSamePixels) {
     const double s = preview.Width() / 1600.0;
     const QPoint eye1(RoundToInt(710 * s), RoundToInt(560 * s)), eye2(RoundToInt(890 * s), RoundToInt(572 * s));
     const QPoint chin(RoundToInt(800 * s), RoundToInt(930 * s)), top(RoundToInt(800 * s), RoundToInt(250 * s));
-    form->NextButClick();
+    form->GoToNextStep();
     for (QPoint p : {eye1, eye2, chin, top}) Click(ImgView(*form), p);
-    form->NextButClick();
+    form->GoToNextStep();
     ASSERT_EQ(PhotoTab(*form)->currentIndex(), kProcessingPage);
     const TBitmap32 crop = session.WorkBitmap();
 
@@ -80,7 +80,7 @@ TEST(Road, WindowAndCommandLineGiveTheSamePixels) {
     const TBitmap32 adjusted = session.Shown();
 
     // Printing: 10 × 15 cm, four copies with cut lines.
-    form->NextButClick();
+    form->GoToNextStep();
     ASSERT_EQ(PhotoTab(*form)->currentIndex(), kPrintPage);
     PrintController* print = form->Print();
     print->ChoosePaper(1);

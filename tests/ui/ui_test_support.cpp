@@ -17,6 +17,7 @@
 #include "ui/workflow/new_format_dialog.h"
 
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <unistd.h>
 
 namespace lixora::testing {
@@ -48,6 +49,18 @@ void AnswerNextModal(std::function<void(QWidget*)> answer) {
         answer(modal);
     });
     timer->start();
+}
+
+namespace {
+const char* const kOpenedSchemes[] = {"file", "http", "https"};
+}  // namespace
+
+OpenedUrls::OpenedUrls() {
+    for (const char* scheme : kOpenedSchemes) QDesktopServices::setUrlHandler(scheme, this, "Open");
+}
+
+OpenedUrls::~OpenedUrls() {
+    for (const char* scheme : kOpenedSchemes) QDesktopServices::unsetUrlHandler(scheme);
 }
 
 void AnswerNextMessageBox(QMessageBox::StandardButton button, QString* textSeen) {

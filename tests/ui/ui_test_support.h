@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
+#include <QUrl>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -83,6 +84,22 @@ void AnswerNext(std::function<void(T*)> answer) {
     });
     timer->start();
 }
+
+// While alive, takes what the program asks the desktop to open (help pages, web pages)
+// instead of a browser, and keeps the addresses.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    OpenedUrls();
+    ~OpenedUrls() override;
+    const QList<QUrl>& Urls() const { return urls_; }
+
+public slots:
+    void Open(const QUrl& url) { urls_.push_back(url); }
+
+private:
+    QList<QUrl> urls_;
+};
 
 // Presses the message box button with role `button` on the next message box (other modals
 // in between are left alone).

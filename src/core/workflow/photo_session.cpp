@@ -78,6 +78,27 @@ StepFlow::ProcessingEntry PhotoSession::EnterProcessing() {
     return entry;
 }
 
+PhotoSession::ProcessingStart PhotoSession::StartProcessing(const std::function<void(int)>& progress) {
+    const StepFlow::ProcessingEntry entry = EnterProcessing();
+    ProcessingStart start;
+    if (IntakeKind() == kReadyPhoto) {
+        RestartReadyPhoto();
+        start.picture = ProcessingStart::Picture::ReadyPhotoRestarted;
+        return start;
+    }
+    const bool backFromPrinting = entry == StepFlow::ProcessingEntry::RestoreMarkup;
+    start.markupRestored = backFromPrinting;
+    start.applyControls = backFromPrinting;
+    if (backFromPrinting && CropIsCurrent()) {
+        Show(workBitmap_);
+        start.picture = ProcessingStart::Picture::CropKept;
+        return start;
+    }
+    RenderCrop(progress);
+    start.picture = ProcessingStart::Picture::CropRendered;
+    return start;
+}
+
 void PhotoSession::EnterPrint() {
     TakePrintPhoto();
     flow_.EnterPrint();

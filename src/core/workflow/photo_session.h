@@ -108,9 +108,30 @@ public:
     // "Разметка": the markup restored when it was complete (the operator comes back from
     // processing or printing), otherwise the eye step afresh on the shown picture.
     StepFlow::MarkupEntry EnterMarkup(int magnifierWidth, int magnifierHeight);
-    // "Обработка": stores the markup when it is still shown, else restores it; then the
-    // window renders the crop (RenderCrop) or, for a ready photo, RestartReadyPhoto.
+    // "Обработка": stores the markup when it is still shown, else restores it. The step's
+    // picture is left to StartProcessing (or to RenderCrop, as lixora-cli does).
     StepFlow::ProcessingEntry EnterProcessing();
+    // What entering "Обработка" did to the step's picture.
+    struct ProcessingStart {
+        enum class Picture {
+            ReadyPhotoRestarted,  // a ready photo has no markup: its work starts again from it as opened
+            CropKept,             // back from printing, photo, markup and format unchanged: the crop
+                                  // keeps what the editors did to it
+            CropRendered,         // a fresh crop from the photo's file
+        };
+        Picture picture = Picture::CropRendered;
+        // Back from printing: the saved markup was laid on the levelled preview again.
+        bool markupRestored = false;
+        // The processing controls' settings belong on the picture again (they were set for
+        // this crop before printing); a fresh crop after the markup starts from neutral ones.
+        bool applyControls = false;
+    };
+    // Entering "Обработка" as the window does it: EnterProcessing, then the one of the three
+    // that suits the photo and where the operator comes from; the picture shown is then the
+    // step's WorkBitmap. `progress` is told the crop's stages. When the crop cannot be made
+    // (the photo vanished, the corner picture is missing) it throws with WorkBitmap as it
+    // was and the markup stored, so the operator can go back to the markup.
+    ProcessingStart StartProcessing(const std::function<void(int)>& progress = {});
     // "Печать": the shown picture becomes the print photo.
     void EnterPrint();
 
@@ -119,7 +140,7 @@ public:
     // Whether the markup is on the view (just completed, or restored), as opposed to
     // removed when the operator went on to printing.
     bool MarkupShown() const { return markupShown_; }
-    // The eye angle as the hidden two-decimal field holds it: what the crop turns by.
+    // The eye angle rounded to hundredths of a degree: what the crop turns by.
     float ManAng() const { return markup_.ManAng(); }
     // The frame as last built: what the crop cuts.
     const FloatRect& CropRect() const { return cropRect_; }

@@ -1,5 +1,7 @@
 #include "core/workflow/program_settings.h"
 
+#include <algorithm>
+
 #include "core/storage/ini_file.h"
 
 namespace lixora {
@@ -15,6 +17,7 @@ ProgramSettings LoadProgramSettings(const std::string& path) {
     s.left = ini.ReadInteger("Form", "Left", 0);
     s.skin = ini.ReadString("Base", "Skin", "OfficeBlack");
     s.doc = ini.ReadInteger("Base", "Doc", 0);
+    s.docName = ini.ReadString("Base", "DocName", "");
     s.panaWidth = ini.ReadInteger("Base", "PanaWidth", 2);
     s.papera = ini.ReadInteger("Base", "Papera", 0);
     s.root = ini.ReadString("Base", "Root", "nil");
@@ -44,6 +47,7 @@ void SaveProgramSettings(const std::string& path, const ProgramSettings& s) {
             break;
     }
     ini.WriteInteger("Base", "Doc", s.doc);
+    ini.WriteString("Base", "DocName", s.docName);
     ini.WriteString("Base", "Skin", s.skin);
     ini.WriteInteger("Base", "Papera", s.papera);
     ini.WriteInteger("Base", "PanaWidth", s.panaWidth);
@@ -54,6 +58,23 @@ void SaveProgramSettings(const std::string& path, const ProgramSettings& s) {
     for (size_t i = 0; i < kCalibrationKeys.size(); ++i)
         ini.WriteInteger("Calibrate", kCalibrationKeys[i], s.calibrationValues[i]);
     ini.EndUpdate();
+}
+
+int StoredFormatIndex(const ProgramSettings& settings, const std::vector<std::string>& names) {
+    if (!settings.docName.empty()) {
+        const auto found = std::find(names.begin(), names.end(), settings.docName);
+        return found == names.end() ? -1 : static_cast<int>(found - names.begin());
+    }
+    return settings.doc >= 0 && settings.doc < static_cast<int>(names.size()) ? settings.doc : -1;
+}
+
+std::string FormatNameToStore(const std::string& inUse, const std::string& selected,
+                              const std::vector<std::string>& names) {
+    auto listed = [&names](const std::string& name) {
+        return !name.empty() && std::find(names.begin(), names.end(), name) != names.end();
+    };
+    if (listed(inUse)) return inUse;
+    return listed(selected) ? selected : std::string();
 }
 
 const std::vector<InterfaceStyle>& InterfaceStyles() {

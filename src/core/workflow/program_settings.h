@@ -13,7 +13,8 @@ struct ProgramSettings {
     WindowState window = WindowState::Maximized;  // "Form"/"Window": 10 maximised, else normal
     int width = 800, height = 600, top = 0, left = 0;
     std::string skin = "OfficeBlack";
-    int doc = 0;         // index of the selected format (-1 when none)
+    int doc = 0;         // "Doc": position of the selected format in the list (-1 when none)
+    std::string docName;  // "DocName": its name, which decides when stored (see StoredFormatIndex)
     int panaWidth = 2;   // width of the file-browser panel (2 = collapsed)
     int papera = 0;      // index of the selected paper
     std::string root = "nil";
@@ -27,6 +28,18 @@ struct ProgramSettings {
 };
 
 inline const std::array<const char*, 6> kCalibrationKeys = {"Brig", "Cont", "Sat", "Red", "Green", "Blue"};
+
+// The position in `names` of the format the settings remember. The name decides when one
+// is stored: a format added or removed since then does not shift the choice, and a stored
+// name no longer in the list chooses none (-1). A file with the position alone (written
+// before the name was kept) chooses by position as it always did.
+int StoredFormatIndex(const ProgramSettings& settings, const std::vector<std::string>& names);
+
+// The name kept as "DocName" at closing: `inUse`, the format the photo follows, while it is
+// still among `names` (the formats on disk); one renamed in the catalogue meanwhile is kept
+// by `selected`, the name the format list shows now. Empty when neither is in the list.
+std::string FormatNameToStore(const std::string& inUse, const std::string& selected,
+                              const std::vector<std::string>& names);
 
 // Reads the file; a missing file or key gives the defaults above. The calibration
 // values are read whatever "Mode" says: it alone says whether calibration is on.

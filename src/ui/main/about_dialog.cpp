@@ -1,5 +1,6 @@
 #include "ui/main/about_dialog.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -7,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/imaging/text_contrast.h"
 #include "ui/widgets/qt_text.h"
 
 namespace lixora {
@@ -41,6 +43,8 @@ QPixmap AboutDialog::DrawEmblem(int size) {
     return pixmap;
 }
 
+QString AboutDialog::ProgramVersion() { return QStringLiteral(LIXORA_VERSION); }
+
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("AboutDialog");
     setWindowTitle(Q("О программе"));
@@ -52,6 +56,9 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
 
     auto* title = new QLabel(Q("<b>Ликсора</b>"), this);
     title->setObjectName("TitleLabel");
+    auto* version = new QLabel(Q("Версия ") + ProgramVersion(), this);
+    version->setObjectName("VersionLabel");
+    version->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* description = new QLabel(
         Q("Программа для подготовки фотографий на документы. Она выравнивает снимок по линии глаз, "
           "вырезает кадр нужного формата с требуемыми полями и размером лица, помогает исправить "
@@ -62,17 +69,18 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     description->setWordWrap(true);
     description->setFixedWidth(320);
 
-    auto makeLink = [this](const char* name, const char* caption) {
-        auto* link = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(Q(caption)), this);
+    auto makeLink = [this](const char* name) {
+        auto* link = new QLabel(this);
         link->setObjectName(name);
         link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         link->setCursor(Qt::PointingHandCursor);
         return link;
     };
-    QLabel* site = makeLink("SiteLink", "Сайт программы");
-    QLabel* support = makeLink("SupportLink", "Техническая поддержка");
-    connect(site, &QLabel::linkActivated, this, &AboutDialog::siteRequested);
-    connect(support, &QLabel::linkActivated, this, &AboutDialog::supportRequested);
+    siteLink_ = makeLink("SiteLink");
+    supportLink_ = makeLink("SupportLink");
+    connect(siteLink_, &QLabel::linkActivated, this, &AboutDialog::siteRequested);
+    connect(supportLink_, &QLabel::linkActivated, this, &AboutDialog::supportRequested);
+    ColourLinks();
 
     auto* ok = new QPushButton(Q("ОК"), this);
     ok->setObjectName("OkBut");
@@ -81,10 +89,11 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
 
     auto* text = new QVBoxLayout;
     text->addWidget(title);
+    text->addWidget(version);
     text->addWidget(description);
     text->addSpacing(8);
-    text->addWidget(site);
-    text->addWidget(support);
+    text->addWidget(siteLink_);
+    text->addWidget(supportLink_);
     text->addStretch(1);
     auto* top = new QHBoxLayout;
     top->addWidget(image);
@@ -93,6 +102,28 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     layout->addLayout(top);
     layout->addWidget(ok, 0, Qt::AlignRight);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void AboutDialog::ColourLinks() {
+    // A rich-text link takes the palette's link colour, which the styles leave dark blue
+    // even on their dark backgrounds.
+    const QRgb background = palette().color(QPalette::Window).rgb();
+    const QRgb preferred = palette().color(QPalette::Link).rgb();
+    const QString colour = QColor::fromRgb(ReadableLinkColour(background, preferred)).name();
+    const std::pair<QLabel*, const char*> links[] = {{siteLink_, "Сайт программы"},
+                                                     {supportLink_, "Техническая поддержка"}};
+    for (const auto& [link, caption] : links)
+        if (link) link->setText(QStringLiteral("<a href=\"#\" style=\"color:%1\">%2</a>").arg(colour, Q(caption)));
+}
+
+void AboutDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) ColourLinks();
+}
+
+void AboutDialog::showEvent(QShowEvent* event) {
+    ColourLinks();  // the style may have changed since the last showing
+    QDialog::showEvent(event);
 }
 
 }  // namespace lixora

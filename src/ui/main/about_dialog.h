@@ -1,8 +1,10 @@
 #pragma once
-// "О программе": the program's emblem, a short description and two links whose pages
-// the main window opens.
+// "О программе": the program's emblem, its version, a short description and two links
+// whose pages the main window opens.
 #include <QDialog>
 #include <QPixmap>
+
+class QLabel;
 
 namespace lixora {
 
@@ -13,10 +15,23 @@ public:
 
     // The emblem shown in the window: a stylised portrait in a document-photo frame.
     static QPixmap DrawEmblem(int size);
+    // The version the program was built as, e.g. "0.1".
+    static QString ProgramVersion();
 
 signals:
     void siteRequested();     // "Сайт программы"
     void supportRequested();  // "Техническая поддержка"
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // The links in a colour readable on the background the current style gives.
+    void ColourLinks();
+
+    QLabel* siteLink_ = nullptr;
+    QLabel* supportLink_ = nullptr;
 };
 
 }  // namespace lixora

@@ -1,4 +1,4 @@
-// The main window's menus, tool bar, interface styles, help and web pages.
+// The main window's menus, tool bar, interface styles and help pages.
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include "core/storage/file_search.h"
+#include "core/workflow/help_pages.h"
 #include "ui/editing/costume_import_window.h"
 #include "ui/main/about_dialog.h"
 #include "ui/main/main_window.h"
@@ -32,24 +33,6 @@
 namespace lixora {
 
 namespace {
-
-// The program's web pages, one per topic.
-struct WebPage {
-    const char* topic;
-    const char* address;
-};
-constexpr WebPage kWebPages[] = {
-    {"site", "https://lixora.example/"},
-    {"course-basic", "https://lixora.example/video/basic"},
-    {"course-background", "https://lixora.example/video/background"},
-    {"course-costume", "https://lixora.example/video/costume"},
-    {"course-compare", "https://lixora.example/video/compare"},
-    {"course-formats", "https://lixora.example/video/formats"},
-    {"course-camera", "https://lixora.example/video/camera"},
-    {"support", "https://lixora.example/support"},
-    {"suggest", "https://lixora.example/forms/suggest"},
-    {"bug", "https://lixora.example/forms/bug"},
-};
 
 QAction* AddItem(QMenu* menu, const char* caption, const char* name, const QKeySequence& keys = {}) {
     QAction* a = menu->addAction(Q(caption));
@@ -67,38 +50,43 @@ QAction* AddLaterItem(QMenu* menu, const char* caption, const char* name, const 
 
 }  // namespace
 
-void MainWindow::OpenWebPage(const char* topic) {
-    for (const WebPage& page : kWebPages)
-        if (std::string_view(page.topic) == topic && !QDesktopServices::openUrl(QUrl(page.address)))
-            QMessageBox::warning(this, Q("Ликсора"),
-                                 Q("Не удалось открыть страницу ") + page.address + Q("\nНа компьютере не найден браузер."));
-}
-
-void MainWindow::OpenHelp() {
-    // The help ships as a page beside the program.
-    const std::string help = folder_.HelpFile();
-    if (!QFile::exists(Q(help))) {
-        QMessageBox::warning(this, Q("Справка"), Q("Файл справки не найден: " + help));
-        return;
+void MainWindow::OpenHelpTopic(HelpTopic topic) {
+    const HelpPlace place = FindHelpPlace(folder_, topic);
+    switch (place.kind) {
+        case HelpPlace::Kind::WebAddress:
+            if (!QDesktopServices::openUrl(QUrl::fromUserInput(Q(place.address))))
+                QMessageBox::warning(this, Q("Ликсора"),
+                                     Q("Не удалось открыть страницу " + place.address +
+                                       "\nНа компьютере не найден браузер."));
+            break;
+        case HelpPlace::Kind::HelpPage: {
+            QUrl page = QUrl::fromLocalFile(Q(place.address));
+            if (!place.section.empty()) page.setFragment(Q(place.section));
+            if (!QDesktopServices::openUrl(page))
+                QMessageBox::warning(this, Q("Справка"),
+                                     Q("Не удалось открыть справку: " + place.address +
+                                       "\nНа компьютере не найден браузер."));
+            break;
+        }
+        case HelpPlace::Kind::Nothing:
+            QMessageBox::warning(this, Q("Справка"), Q(place.message));
+            break;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(Q(help))))
-        QMessageBox::warning(this, Q("Справка"),
-                             Q("Не удалось открыть справку: " + help + "\nНа компьютере не найден браузер."));
 }
 
 void MainWindow::BuildMenus() {
     QMenuBar* bar = menuBar();
 
     QMenu* file = bar->addMenu(Q("Файл"));
-    OpenPhotoItem = AddItem(file, "Открыть фото", "N6", QKeySequence("Ctrl+O"));
-    connect(OpenPhotoItem, &QAction::triggered, this, &MainWindow::N6Click);
+    openPhotoItem_ = AddItem(file, "Открыть фото", "N6", QKeySequence("Ctrl+O"));
+    connect(openPhotoItem_, &QAction::triggered, this, &MainWindow::ChooseAndOpenPhoto);
     connect(AddItem(file, "Недавние файлы", "MenuItem5", QKeySequence("Ctrl+N")), &QAction::triggered, this,
             [this]() { ShowRecents(0); });
     connect(AddItem(file, "Готовые фотографии", "N2"), &QAction::triggered, this, [this]() { ShowRecents(1); });
     AddItem(file, "Дистанционное управление", "Canon1");  // handled by CameraRemote
     file->addSeparator();
     AddLaterItem(file, "Сохранить файл", "SaveMen", QKeySequence("Ctrl+S"));
-    connect(AddItem(file, "Передать во внешний редактор", "N18"), &QAction::triggered, this, &MainWindow::N18Click);
+    connect(AddItem(file, "Передать во внешний редактор", "N18"), &QAction::triggered, this, &MainWindow::HandToExternalEditor);
     QMenu* quick = file->addMenu(Q("Быстрое сохранение фото"));
     quick->setObjectName("QuickSaveMenu");
     AddLaterItem(quick, "BMP", "BMP1");
@@ -112,22 +100,22 @@ void MainWindow::BuildMenus() {
     connect(AddItem(file, "Выход", "ExitItem", QKeySequence(Qt::Key_F10)), &QAction::triggered, this,
             &QWidget::close);
 
-    QMenu* EditMenu = bar->addMenu(Q("Правка"));
-    EditMenu->setObjectName("EditMenu");
-    AddItem(EditMenu, "Копировать", "CopyItem");
-    AddItem(EditMenu, "Вставить", "PasteItem");
-    EditMenu->menuAction()->setVisible(false);
+    QMenu* editMenu = bar->addMenu(Q("Правка"));
+    editMenu->setObjectName("EditMenu");
+    AddItem(editMenu, "Копировать", "CopyItem");
+    AddItem(editMenu, "Вставить", "PasteItem");
+    editMenu->menuAction()->setVisible(false);
 
     QMenu* photo = bar->addMenu(Q("Фотография"));
     auto* steps = new QActionGroup(this);
     const char* stepNames[4][2] = {{"Формат", "N4"}, {"Разметка", "N5"}, {"Обработка", "N7"}, {"Печать", "N8"}};
     for (int page = 0; page < 4; ++page) {
-        StepItems[page] = AddItem(photo, stepNames[page][0], stepNames[page][1]);
-        StepItems[page]->setCheckable(true);
-        steps->addAction(StepItems[page]);
-        connect(StepItems[page], &QAction::triggered, this, [this, page]() { N8Click(page); });
+        stepItems_[page] = AddItem(photo, stepNames[page][0], stepNames[page][1]);
+        stepItems_[page]->setCheckable(true);
+        steps->addAction(stepItems_[page]);
+        connect(stepItems_[page], &QAction::triggered, this, [this, page]() { ShowStep(page); });
     }
-    StepItems[kFormatPage]->setChecked(true);
+    stepItems_[kFormatPage]->setChecked(true);
 
     QMenu* settings = bar->addMenu(Q("Настройки"));
     QAction* catalogueItem = AddItem(settings, "Каталог форматов", "N10", QKeySequence("Ctrl+K"));
@@ -139,15 +127,15 @@ void MainWindow::BuildMenus() {
     connect(AddItem(settings, "Указать внешний редактор", "N24"), &QAction::triggered, this, [this]() {
         if (externalEditor_) externalEditor_->ChooseEditor();
     });
-    connect(AddItem(settings, "Калибровка монитора", "CalibrationItem"), &QAction::triggered, this, &MainWindow::N28Click);
-    connect(AddItem(settings, "Полноэкранный просмотр", "FullScreenItem"), &QAction::triggered, this, &MainWindow::N23Click);
+    connect(AddItem(settings, "Калибровка монитора", "CalibrationItem"), &QAction::triggered, this, &MainWindow::CalibrateMonitor);
+    connect(AddItem(settings, "Полноэкранный просмотр", "FullScreenItem"), &QAction::triggered, this, &MainWindow::ShowFullScreen);
     connect(AddItem(settings, "Импорт костюмов из Photoshop", "CostumeImportItem"), &QAction::triggered, this,
             [this]() {
                 if (costumeImport_) costumeImport_->exec();
             });
-    AutoMarkupItem = AddItem(settings, "Размечать автоматически", "AutoMarkupItem");
-    AutoMarkupItem->setCheckable(true);
-    connect(AutoMarkupItem, &QAction::toggled, this, [this](bool on) {
+    autoMarkupItem_ = AddItem(settings, "Размечать автоматически", "AutoMarkupItem");
+    autoMarkupItem_->setCheckable(true);
+    connect(autoMarkupItem_, &QAction::toggled, this, [this](bool on) {
         settings_.autoMarkup = on;
         markup_->SetAutoMarkupOnEntry(on);
     });
@@ -155,10 +143,10 @@ void MainWindow::BuildMenus() {
     QAction* toolBarItem = AddItem(panels, "Панель инструментов", "ToolBarItem");
     toolBarItem->setCheckable(true);
     toolBarItem->setChecked(true);
-    connect(toolBarItem, &QAction::toggled, this, [this](bool on) { Upana->setVisible(on); });
-    BrowserItem = AddItem(panels, "Панель просмотра файлов", "BrowserItem");
-    BrowserItem->setCheckable(true);
-    connect(BrowserItem, &QAction::triggered, this, [this](bool on) { SetLeftPanelWidth(on ? 220 : 2); });
+    connect(toolBarItem, &QAction::toggled, this, [this](bool on) { toolBar_->setVisible(on); });
+    browserItem_ = AddItem(panels, "Панель просмотра файлов", "BrowserItem");
+    browserItem_->setCheckable(true);
+    connect(browserItem_, &QAction::triggered, this, [this](bool on) { SetBrowserWidth(on ? 220 : 2); });
 
     QMenu* style = bar->addMenu(Q("Стиль"));
     style->setObjectName("StyleMainMenu");
@@ -167,25 +155,29 @@ void MainWindow::BuildMenus() {
         QAction* a = AddItem(style, s.caption, QString("Ups0%1").arg(s.item).toUtf8().constData());
         a->setCheckable(true);
         upsGroup->addAction(a);
-        Ups[s.item] = a;
-        connect(a, &QAction::triggered, this, [this, item = s.item]() { StyleItemClicked(item, false); });
+        styleMenuItems_[s.item] = a;
+        connect(a, &QAction::triggered, this, [this, item = s.item]() { ChooseStyle(item, false); });
     }
 
     QMenu* help = bar->addMenu(Q("Справка"));
-    connect(AddItem(help, "Открыть справку", "HelpItem"), &QAction::triggered, this, &MainWindow::OpenHelp);
-    connect(AddItem(help, "Сайт программы", "SiteItem"), &QAction::triggered, this, [this]() { OpenWebPage("site"); });
+    connect(AddItem(help, "Открыть справку", "HelpItem"), &QAction::triggered, this,
+            [this]() { OpenHelpTopic(HelpTopic::Contents); });
+    connect(AddItem(help, "Сайт программы", "SiteItem"), &QAction::triggered, this,
+            [this]() { OpenHelpTopic(HelpTopic::Site); });
     QMenu* video = help->addMenu(Q("Видеоучебник"));
-    const char* lessons[6][2] = {{"Базовый курс", "course-basic"},       {"Замена фона", "course-background"},
-                                 {"Замена одежды", "course-costume"},    {"Сравнение фото", "course-compare"},
-                                 {"Форматы документов", "course-formats"}, {"Передача снимков с камеры", "course-camera"}};
-    for (auto& lesson : lessons)
-        connect(AddItem(video, lesson[0], lesson[1]), &QAction::triggered, this,
-                [this, topic = lesson[1]]() { OpenWebPage(topic); });
+    const std::pair<const char*, HelpTopic> lessons[] = {
+        {"Базовый курс", HelpTopic::LessonBasic},         {"Замена фона", HelpTopic::LessonBackground},
+        {"Замена одежды", HelpTopic::LessonCostume},      {"Сравнение фото", HelpTopic::LessonCompare},
+        {"Форматы документов", HelpTopic::LessonFormats}, {"Передача снимков с камеры", HelpTopic::LessonCamera}};
+    for (const auto& [caption, topic] : lessons)
+        connect(AddItem(video, caption, HelpSection(topic)), &QAction::triggered, this,
+                [this, topic = topic]() { OpenHelpTopic(topic); });
     connect(AddItem(help, "Техническая поддержка", "SupportItem"), &QAction::triggered, this,
-            [this]() { OpenWebPage("support"); });
+            [this]() { OpenHelpTopic(HelpTopic::Support); });
     connect(AddItem(help, "Предложить функцию", "SuggestItem"), &QAction::triggered, this,
-            [this]() { OpenWebPage("suggest"); });
-    connect(AddItem(help, "Сообщить об ошибке", "BugItem"), &QAction::triggered, this, [this]() { OpenWebPage("bug"); });
+            [this]() { OpenHelpTopic(HelpTopic::Suggest); });
+    connect(AddItem(help, "Сообщить об ошибке", "BugItem"), &QAction::triggered, this,
+            [this]() { OpenHelpTopic(HelpTopic::Bug); });
     help->addSeparator();
     connect(AddItem(help, "О программе", "AboutItem"), &QAction::triggered, this, [this]() {
         if (about_) about_->exec();
@@ -241,27 +233,29 @@ QIcon PaintedIcon(DrawnIcon kind) {
 }  // namespace
 
 void MainWindow::BuildToolBar() {
-    Upana = addToolBar(Q("Панель инструментов"));
-    Upana->setObjectName("Upana");
-    Upana->setMovable(false);
-    Upana->setFixedHeight(76);
-    Upana->setIconSize(QSize(48, 48));
+    toolBar_ = addToolBar(Q("Панель инструментов"));
+    toolBar_->setObjectName("Upana");
+    toolBar_->setMovable(false);
+    toolBar_->setFixedHeight(76);
+    toolBar_->setIconSize(QSize(48, 48));
     auto button = [this](const char* name, const char* hint, QStyle::StandardPixmap icon) {
-        auto* b = new QToolButton(Upana);
+        auto* b = new QToolButton(toolBar_);
         b->setObjectName(name);
         b->setToolTip(Q(hint));
         b->setIcon(style()->standardIcon(icon));
         b->setFixedSize(65, 65);
         b->setAutoRaise(true);
-        Upana->addWidget(b);
+        toolBar_->addWidget(b);
         return b;
     };
     QToolButton* open = button("sSpeedButton5", "Открыть фото", QStyle::SP_DialogOpenButton);
-    connect(open, &QToolButton::clicked, OpenPhotoItem, &QAction::trigger);
-    button("sSpeedButton6", "Сохранить", QStyle::SP_DialogSaveButton)->setEnabled(false);
+    connect(open, &QToolButton::clicked, openPhotoItem_, &QAction::trigger);
+    saveToolButton_ = button("sSpeedButton6", "Сохранить", QStyle::SP_DialogSaveButton);
+    saveToolButton_->setEnabled(false);
     connect(button("sSpeedButton2", "Готовые фото", QStyle::SP_DirIcon), &QToolButton::clicked, this,
             [this]() { ShowRecents(1); });
-    button("SbtPrint", "Печать фотографий", QStyle::SP_FileDialogDetailedView)->setEnabled(false);
+    printToolButton_ = button("SbtPrint", "Печать фотографий", QStyle::SP_FileDialogDetailedView);
+    printToolButton_->setEnabled(false);
     connect(button("sSpeedButton1", "Правила съёмки", QStyle::SP_MessageBoxInformation), &QToolButton::clicked, this,
             [this]() {
                 if (shootingRules_) shootingRules_->exec();
@@ -275,25 +269,25 @@ void MainWindow::BuildToolBar() {
         QAction* a = AddItem(styleMenu, s.caption, QString("Bum0%1").arg(s.item).toUtf8().constData());
         a->setCheckable(true);
         bumGroup->addAction(a);
-        Bum[s.item] = a;
-        connect(a, &QAction::triggered, this, [this, item = s.item]() { StyleItemClicked(item, true); });
+        toolBarStyleItems_[s.item] = a;
+        connect(a, &QAction::triggered, this, [this, item = s.item]() { ChooseStyle(item, true); });
     }
     styleButton->setMenu(styleMenu);
     styleButton->setPopupMode(QToolButton::InstantPopup);
     connect(button("sSpeedButton3", "Справка", QStyle::SP_DialogHelpButton), &QToolButton::clicked, this,
-            &MainWindow::OpenHelp);
+            [this]() { OpenHelpTopic(HelpTopic::Contents); });
     QToolButton* video = button("sSpeedButton10", "Видеоучебник", QStyle::SP_MediaPlay);
     video->setIcon(PaintedIcon(DrawnIcon::Video));
-    connect(video, &QToolButton::clicked, this, [this]() { OpenWebPage("course-basic"); });
+    connect(video, &QToolButton::clicked, this, [this]() { OpenHelpTopic(HelpTopic::LessonBasic); });
     QToolButton* site = button("sSpeedButton4", "Сайт программы", QStyle::SP_DriveNetIcon);
     site->setIcon(PaintedIcon(DrawnIcon::Site));
-    connect(site, &QToolButton::clicked, this, [this]() { OpenWebPage("site"); });
+    connect(site, &QToolButton::clicked, this, [this]() { OpenHelpTopic(HelpTopic::Site); });
 }
 
 void MainWindow::SettleToolBarButtons() {
     // A button whose click opened a menu, a dialog or a message keeps its hover look when
     // the pointer has left meanwhile: every click and every menu closing looks again.
-    for (QToolButton* b : Upana->findChildren<QToolButton*>()) {
+    for (QToolButton* b : toolBar_->findChildren<QToolButton*>()) {
         auto settle = [b]() {
             QTimer::singleShot(0, b, [b]() {
                 if (!b->rect().contains(b->mapFromGlobal(QCursor::pos()))) {
@@ -308,10 +302,10 @@ void MainWindow::SettleToolBarButtons() {
     }
 }
 
-void MainWindow::StyleItemClicked(int item, bool fromToolBarMenu) {
+void MainWindow::ChooseStyle(int item, bool fromToolBarMenu) {
     // The two radio groups always show the same choice.
-    auto& from = fromToolBarMenu ? Bum : Ups;
-    auto& to = fromToolBarMenu ? Ups : Bum;
+    auto& from = fromToolBarMenu ? toolBarStyleItems_ : styleMenuItems_;
+    auto& to = fromToolBarMenu ? styleMenuItems_ : toolBarStyleItems_;
     for (int i = 1; i <= 6; ++i) to[i]->setChecked(from[i]->isChecked());
     for (const InterfaceStyle& s : InterfaceStyles())
         if (s.item == item) ApplySkin(s.skin);
@@ -328,10 +322,10 @@ void MainWindow::ApplySkin(const std::string& skin) {
     QDir::setSearchPaths("skin", {Q(folder_.SkinsFolder())});  // pictures the sheets refer to
     if (QStyle* fusion = QStyleFactory::create("Fusion")) QApplication::setStyle(fusion);
     qApp->setStyleSheet(sheet);
-    if (skin != kStartSkin && Ups[1]) {
+    if (skin != kStartSkin && styleMenuItems_[1]) {
         const int item = StyleForSkin(skin).item;
-        Ups[item]->setChecked(true);
-        Bum[item]->setChecked(true);
+        styleMenuItems_[item]->setChecked(true);
+        toolBarStyleItems_[item]->setChecked(true);
     }
 }
 

@@ -90,7 +90,7 @@ MainWindow::MainWindow(ProgramFolder folder, QWidget* parent)
     SettleToolBarButtons();
     setAcceptDrops(true);
 
-    PhotoTab->setCurrentIndex(kFormatPage);
+    stepTabs_->setCurrentIndex(kFormatPage);
     session_.Flow().Reset();
     lists_ = RecentLists::Load(folder_);
     if (screen()) setGeometry(screen()->availableGeometry());
@@ -99,7 +99,7 @@ MainWindow::MainWindow(ProgramFolder folder, QWidget* parent)
 
 MainWindow::~MainWindow() {
     // The view shows the session's picture: it lets go of it before the session goes.
-    BigPan->View()->ShowPicture(nullptr);
+    centrePanel_->View()->ShowPicture(nullptr);
 }
 
 void MainWindow::BuildLayout() {
@@ -109,95 +109,95 @@ void MainWindow::BuildLayout() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    sSplitter1 = new QSplitter(Qt::Horizontal, central);
-    sSplitter1->setObjectName("sSplitter1");
-    sSplitter1->setChildrenCollapsible(false);
+    browserSplitter_ = new QSplitter(Qt::Horizontal, central);
+    browserSplitter_->setObjectName("sSplitter1");
+    browserSplitter_->setChildrenCollapsible(false);
 
     // The file browser.
-    LeftPan = new QWidget(sSplitter1);
-    LeftPan->setObjectName("LeftPan");
-    LeftPan->setMinimumWidth(2);
-    LeftPan->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    browser_ = new PhotoBrowser(LeftPan);
+    browserPanel_ = new QWidget(browserSplitter_);
+    browserPanel_->setObjectName("LeftPan");
+    browserPanel_->setMinimumWidth(2);
+    browserPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    browser_ = new PhotoBrowser(browserPanel_);
 
     // The main view shows the session's picture.
-    BigPan = new CentrePanel(sSplitter1);
-    BigPan->View()->ShowPicture(&session_.Shown());
-    session_.OnShownChanged([this]() { BigPan->View()->BitmapChanged(); });
+    centrePanel_ = new CentrePanel(browserSplitter_);
+    centrePanel_->View()->ShowPicture(&session_.Shown());
+    session_.OnShownChanged([this]() { centrePanel_->View()->BitmapChanged(); });
 
-    sSplitter1->addWidget(LeftPan);
-    sSplitter1->addWidget(BigPan);
-    sSplitter1->setStretchFactor(1, 1);
-    connect(sSplitter1, &QSplitter::splitterMoved, this, [this]() {
+    browserSplitter_->addWidget(browserPanel_);
+    browserSplitter_->addWidget(centrePanel_);
+    browserSplitter_->setStretchFactor(1, 1);
+    connect(browserSplitter_, &QSplitter::splitterMoved, this, [this]() {
         // The browser is either collapsed or at least 220 wide: a narrower drag snaps it shut.
-        const int width = sSplitter1->sizes().value(0);
-        if (width > 2 && width < 220) SetLeftPanelWidth(2);
-        if (BrowserItem) BrowserItem->setChecked(LeftPan->width() > 2);
+        const int width = browserSplitter_->sizes().value(0);
+        if (width > 2 && width < 220) SetBrowserWidth(2);
+        if (browserItem_) browserItem_->setChecked(browserPanel_->width() > 2);
     });
-    new DoubleClickWatch(sSplitter1->handle(1), [this]() { SetLeftPanelWidth(2); });  // collapses the browser
+    new DoubleClickWatch(browserSplitter_->handle(1), [this]() { SetBrowserWidth(2); });  // collapses the browser
 
-    SidePan = new QWidget(central);
-    SidePan->setObjectName("SidePan");
-    SidePan->setFixedWidth(340);
-    auto* side = new QVBoxLayout(SidePan);
-    auto* header = new QLabel(Q("Подготовка фото"), SidePan);
+    stepPanel_ = new QWidget(central);
+    stepPanel_->setObjectName("SidePan");
+    stepPanel_->setFixedWidth(340);
+    auto* side = new QVBoxLayout(stepPanel_);
+    auto* header = new QLabel(Q("Подготовка фото"), stepPanel_);
     header->setObjectName("SideHeader");
     QFont headerFont = header->font();
     headerFont.setPointSizeF(headerFont.pointSizeF() * 1.4);
     headerFont.setBold(true);
     header->setFont(headerFont);
-    PhotoTab = new QTabWidget(SidePan);
-    PhotoTab->setObjectName("PhotoTab");
+    stepTabs_ = new QTabWidget(stepPanel_);
+    stepTabs_->setObjectName("PhotoTab");
     formats_ = new FormatPage(session_, this);
-    PhotoTab->addTab(formats_->Page(), Q("Формат"));
-    markup_ = new MarkupController(session_, BigPan, this);
-    PhotoTab->addTab(markup_->Page(), Q("Разметка"));
+    stepTabs_->addTab(formats_->Page(), Q("Формат"));
+    markup_ = new MarkupController(session_, centrePanel_, this);
+    stepTabs_->addTab(markup_->Page(), Q("Разметка"));
     processing_ = new ProcessingController(session_, this);
-    PhotoTab->addTab(processing_->Page(), Q("Обработка"));
-    print_ = new PrintController(session_, BigPan, this);
-    PhotoTab->addTab(print_->Page(), Q("Печать"));
+    stepTabs_->addTab(processing_->Page(), Q("Обработка"));
+    print_ = new PrintController(session_, centrePanel_, this);
+    stepTabs_->addTab(print_->Page(), Q("Печать"));
     saver_ = new SaveController(session_, lists_, this);
-    connect(PhotoTab, &QTabWidget::currentChanged, this, [this]() {
-        if (!syncingPages_) ShowStep();
+    connect(stepTabs_, &QTabWidget::currentChanged, this, [this]() {
+        if (!syncingPages_) EnterChosenStep();
     });
-    NextBut = new QPushButton(Q(kCaptionOpenPhoto), SidePan);
-    NextBut->setObjectName("NextBut");
-    NextBut->setDefault(true);
-    NextBut->setMinimumHeight(40);
-    connect(NextBut, &QPushButton::clicked, this, &MainWindow::NextButClick);
+    stepButton_ = new QPushButton(Q(kCaptionOpenPhoto), stepPanel_);
+    stepButton_->setObjectName("NextBut");
+    stepButton_->setDefault(true);
+    stepButton_->setMinimumHeight(40);
+    connect(stepButton_, &QPushButton::clicked, this, &MainWindow::GoToNextStep);
     // The step button is the window's default button: Enter presses it.
     for (const int key : {Qt::Key_Return, Qt::Key_Enter})
         connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, [this]() {
-            if (NextBut->isEnabled() && NextBut->isVisible()) NextBut->click();
+            if (stepButton_->isEnabled() && stepButton_->isVisible()) stepButton_->click();
         });
     side->addWidget(header);
-    side->addWidget(PhotoTab, 1);
-    side->addWidget(NextBut);
+    side->addWidget(stepTabs_, 1);
+    side->addWidget(stepButton_);
 
-    row->addWidget(sSplitter1, 1);
-    row->addWidget(SidePan);
+    row->addWidget(browserSplitter_, 1);
+    row->addWidget(stepPanel_);
     setCentralWidget(central);
 
     // Status bar: the photo's path, the format's name, an empty panel, the calibration state.
     const int widths[4] = {500, 120, 50, 150};
     for (int i = 0; i < 4; ++i) {
-        Statusa[i] = new QLabel(this);
-        Statusa[i]->setObjectName(QString("Statusa%1").arg(i));
-        Statusa[i]->setMinimumWidth(widths[i]);
-        statusBar()->addWidget(Statusa[i]);
+        statusPanels_[i] = new QLabel(this);
+        statusPanels_[i]->setObjectName(QString("Statusa%1").arg(i));
+        statusPanels_[i]->setMinimumWidth(widths[i]);
+        statusBar()->addWidget(statusPanels_[i]);
     }
     statusBar()->setObjectName("Statusa");
-    Waita = new QProgressBar(this);
-    Waita->setObjectName("Waita");
-    Waita->setMaximumWidth(200);
-    Waita->hide();
-    statusBar()->addPermanentWidget(Waita);
-    SetLeftPanelWidth(2);
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName("Waita");
+    progressBar_->setMaximumWidth(200);
+    progressBar_->hide();
+    statusBar()->addPermanentWidget(progressBar_);
+    SetBrowserWidth(2);
 }
 
 void MainWindow::ConnectPages() {
     connect(formats_, &FormatPage::formatChosen, this, [this](const QString& name) {
-        ShowStatus(1, name);
+        ShowStatus(kFormatStatus, name);
         UpdateStepTabs();
     });
     connect(formats_, &FormatPage::paperRequirementChanged, print_, &PrintController::ShowPaperRequirement);
@@ -212,7 +212,7 @@ void MainWindow::ConnectPages() {
     // "Дистанционное управление" and the camera-folder watch.
     auto* camera = new CameraRemote(
         folder_, this, [this](const std::string& path) { return LoadPhoto(path, kSourcePhoto); },
-        [this]() { return Waita->isVisible(); });
+        [this]() { return progressBar_->isVisible(); });
     if (auto* item = findChild<QAction*>("Canon1")) connect(item, &QAction::triggered, camera, &CameraRemote::OpenRemoteControl);
 
     // Printing and saving.
@@ -225,54 +225,50 @@ void MainWindow::ConnectPages() {
     command("MenPrint", [this]() { print_->PrintSheet(); });
     command("MenuItem6", [this]() { print_->PrinterSetup(); });
     command("SaveMen", [this]() { saver_->Save(); });
-    command("JournalItem", [this]() { N13Click(); });
+    command("JournalItem", [this]() { ShowJournal(); });
     const std::pair<const char*, int> quick[] = {{"JPEG1", 1}, {"BMP1", 2}, {"IFF1", 3}};
     for (auto [name, index] : quick) command(name, [this, index = index]() { saver_->QuickSave(index); });
-    if (auto* button = findChild<QToolButton*>("SbtPrint")) {
-        button->setEnabled(true);
-        connect(button, &QToolButton::clicked, print_, &PrintController::PrintSheet);
-    }
-    if (auto* button = findChild<QToolButton*>("sSpeedButton6")) {
-        button->setEnabled(true);
-        connect(button, &QToolButton::clicked, this, [this]() { saver_->Save(); });
-    }
+    printToolButton_->setEnabled(true);
+    connect(printToolButton_, &QToolButton::clicked, print_, &PrintController::PrintSheet);
+    saveToolButton_->setEnabled(true);
+    connect(saveToolButton_, &QToolButton::clicked, this, [this]() { saver_->Save(); });
 }
 
-void MainWindow::SetLeftPanelWidth(int width) {
-    QList<int> sizes = sSplitter1->sizes();
-    const int total = std::max({sizes.value(0) + sizes.value(1), sSplitter1->width(), width + 100});
-    sSplitter1->setSizes({width, total - width});
-    if (BrowserItem) BrowserItem->setChecked(width >= 3);
+void MainWindow::SetBrowserWidth(int width) {
+    QList<int> sizes = browserSplitter_->sizes();
+    const int total = std::max({sizes.value(0) + sizes.value(1), browserSplitter_->width(), width + 100});
+    browserSplitter_->setSizes({width, total - width});
+    if (browserItem_) browserItem_->setChecked(width >= 3);
 }
 
-void MainWindow::ShowStatus(int panel, const QString& text) { Statusa[panel]->setText(text); }
+void MainWindow::ShowStatus(StatusPanel panel, const QString& text) { statusPanels_[panel]->setText(text); }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!activated_) {
         activated_ = true;
-        FormActivate();
+        ApplyStoredSettings();
     }
 }
 
-void MainWindow::FormActivate() {
+void MainWindow::ApplyStoredSettings() {
     ReadWindowSettings();
     session_.Flow().Reset();
     UpdateStepTabs();
 
     // Formats, then the stored choice.
     const std::vector<std::string> formats = ListFormatNames(folder_.DocsFolder());
-    formats_->FillFormatList(formats, settings_.doc);
+    formats_->FillFormatList(formats, StoredFormatIndex(settings_, formats));
     if (formatCatalogue_) formatCatalogue_->setNames(formats);
 
-    SetLeftPanelWidth(settings_.panaWidth);
+    SetBrowserWidth(settings_.panaWidth);
     const std::string root = FolderExists(settings_.root) ? settings_.root : folder_.DocsFolder();
     const std::string path = FolderExists(settings_.path) ? settings_.path : folder_.ImagesFolder();
     browser_->ShowFolders(Q(root), Q(path));
 
-    ShowStatus(3, Q(settings_.calibration ? "Калибровка монитора включена" : "Калибровка монитора отключена"));
+    ShowStatus(kCalibrationStatus, Q(settings_.calibration ? "Калибровка монитора включена" : "Калибровка монитора отключена"));
     formats_->LoadFormat();
-    AutoMarkupItem->setChecked(settings_.autoMarkup);
+    autoMarkupItem_->setChecked(settings_.autoMarkup);
     markup_->SetAutoMarkupOnEntry(settings_.autoMarkup);
     session_.SetCalibration(CalibrationFromStored(settings_.calibration, settings_.calibrationValues));
     print_->LoadPaperCatalogue(settings_.papera);
@@ -325,19 +321,17 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!FormCloseQuery()) {
+    if (!AskSaveResult()) {
         event->ignore();
         return;
     }
-    FormClose();
+    StoreSettings();
     event->accept();
 }
 
-bool MainWindow::FormCloseQuery() { return AskSaveResult(); }
-
 bool MainWindow::AskSaveResult() { return saver_->AskSaveResult(); }
 
-void MainWindow::FormClose() {
+void MainWindow::StoreSettings() {
     if (isMinimized())
         settings_.window = ProgramSettings::WindowState::Minimized;
     else if (isMaximized())
@@ -351,9 +345,11 @@ void MainWindow::FormClose() {
         settings_.left = g.left();
     }
     settings_.doc = formats_->CurrentFormatIndex();
+    settings_.docName = FormatNameToStore(session_.FormatName(), formats_->CurrentFormatName(),
+                                          ListFormatNames(folder_.DocsFolder()));
     settings_.papera = print_->SelectedPaper();
     settings_.skin = skin_;
-    settings_.panaWidth = LeftPan->width();
+    settings_.panaWidth = browserPanel_->width();
     settings_.root = S(browser_->RootFolder());
     if (const QString chosen = browser_->ChosenFolder(); !chosen.isEmpty()) settings_.path = S(chosen);
     // The calibration window's state; the six positions are kept whether it is on or off.

@@ -10,6 +10,7 @@
 
 #include "core/storage/path_list.h"
 #include "core/storage/program_dir.h"
+#include "core/workflow/help_pages.h"
 #include "core/workflow/photo_session.h"
 #include "core/workflow/program_settings.h"
 
@@ -21,6 +22,7 @@ class QPushButton;
 class QSplitter;
 class QTabWidget;
 class QToolBar;
+class QToolButton;
 class QWidget;
 
 namespace lixora {
@@ -81,14 +83,14 @@ public:
     // Opens a source photo and puts it on the recent list: the open dialog, the browser.
     bool OpenPhotoFile(const std::string& path);
 
-    // The step button (NextBut).
-    void NextButClick();
-    // A step chosen from the "Фотография" menu (N4, N5, N7, N8).
-    void N8Click(int page);
+    // The step button: opens a photo, moves to the next step or saves, as the step flow says.
+    void GoToNextStep();
+    // Moves to `page` (kFormatPage..kPrintPage), as its item in the "Фотография" menu does.
+    void ShowStep(int page);
     // The step tabs, menu items and step button from the session's step flow.
     void UpdateStepTabs();
     // "Журнал действий": the action journal "Контроль заказов", modal.
-    void N13Click();
+    void ShowJournal();
     OrderForm* Journal() const { return orderForm_; }
 
     // Styles.
@@ -110,36 +112,42 @@ private:
     void ConnectPages();
     // Connected after every command, so it runs once a command's dialogs have closed.
     void SettleToolBarButtons();
-    void FormActivate();
+    // At the first showing: Confyg.ini, the formats, the browser's folders, the window's place.
+    void ApplyStoredSettings();
     void ReadWindowSettings();
     void RestoreWindowGeometry();
-    void FormClose();
-    bool FormCloseQuery();
+    // At closing: the window, formats, paper, style, browser and calibration into Confyg.ini,
+    // and the recent lists.
+    void StoreSettings();
     // On "Обработка" or "Печать": "Сохранить подготовленную фотографию?" Yes saves, No
     // goes on, Cancel (false) stops the command that asked.
     bool AskSaveResult();
-    void StyleItemClicked(int item, bool fromToolBarMenu);
-    void SetLeftPanelWidth(int width);
-    void OpenWebPage(const char* topic);
-    void OpenHelp();
-    void ShowStatus(int panel, const QString& text);
+    // A style chosen from the "Стиль" menu or the tool bar's style menu.
+    void ChooseStyle(int item, bool fromToolBarMenu);
+    // The file browser's width; 2 collapses it.
+    void SetBrowserWidth(int width);
+    // A help or web command: the address Confyg.ini names for it, else its part of Help.html.
+    void OpenHelpTopic(HelpTopic topic);
+    // The status bar's panels: the photo's path, the format's name, an empty one, the
+    // calibration state.
+    enum StatusPanel { kPhotoStatus = 0, kFormatStatus = 1, kCalibrationStatus = 3 };
+    void ShowStatus(StatusPanel panel, const QString& text);
     void SelectPage(int page);
 
     // The steps (photo_steps.cpp, step_pages.cpp).
-    void ShowStep();
-    void N6Click();  // "Открыть фото": the open dialog
-    void StartMarkupStep();
+    // The work of the step whose tab was just chosen.
+    void EnterChosenStep();
+    void ChooseAndOpenPhoto();  // "Открыть фото": the open dialog
     void EnterProcessingStep();
-    void RenderCropStep(bool applyControls);
     void ShowFrameState();
     void SaveResultCommand();
 
     // "Калибровка монитора", "Полноэкранный просмотр", the recent files and the external
     // editor (window_set.cpp).
-    void N28Click();
-    void N23Click();
-    void ShowRecents(int tab);  // MenuItem5Click (tab 0), N2Click (tab 1)
-    void N18Click();            // "Передать во внешний редактор"
+    void CalibrateMonitor();
+    void ShowFullScreen();
+    void ShowRecents(int tab);     // "Недавние файлы" (tab 0), "Готовые фотографии" (tab 1)
+    void HandToExternalEditor();  // "Передать во внешний редактор"
 
     ProgramFolder folder_;
     PhotoSession session_;
@@ -149,22 +157,24 @@ private:
     bool activated_ = false;
     bool syncingPages_ = false;
 
-    // Widgets, named as the program names them (objectName alike).
-    QToolBar* Upana = nullptr;
-    QWidget* LeftPan = nullptr;
-    QSplitter* sSplitter1 = nullptr;
-    CentrePanel* BigPan = nullptr;
-    QWidget* SidePan = nullptr;
-    QTabWidget* PhotoTab = nullptr;
-    QPushButton* NextBut = nullptr;
-    std::array<QLabel*, 4> Statusa{};
-    QProgressBar* Waita = nullptr;
-    std::array<QAction*, 4> StepItems{};  // N4, N5, N7, N8
-    std::array<QAction*, 7> Ups{};        // Ups01..Ups06 (index 1..6)
-    std::array<QAction*, 7> Bum{};        // Bum01..Bum06
-    QAction* BrowserItem = nullptr;
-    QAction* AutoMarkupItem = nullptr;  // "Размечать автоматически"
-    QAction* OpenPhotoItem = nullptr;
+    // Widgets; their objectNames are the program's old control names, which tests look for.
+    QToolBar* toolBar_ = nullptr;
+    QToolButton* saveToolButton_ = nullptr;
+    QToolButton* printToolButton_ = nullptr;
+    QWidget* browserPanel_ = nullptr;
+    QSplitter* browserSplitter_ = nullptr;
+    CentrePanel* centrePanel_ = nullptr;
+    QWidget* stepPanel_ = nullptr;
+    QTabWidget* stepTabs_ = nullptr;
+    QPushButton* stepButton_ = nullptr;
+    std::array<QLabel*, 4> statusPanels_{};
+    QProgressBar* progressBar_ = nullptr;
+    std::array<QAction*, 4> stepItems_{};          // the "Фотография" menu: N4, N5, N7, N8
+    std::array<QAction*, 7> styleMenuItems_{};     // the "Стиль" menu: Ups01..Ups06 (index 1..6)
+    std::array<QAction*, 7> toolBarStyleItems_{};  // the tool bar's style menu: Bum01..Bum06
+    QAction* browserItem_ = nullptr;
+    QAction* autoMarkupItem_ = nullptr;  // "Размечать автоматически"
+    QAction* openPhotoItem_ = nullptr;
     QString openDialogPreset_;  // the open dialog's file name, preset by the recent files
 
     // The pages' controllers.

@@ -33,13 +33,13 @@ const char* const kOpenFilter =
 
 void MainWindow::SelectPage(int page) {
     syncingPages_ = true;
-    PhotoTab->setTabVisible(page, true);
-    PhotoTab->setCurrentIndex(page);
+    stepTabs_->setTabVisible(page, true);
+    stepTabs_->setCurrentIndex(page);
     syncingPages_ = false;
 }
 
 bool MainWindow::LoadPhoto(const std::string& path, int kind) {
-    const QSize client = BigPan->ClientSize();
+    const QSize client = centrePanel_->ClientSize();
     int page = kFormatPage;
     try {
         // Only the preview of a source photo is read now; the crop reads the photo again.
@@ -52,22 +52,22 @@ bool MainWindow::LoadPhoto(const std::string& path, int kind) {
         return false;
     }
     markup_->RemoveMarkup();
-    BigPan->HideWarning();
-    BigPan->View()->SetResampler(kind == kSavedSheet ? Resampler::Draft : Resampler::Nearest);
-    NextBut->setEnabled(true);
+    centrePanel_->HideWarning();
+    centrePanel_->View()->SetResampler(kind == kSavedSheet ? Resampler::Draft : Resampler::Nearest);
+    stepButton_->setEnabled(true);
     SelectPage(page);
-    ShowStatus(0, Q(path));
+    ShowStatus(kPhotoStatus, Q(path));
     if (kind == kSourcePhoto)
-        BigPan->ShowUnscaled();
+        centrePanel_->ShowUnscaled();
     else
-        BigPan->FitToPanel();
+        centrePanel_->FitToPanel();
     UpdateStepTabs();
     if (kind == kSourcePhoto) SelectPage(kFormatPage);
     markup_->SetupMagnifier();
     return true;
 }
 
-void MainWindow::N6Click() {
+void MainWindow::ChooseAndOpenPhoto() {
     const QString name = ChooseFileToOpen(this, Q("Открыть фото"), openDialogPreset_, Q(kOpenFilter));
     if (name.isEmpty()) return;
     OpenPhotoFile(S(name));
@@ -84,66 +84,41 @@ void MainWindow::ShowFrameState() {
     // Inside the photo the frame opens "Обработка"; outside it keeps the step closed.
     const StepFlow& flow = session_.Flow();
     const bool open = flow.TabVisible(kProcessingPage);
-    NextBut->setEnabled(flow.ButtonEnabled());
-    StepItems[kProcessingPage]->setEnabled(open);
-    PhotoTab->setTabVisible(kProcessingPage, open);
+    stepButton_->setEnabled(flow.ButtonEnabled());
+    stepItems_[kProcessingPage]->setEnabled(open);
+    stepTabs_->setTabVisible(kProcessingPage, open);
 }
 
 void MainWindow::EnterProcessingStep() {
     QApplication::processEvents();
-    LayeredView* view = BigPan->View();
-    const StepFlow::ProcessingEntry entry = session_.EnterProcessing();
-    if (session_.IntakeKind() == kReadyPhoto) {
-        // A ready photo has no markup to crop by: processing starts again from the photo
-        // as it was opened.
-        view->setCursor(Qt::ArrowCursor);
-        markup_->RemoveMarkup();
-        session_.RestartReadyPhoto();
-        BigPan->FitToPanel();
-        return;
-    }
-    const bool backFromPrinting = entry == StepFlow::ProcessingEntry::RestoreMarkup;
-    if (backFromPrinting && session_.CropIsCurrent()) {
-        // Back from printing with the photo, markup and format unchanged: the crop keeps
-        // what the editors did to it, and shows what the controls say.
-        view->setCursor(Qt::ArrowCursor);
-        markup_->RemoveMarkup();
-        processing_->ApplyAdjustments();
-        BigPan->FitToPanel();
-        return;
-    }
-    // Back from printing: the markers again, so the frame is current.
-    if (backFromPrinting) markup_->ShowRestoredMarkup();
-    view->setCursor(Qt::ArrowCursor);
-    markup_->RemoveMarkup();
-    RenderCropStep(backFromPrinting);
-}
-
-void MainWindow::RenderCropStep(bool applyControls) {
-    Waita->setMaximum(7);
-    Waita->setValue(0);
-    Waita->show();
+    centrePanel_->View()->setCursor(Qt::ArrowCursor);
+    // The progress bar shows only while a crop is made.
+    progressBar_->setMaximum(7);
+    progressBar_->setValue(0);
     auto stage = [this](int n) {
-        Waita->setValue(n);
+        progressBar_->show();
+        progressBar_->setValue(n);
         QApplication::processEvents();
     };
     try {
-        session_.RenderCrop(stage);
-        if (applyControls) processing_->ApplyAdjustments();
-        BigPan->FitToPanel();
-        stage(7);
-        Waita->hide();
+        const PhotoSession::ProcessingStart start = session_.StartProcessing(stage);
+        // Back from printing: the markers once more, so the frame and its check are current.
+        if (start.markupRestored) markup_->ShowRestoredMarkup();
+        markup_->RemoveMarkup();
+        if (start.applyControls) processing_->ApplyAdjustments();
+        centrePanel_->FitToPanel();
+        progressBar_->hide();
     } catch (const std::exception& e) {
         // The photo vanished or cannot be read, or its format's corner picture is missing:
         // back to the markup, untouched.
-        Waita->hide();
+        progressBar_->hide();
         const std::string reason = dynamic_cast<const Error*>(&e) ? e.what() : "недостаточно памяти";
         QMessageBox::warning(this, Q("Ликсора"),
                              Q("Не удалось подготовить фото: " + reason + "\nРазметка сохранена."));
         SelectPage(kMarkupPage);
         markup_->EnterMarkupStep();
         UpdateStepTabs();
-        StepItems[kMarkupPage]->setChecked(true);
+        stepItems_[kMarkupPage]->setChecked(true);
     }
 }
 

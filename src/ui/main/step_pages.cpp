@@ -14,17 +14,17 @@
 
 namespace lixora {
 
-void MainWindow::ShowStep() {
-    BigPan->HideWarning();
-    LayeredView* view = BigPan->View();
-    switch (PhotoTab->currentIndex()) {
+void MainWindow::EnterChosenStep() {
+    centrePanel_->HideWarning();
+    LayeredView* view = centrePanel_->View();
+    switch (stepTabs_->currentIndex()) {
         case kFormatPage:
             view->ClearMouseHandlers();
             view->setCursor(Qt::ArrowCursor);
             view->SetScale(1.0);
             markup_->ResetPages();
             session_.EnterFormat();
-            if (!session_.Shown().Empty()) BigPan->ShowUnscaled();
+            if (!session_.Shown().Empty()) centrePanel_->ShowUnscaled();
             break;
         case kMarkupPage:
             markup_->EnterMarkupStep();
@@ -40,42 +40,42 @@ void MainWindow::ShowStep() {
         default:
             break;
     }
-    StepItems[session_.Flow().CheckedMenuItem()]->setChecked(true);
+    stepItems_[session_.Flow().CheckedMenuItem()]->setChecked(true);
     UpdateStepTabs();
 }
 
-void MainWindow::NextButClick() {
+void MainWindow::GoToNextStep() {
     const StepFlow& flow = session_.Flow();
     switch (flow.StepButtonAction()) {
         case StepFlow::NextAction::OpenPhoto:
-            N6Click();
+            ChooseAndOpenPhoto();
             break;
         case StepFlow::NextAction::Save:
             SaveResultCommand();
             break;
         case StepFlow::NextAction::NextPage:
-            if (flow.NextPage() < PhotoTab->count()) N8Click(flow.NextPage());
+            if (flow.NextPage() < stepTabs_->count()) ShowStep(flow.NextPage());
             break;
     }
 }
 
-void MainWindow::N8Click(int page) {
+void MainWindow::ShowStep(int page) {
     SelectPage(page);
-    ShowStep();
+    EnterChosenStep();
 }
 
 void MainWindow::UpdateStepTabs() {
     StepFlow& flow = session_.Flow();
     flow.UpdateStepTabs(session_.Shown().Width());
     syncingPages_ = true;
-    const int active = PhotoTab->currentIndex();
+    const int active = stepTabs_->currentIndex();
     for (int page = 0; page < 4; ++page) {
-        PhotoTab->setTabVisible(page, flow.TabVisible(page) || page == active);
-        StepItems[page]->setEnabled(flow.MenuEnabled(page));
+        stepTabs_->setTabVisible(page, flow.TabVisible(page) || page == active);
+        stepItems_[page]->setEnabled(flow.MenuEnabled(page));
     }
     syncingPages_ = false;
-    NextBut->setText(Q(flow.ButtonCaption()));
-    NextBut->setEnabled(flow.ButtonEnabled());
+    stepButton_->setText(Q(flow.ButtonCaption()));
+    stepButton_->setEnabled(flow.ButtonEnabled());
 }
 
 }  // namespace lixora

@@ -42,17 +42,17 @@ void MainWindow::CreateWindows() {
     // adjustment pipeline runs them from the core.
     recents_ = new RecentsWindow(lists_, this);
     about_ = new AboutDialog(this);
-    connect(about_, &AboutDialog::siteRequested, this, [this]() { OpenWebPage("site"); });
-    connect(about_, &AboutDialog::supportRequested, this, [this]() { OpenWebPage("support"); });
+    connect(about_, &AboutDialog::siteRequested, this, [this]() { OpenHelpTopic(HelpTopic::Site); });
+    connect(about_, &AboutDialog::supportRequested, this, [this]() { OpenHelpTopic(HelpTopic::Support); });
     formatCatalogue_ = new FormatCatalogueWindow(folder_.DocsFolder(), this);
     formats_->SetCatalogueWindow(formatCatalogue_);
     costumeEditor_ = new CostumeEditor(session_, this);
     connect(processing_, &ProcessingController::costumeEditorRequested, costumeEditor_, &CostumeEditor::EditShownPhoto);
-    connect(costumeEditor_, &CostumeEditor::videoLessonRequested, this, [this]() { OpenWebPage("course-costume"); });
+    connect(costumeEditor_, &CostumeEditor::videoLessonRequested, this, [this]() { OpenHelpTopic(HelpTopic::LessonCostume); });
     retouchEditor_ = new RetouchEditor(session_, this);
     connect(processing_, &ProcessingController::retouchRequested, retouchEditor_,
             [this](RetouchBrush brush) { retouchEditor_->Edit(brush); });
-    connect(retouchEditor_, &RetouchEditor::videoLessonRequested, this, [this]() { OpenWebPage("course-background"); });
+    connect(retouchEditor_, &RetouchEditor::videoLessonRequested, this, [this]() { OpenHelpTopic(HelpTopic::LessonBackground); });
     compare_ = new CompareWindow(session_, this);
     connect(processing_, &ProcessingController::compareRequested, compare_, &CompareWindow::CompareShownPhoto);
     fullView_ = new FullView(this);
@@ -62,27 +62,29 @@ void MainWindow::CreateWindows() {
     formatCatalogue_->SetNewNameDialog(newFormatDialog_);
     orderForm_ = new OrderForm(folder_, this);
     cameraRemote_ = new CameraRemoteDialog(this);
+    connect(cameraRemote_, &CameraRemoteDialog::lessonRequested, this,
+            [this]() { OpenHelpTopic(HelpTopic::LessonCamera); });
     externalEditor_ = new ExternalEditorDialog(this);
     handOff_ = new ExternalEditorHandOff(session_, externalEditor_, this);
 }
 
-void MainWindow::N28Click() {
+void MainWindow::CalibrateMonitor() {
     if (!calibration_) return;
     calibration_->exec();
     // The window's switch and sliders are the session's calibration now; it applies from
     // the next photo read, the open one stays as it is.
     if (session_.MonitorCalibration().on) {
-        ShowStatus(3, Q("Калибровка монитора включена"));
+        ShowStatus(kCalibrationStatus, Q("Калибровка монитора включена"));
         QMessageBox::information(this, Q("Ликсора"), Q("Настройки калибровки вступят в силу после загрузки новой фотографии."));
     } else {
-        ShowStatus(3, Q("Калибровка монитора отключена"));
+        ShowStatus(kCalibrationStatus, Q("Калибровка монитора отключена"));
     }
 }
 
-void MainWindow::N23Click() {
+void MainWindow::ShowFullScreen() {
     if (!fullView_) return;
     fullView_->ShowPicture(session_.Shown());
-    BigPan->View()->BitmapChanged();
+    centrePanel_->View()->BitmapChanged();
 }
 
 // "Недавние файлы" (tab 0), "Готовые фотографии" and its tool-bar button (tab 1): the
@@ -95,9 +97,9 @@ void MainWindow::ShowRecents(int tab) {
 }
 
 // "Передать во внешний редактор": the step's picture, as a saved result, beside the photo.
-void MainWindow::N18Click() { handOff_->HandOff(); }
+void MainWindow::HandToExternalEditor() { handOff_->HandOff(); }
 
 // "Журнал действий": the action journal, modal.
-void MainWindow::N13Click() { orderForm_->exec(); }
+void MainWindow::ShowJournal() { orderForm_->exec(); }
 
 }  // namespace lixora

@@ -1,7 +1,8 @@
 #pragma once
-// The centre panel BigPan of the main window: the main view ImgView, kept at a fixed size
-// and centred, and the warning bar MesCrop along the bottom. Every page places the view
-// through it: unscaled, fitted, or fitted as a print sheet.
+// The centre panel of the main window: the main view, kept at a fixed size and centred,
+// and the red warning bar along the bottom. Every page places the view through it:
+// unscaled, fitted, or fitted as a print sheet. (Their objectNames, which tests look for,
+// are the program's old "BigPan", "ImgView" and "MesCrop".)
 #include <QFrame>
 #include <QSize>
 #include <QString>

@@ -22,8 +22,6 @@
 namespace lixora {
 
 namespace {
-constexpr const char* kCameraLessonAddress = "https://lixora.example/video/camera";
-
 bool IsFile(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
@@ -56,17 +54,11 @@ CameraRemoteDialog::CameraRemoteDialog(QWidget* parent) : QDialog(parent) {
     closeButton_ = button("CloseButton", "Закрыть");
     connect(startButton_, &QPushButton::clicked, this, &QDialog::accept);
     connect(startAndWatchButton_, &QPushButton::clicked, this, [this]() { done(kStartAndWatch); });
-    connect(lessonButton_, &QPushButton::clicked, this, &CameraRemoteDialog::OpenLesson);
+    connect(lessonButton_, &QPushButton::clicked, this, [this]() {
+        emit lessonRequested();  // the main window opens the lesson
+    });
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-void CameraRemoteDialog::OpenLesson() {
-    emit lessonRequested();
-    if (!QDesktopServices::openUrl(QUrl(kCameraLessonAddress)))
-        QMessageBox::warning(this, Q("Ликсора"),
-                             Q("Не удалось открыть страницу ") + kCameraLessonAddress +
-                                 Q("\nНа компьютере не найден браузер."));
 }
 
 CameraRemote::CameraRemote(ProgramFolder folder, QWidget* window, std::function<bool(const std::string&)> openShot,

@@ -33,8 +33,6 @@ signals:
     void lessonRequested();
 
 private:
-    void OpenLesson();
-
     QPushButton* startButton_ = nullptr;
     QPushButton* startAndWatchButton_ = nullptr;
     QPushButton* lessonButton_ = nullptr;

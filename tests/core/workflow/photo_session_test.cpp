@@ -171,6 +171,69 @@ TEST(PhotoSession, APreviewOpenedBySizeMarksAndCropsAsTheDecodedOne) {
     }
 }
 
+// What entering "Обработка" does to the picture: a ready photo starts again as opened; back
+// from printing unchanged, the edited crop stays; otherwise a fresh crop is made.
+TEST(PhotoSession, EnteringProcessingRestartsKeepsOrRendersThePicture) {
+    using Picture = PhotoSession::ProcessingStart::Picture;
+    Cropped c;
+    const TBitmap32 crop = c.session.WorkBitmap();
+    TBitmap32 edited = crop;
+    edited.FillRect({0, 0, 20, 20}, clWhite32);
+    auto backFromPrinting = [&c]() {
+        c.session.EnterPrint();
+        c.session.HideMarkup();  // the markers leave the view on "Печать"
+        return c.session.StartProcessing();
+    };
+
+    // Straight from the markup: a fresh crop, no controls of an earlier crop applied.
+    c.session.EnterMarkup(kMagnifierWidth, kMagnifierHeight);
+    PhotoSession::ProcessingStart start = c.session.StartProcessing();
+    EXPECT_EQ(start.picture, Picture::CropRendered);
+    EXPECT_FALSE(start.markupRestored);
+    EXPECT_FALSE(start.applyControls);
+    EXPECT_TRUE(c.session.WorkBitmap() == crop);
+
+    // Back from printing, nothing changed: the editor's work stays and is shown.
+    c.session.AcceptEditedPhoto(edited);
+    start = backFromPrinting();
+    EXPECT_EQ(start.picture, Picture::CropKept);
+    EXPECT_TRUE(start.markupRestored);
+    EXPECT_TRUE(start.applyControls);
+    EXPECT_TRUE(c.session.WorkBitmap() == edited);
+    EXPECT_TRUE(c.session.Shown() == edited);
+
+    // Back from printing with other format values: a fresh crop of the restored markup.
+    DocFormat taller = kPassport;
+    taller.top = 6;
+    c.session.SetFormatValues(taller);
+    start = backFromPrinting();
+    EXPECT_EQ(start.picture, Picture::CropRendered);
+    EXPECT_TRUE(start.markupRestored);
+    EXPECT_TRUE(start.applyControls);
+    EXPECT_FALSE(c.session.WorkBitmap() == edited);
+    EXPECT_TRUE(c.session.Shown() == c.session.WorkBitmap());
+
+    // A ready photo: its work starts again from the photo as opened, whatever came before.
+    const std::string ready = c.dir.Path() + "/ready.png";
+    WriteImage(Portrait(64), ready);
+    c.session.OpenPhoto(ready, kReadyPhoto, {});
+    c.session.AcceptEditedPhoto(TBitmap32(64, 64, clWhite32));
+    start = backFromPrinting();
+    EXPECT_EQ(start.picture, Picture::ReadyPhotoRestarted);
+    EXPECT_FALSE(start.applyControls);
+    EXPECT_TRUE(c.session.WorkBitmap() == c.session.SourcePreview());
+    EXPECT_TRUE(c.session.Shown() == c.session.SourcePreview());
+
+    // A crop that cannot be made leaves WorkBitmap as it was.
+    c.session.OpenPhoto(c.photo, kSourcePhoto, {300, 300});
+    c.session.EnterMarkup(kMagnifierWidth, kMagnifierHeight);
+    for (auto [x, y] : {std::pair{119, 59}, {145, 60}, {131, 107}, {131, 26}}) c.session.MarkupClicked(x, y);
+    const TBitmap32 before = c.session.WorkBitmap();
+    std::filesystem::remove(c.photo);
+    EXPECT_THROW(c.session.StartProcessing(), Error);
+    EXPECT_TRUE(c.session.WorkBitmap() == before);
+}
+
 TEST(PhotoSession, UndoAllOnlyWithTheCropOfThisPhoto) {
     Cropped c;
     const TBitmap32 crop = c.session.CropBackup();

@@ -37,6 +37,7 @@ TEST(ProgramSettings, RoundTripsANormalWindowAndKeepsFormWhenMinimised) {
     s.left = 30;
     s.skin = "Leopard";
     s.doc = 3;
+    s.docName = "Паспорт РФ";
     s.panaWidth = 220;
     s.papera = 1;
     s.root = "/home/studio";
@@ -57,6 +58,45 @@ TEST(ProgramSettings, RoundTripsANormalWindowAndKeepsFormWhenMinimised) {
     EXPECT_FALSE(back.calibration);
     EXPECT_EQ(back.calibrationValues, s.calibrationValues);  // kept while calibration is off
     fs::remove(p);
+}
+
+// The last format is found by its name, so formats added or removed since do not open
+// another one; a file with the position alone still chooses by position.
+TEST(ProgramSettings, TheStoredFormatIsChosenByName) {
+    const std::vector<std::string> now = {"Виза", "Новый пропуск", "Паспорт РФ", "Пропуск"};
+    struct Case {
+        int doc;
+        const char* docName;
+        int expected;
+    } cases[] = {
+        {2, "Пропуск", 3},     // "Новый пропуск" was added before it
+        {3, "Виза", 0},        // a format before it was removed
+        {1, "Удостоверение", -1},  // removed itself: none rather than a neighbour
+        {2, "", 2},            // written before names were kept: the position
+        {7, "", -1},
+        {-1, "", -1},
+    };
+    for (const Case& c : cases) {
+        ProgramSettings s;
+        s.doc = c.doc;
+        s.docName = c.docName;
+        EXPECT_EQ(StoredFormatIndex(s, now), c.expected) << c.doc << " " << c.docName;
+    }
+}
+
+// At closing the format in use is kept by name, or by its new name when it was renamed in
+// the catalogue meanwhile.
+TEST(ProgramSettings, TheFormatInUseIsStoredByItsCurrentName) {
+    const std::vector<std::string> names = {"Виза", "Новый пропуск", "Паспорт РФ"};
+    struct Case {
+        const char *inUse, *selected, *stored;
+    } cases[] = {
+        {"Паспорт РФ", "Новый пропуск", "Паспорт РФ"},  // a format added before it moved the list's choice
+        {"Пропуск", "Новый пропуск", "Новый пропуск"},  // renamed in the catalogue
+        {"Пропуск", "", ""},                            // deleted
+        {"", "", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatNameToStore(c.inUse, c.selected, names), c.stored) << c.inUse;
 }
 
 TEST(ProgramSettings, StylesAndSkins) {
