@@ -119,20 +119,20 @@ TEST(MainWindow, TheLastFormatIsRememberedByName) {
     std::string chosen;
     {
         auto form = StartMainWindow(dir);
-        chosen = form->Formats()->SelectedFormatName();
+        chosen = form->Formats()->CurrentFormatName();
         ASSERT_FALSE(chosen.empty());
         form->close();
     }
     IniFile(folder.FormatFile("0 Пропуск")).WriteInteger("Base", "Width", 30);  // first in the list now
     {
         auto again = StartMainWindow(dir);
-        EXPECT_EQ(again->Formats()->SelectedFormatName(), chosen);
+        EXPECT_EQ(again->Formats()->CurrentFormatName(), chosen);
         EXPECT_EQ(StatusPanel(*again, 1)->text(), QString::fromStdString(chosen));
         again->close();
     }
     std::filesystem::remove(folder.FormatFile(chosen));
     auto third = StartMainWindow(dir);
-    EXPECT_EQ(third->Formats()->SelectedFormatName(), "");
+    EXPECT_EQ(third->Formats()->CurrentFormatName(), "");
 }
 
 TEST(MainWindow, FormatListFollowsTheCatalogue) {

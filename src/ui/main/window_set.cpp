@@ -35,7 +35,7 @@ namespace lixora {
 
 void MainWindow::CreateWindows() {
     levelsDialog_ = new LevelsDialog(session_, this);
-    levelsDialog_->OpenBeside(BigPan);
+    levelsDialog_->OpenBeside(centrePanel_);
     connect(processing_, &ProcessingController::levelsRequested, levelsDialog_, &LevelsDialog::Execute);
     shootingRules_ = new ShootingRulesDialog(this);
     // The two automatic filters ("Авто контраст", "Авто уровни") need no window: the
