@@ -113,7 +113,7 @@ TEST(CameraRemote, NewShotIsOpenedOnceAndOnlyWhenComplete) {
     EXPECT_EQ(opened, QStringList({QString::fromStdString(expected)}));
     EXPECT_TRUE(completeWhenOpened);
     EXPECT_EQ(form->Session().PhotoPath(), expected);
-    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kFormatPage);
+    EXPECT_EQ(StepTabs(*form)->currentIndex(), kFormatPage);
     // Shots from the watch are not added to the recent photos.
     for (const std::string& entry : form->Lists().photos.entries) EXPECT_NE(entry, expected);
 

@@ -53,11 +53,11 @@ TEST(MainWindow, FirstStartWithoutSettings) {
     ASSERT_GT(static_cast<int>(form->Formats()->FormatNames().size()), 0);
     EXPECT_EQ(form->Formats()->CurrentFormatIndex(), 0);
     EXPECT_EQ(StatusPanel(*form, 1)->text(), QString::fromStdString(form->Formats()->CurrentFormatName()));
-    EXPECT_LE(LeftPan(*form)->width(), 2);
+    EXPECT_LE(BrowserPanel(*form)->width(), 2);
     EXPECT_FALSE(BrowserItem(*form)->isChecked());
     EXPECT_EQ(StatusPanel(*form, 3)->text(), QString::fromUtf8("Калибровка монитора отключена"));
-    EXPECT_FALSE(PhotoTab(*form)->isTabVisible(kMarkupPage));
-    EXPECT_EQ(NextBut(*form)->text(), QString::fromUtf8("Открыть фото"));
+    EXPECT_FALSE(StepTabs(*form)->isTabVisible(kMarkupPage));
+    EXPECT_EQ(StepButton(*form)->text(), QString::fromUtf8("Открыть фото"));
     EXPECT_FALSE(StepItem(*form, kMarkupPage)->isEnabled());
 
     // The chosen format's values are on the page.
@@ -205,9 +205,9 @@ TEST(MainWindow, FormatItemWithoutPhotoKeepsOpenPhoto) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir);
     StepItem(*form, kFormatPage)->trigger();
-    EXPECT_EQ(NextBut(*form)->text(), QString::fromUtf8("Открыть фото"));
-    EXPECT_TRUE(NextBut(*form)->isEnabled());
-    EXPECT_FALSE(PhotoTab(*form)->isTabVisible(kMarkupPage));
+    EXPECT_EQ(StepButton(*form)->text(), QString::fromUtf8("Открыть фото"));
+    EXPECT_TRUE(StepButton(*form)->isEnabled());
+    EXPECT_FALSE(StepTabs(*form)->isTabVisible(kMarkupPage));
     EXPECT_FALSE(StepItem(*form, kMarkupPage)->isEnabled());
 }
 
@@ -217,14 +217,14 @@ TEST(MainWindow, NoFormatChosenKeepsTheStepButtonOff) {
     IniFile(ProgramFolder(dir.Str()).ConfigFile()).WriteInteger("Base", "Doc", 999);
     auto form = StartMainWindow(dir);
     ASSERT_TRUE(form->LoadPhoto(WritePicture(dir, "photo.png", 400, 300), kSourcePhoto));
-    EXPECT_EQ(NextBut(*form)->text(), QString::fromUtf8("Далее"));
-    EXPECT_FALSE(NextBut(*form)->isEnabled());
+    EXPECT_EQ(StepButton(*form)->text(), QString::fromUtf8("Далее"));
+    EXPECT_FALSE(StepButton(*form)->isEnabled());
     EXPECT_FALSE(StepItem(*form, kMarkupPage)->isEnabled());
     form->Formats()->ChooseFormatAt(0);
-    EXPECT_TRUE(NextBut(*form)->isEnabled());
-    EXPECT_TRUE(PhotoTab(*form)->isTabVisible(kMarkupPage));
+    EXPECT_TRUE(StepButton(*form)->isEnabled());
+    EXPECT_TRUE(StepTabs(*form)->isTabVisible(kMarkupPage));
     form->GoToNextStep();
-    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kMarkupPage);
+    EXPECT_EQ(StepTabs(*form)->currentIndex(), kMarkupPage);
 }
 
 // A double click on the splitter collapses the file browser and unchecks its menu item.
@@ -232,11 +232,11 @@ TEST(MainWindow, SplitterDoubleClickCollapsesTheBrowser) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir);
     BrowserItem(*form)->trigger();
-    ASSERT_EQ(LeftPan(*form)->width(), 220);
-    QWidget* handle = Splitter(*form)->handle(1);
+    ASSERT_EQ(BrowserPanel(*form)->width(), 220);
+    QWidget* handle = BrowserSplitter(*form)->handle(1);
     QTest::mouseDClick(handle, Qt::LeftButton, Qt::NoModifier, handle->rect().center());
     QCoreApplication::processEvents();
-    EXPECT_LE(LeftPan(*form)->width(), 2);
+    EXPECT_LE(BrowserPanel(*form)->width(), 2);
     EXPECT_FALSE(BrowserItem(*form)->isChecked());
 }
 
@@ -246,23 +246,23 @@ TEST(MainWindow, ReadyPhotoBackFromPrintingShowsThePhotoAgain) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     ASSERT_TRUE(form->LoadPhoto(WritePicture(dir, "ready.png", 300, 200), kReadyPhoto));
-    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kProcessingPage);
-    EXPECT_FALSE(PhotoTab(*form)->isTabVisible(kFormatPage));
-    EXPECT_FALSE(PhotoTab(*form)->isTabVisible(kMarkupPage));
-    EXPECT_EQ(NextBut(*form)->text(), QString::fromUtf8("Далее"));
+    EXPECT_EQ(StepTabs(*form)->currentIndex(), kProcessingPage);
+    EXPECT_FALSE(StepTabs(*form)->isTabVisible(kFormatPage));
+    EXPECT_FALSE(StepTabs(*form)->isTabVisible(kMarkupPage));
+    EXPECT_EQ(StepButton(*form)->text(), QString::fromUtf8("Далее"));
     ModalWatch watch;
     form->GoToNextStep();
-    ASSERT_EQ(PhotoTab(*form)->currentIndex(), kPrintPage);
-    EXPECT_EQ(NextBut(*form)->text(), QString::fromUtf8("Сохранить"));
+    ASSERT_EQ(StepTabs(*form)->currentIndex(), kPrintPage);
+    EXPECT_EQ(StepButton(*form)->text(), QString::fromUtf8("Сохранить"));
     StepItem(*form, kProcessingPage)->trigger();
     EXPECT_FALSE(watch.seen);
-    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kProcessingPage);
-    EXPECT_EQ(ImgView(*form)->Bitmap().Width(), 300);
-    EXPECT_EQ(ImgView(*form)->Bitmap().Height(), 200);
+    EXPECT_EQ(StepTabs(*form)->currentIndex(), kProcessingPage);
+    EXPECT_EQ(MainView(*form)->Bitmap().Width(), 300);
+    EXPECT_EQ(MainView(*form)->Bitmap().Height(), 200);
     EXPECT_EQ(form->Session().WorkBitmap().Width(), 300);
-    EXPECT_FALSE(PhotoTab(*form)->isTabVisible(kMarkupPage));
-    EXPECT_TRUE(PhotoTab(*form)->isTabVisible(kPrintPage));
-    EXPECT_EQ(NextBut(*form)->text(), QString::fromUtf8("Далее"));
+    EXPECT_FALSE(StepTabs(*form)->isTabVisible(kMarkupPage));
+    EXPECT_TRUE(StepTabs(*form)->isTabVisible(kPrintPage));
+    EXPECT_EQ(StepButton(*form)->text(), QString::fromUtf8("Далее"));
 }
 
 // Picking a format puts its file's values on the format page: missing keys give 47 mm,
@@ -336,7 +336,7 @@ TEST(MainWindow, UnwritableSettingsKeepTheRecentLists) {
 TEST(MainWindow, BrowserDraggedNarrowerThanItsMinimumSnapsShut) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir);
-    QSplitter* splitter = Splitter(*form);
+    QSplitter* splitter = BrowserSplitter(*form);
     const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
     const struct { int dragged, width; bool checked; } cases[] = {{100, 2, false}, {300, 300, true}, {219, 2, false}};
     for (auto c : cases) {
@@ -357,9 +357,9 @@ TEST(MainWindow, EnterPressesTheStepButton) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     form->Formats()->Page()->findChild<QComboBox*>("TypeDoc")->setFocus();
     QTest::keyClick(form->Formats()->Page()->findChild<QComboBox*>("TypeDoc"), Qt::Key_Return);
-    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kMarkupPage);
+    EXPECT_EQ(StepTabs(*form)->currentIndex(), kMarkupPage);
     QTest::keyClick(form->Formats()->Page()->findChild<QComboBox*>("TypeDoc"), Qt::Key_Return);  // the button waits for the markup now
-    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kMarkupPage);
+    EXPECT_EQ(StepTabs(*form)->currentIndex(), kMarkupPage);
 }
 
 TEST(MainWindow, APhotoDroppedOnTheWindowOpensAsASourcePhoto) {
@@ -376,7 +376,7 @@ TEST(MainWindow, APhotoDroppedOnTheWindowOpensAsASourcePhoto) {
     QApplication::sendEvent(form.get(), &drop);
     ASSERT_TRUE(QTest::qWaitFor([&]() { return form->Session().PhotoPath() == path; }, 5000));
     EXPECT_EQ(form->Lists().photos.entries.front(), path);
-    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kFormatPage);
+    EXPECT_EQ(StepTabs(*form)->currentIndex(), kFormatPage);
 
     QMimeData text;
     text.setText("not a file");

@@ -70,7 +70,7 @@ void MarkGeneratedPhoto(MainWindow& form, const TempProgramFolder& dir, const ch
     WriteImage(GeneratedPhoto(512, 512), photoPath);
     ASSERT_TRUE(form.LoadPhoto(photoPath, kSourcePhoto));
     form.GoToNextStep();
-    for (QPoint p : {QPoint(203, 101), QPoint(247, 103), QPoint(224, 182), QPoint(224, top)}) Click(ImgView(form), p);
+    for (QPoint p : {QPoint(203, 101), QPoint(247, 103), QPoint(224, 182), QPoint(224, top)}) Click(MainView(form), p);
 }
 
 }  // namespace
@@ -83,27 +83,27 @@ TEST(MarkupFlow, FourClicksThenTheCropOfTheFormat) {
     const std::string photoPath = dir.Str() + "/portrait.png";
     WriteImage(GeneratedPhoto(512, 512), photoPath);
     ASSERT_TRUE(form->LoadPhoto(photoPath, kSourcePhoto));
-    ASSERT_EQ(ImgView(*form)->Bitmap().Width(), 512);  // fits the view: shown as it is
+    ASSERT_EQ(MainView(*form)->Bitmap().Width(), 512);  // fits the view: shown as it is
 
     form->GoToNextStep();
-    ASSERT_EQ(PhotoTab(*form)->currentIndex(), kMarkupPage);
+    ASSERT_EQ(StepTabs(*form)->currentIndex(), kMarkupPage);
     EXPECT_EQ(form->Markup()->ShownPage(), 0);
-    EXPECT_FALSE(NextBut(*form)->isEnabled());
+    EXPECT_FALSE(StepButton(*form)->isEnabled());
 
     const QPoint eye1(203, 101), eye2(247, 103), chin(224, 182), top(224, 45);
-    Click(ImgView(*form), eye1);
-    Click(ImgView(*form), QPoint(205, 101));  // too close to the first eye: ignored
+    Click(MainView(*form), eye1);
+    Click(MainView(*form), QPoint(205, 101));  // too close to the first eye: ignored
     EXPECT_EQ(form->Markup()->ShownPage(), 0);
-    Click(ImgView(*form), eye2);
+    Click(MainView(*form), eye2);
     EXPECT_EQ(form->Markup()->ShownPage(), 1);
     EXPECT_FLOAT_EQ(form->Session().ManAng(), -2.60f);
-    Click(ImgView(*form), chin);
+    Click(MainView(*form), chin);
     EXPECT_EQ(form->Markup()->ShownPage(), 2);
-    Click(ImgView(*form), top);
+    Click(MainView(*form), top);
     EXPECT_EQ(form->Markup()->ShownPage(), 3);
-    EXPECT_TRUE(NextBut(*form)->isEnabled());
-    EXPECT_FALSE(MesCrop(*form)->isVisible());
-    EXPECT_TRUE(PhotoTab(*form)->isTabVisible(kProcessingPage));
+    EXPECT_TRUE(StepButton(*form)->isEnabled());
+    EXPECT_FALSE(FrameWarning(*form)->isVisible());
+    EXPECT_TRUE(StepTabs(*form)->isTabVisible(kProcessingPage));
     for (QLabel* handle : Handles(*form)) EXPECT_TRUE(handle->isVisible()) << handle->objectName().toStdString();
 
     // The same clicks on the core session give the frame the window shows.
@@ -118,7 +118,7 @@ TEST(MarkupFlow, FourClicksThenTheCropOfTheFormat) {
     EXPECT_FLOAT_EQ(form->Session().CropRect().bottom, frame.rect.bottom);
 
     form->GoToNextStep();
-    ASSERT_EQ(PhotoTab(*form)->currentIndex(), kProcessingPage);
+    ASSERT_EQ(StepTabs(*form)->currentIndex(), kProcessingPage);
     CropInput input;
     input.manAng = session.ManAng();
     input.cropRect = frame.rect;
@@ -135,7 +135,7 @@ TEST(MarkupFlow, FourClicksThenTheCropOfTheFormat) {
     EXPECT_EQ(form->Session().WorkBitmap().Height(), 530);
     EXPECT_TRUE(form->Session().WorkBitmap() == expected);
     EXPECT_TRUE(form->Session().CropBackup() == expected);
-    EXPECT_FALSE(Waita(*form)->isVisible());
+    EXPECT_FALSE(ProgressBar(*form)->isVisible());
 }
 
 TEST(MarkupFlow, DraggingTheHeadTopHandleMovesTheFrame) {
@@ -161,10 +161,10 @@ TEST(MarkupFlow, FrameOutsideThePhotoKeepsProcessingClosed) {
     auto form = StartMainWindow(dir);
     MarkGeneratedPhoto(*form, dir, "Виза США", 14);
     ASSERT_EQ(form->Markup()->ShownPage(), 3);
-    EXPECT_TRUE(MesCrop(*form)->isVisible());
-    EXPECT_EQ(MesCrop(*form)->text(), QString::fromUtf8("За пределы фото выходит: верхняя сторона "));
-    EXPECT_FALSE(NextBut(*form)->isEnabled());
-    EXPECT_FALSE(PhotoTab(*form)->isTabVisible(kProcessingPage));
+    EXPECT_TRUE(FrameWarning(*form)->isVisible());
+    EXPECT_EQ(FrameWarning(*form)->text(), QString::fromUtf8("За пределы фото выходит: верхняя сторона "));
+    EXPECT_FALSE(StepButton(*form)->isEnabled());
+    EXPECT_FALSE(StepTabs(*form)->isTabVisible(kProcessingPage));
 }
 
 TEST(MarkupFlow, MissingCornerPictureKeepsTheMarkupAndSaysWhy) {
@@ -175,13 +175,13 @@ TEST(MarkupFlow, MissingCornerPictureKeepsTheMarkupAndSaysWhy) {
     std::filesystem::remove(form->Folder().CornerMask(format.corner));
     MarkGeneratedPhoto(*form, dir, "Пенсионное удостоверение", 45);
     ASSERT_EQ(form->Markup()->ShownPage(), 3);
-    ASSERT_TRUE(NextBut(*form)->isEnabled());
+    ASSERT_TRUE(StepButton(*form)->isEnabled());
 
     QString text;
     lixora::testing::AnswerNextMessageBox(QMessageBox::Ok, &text);
     form->GoToNextStep();
     EXPECT_TRUE(text.contains(QString::fromUtf8("уголка"))) << text.toStdString();
-    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kMarkupPage);  // back on the markup, as it was
+    EXPECT_EQ(StepTabs(*form)->currentIndex(), kMarkupPage);  // back on the markup, as it was
     EXPECT_EQ(form->Markup()->ShownPage(), 3);
     EXPECT_TRUE(form->Session().WorkBitmap() == form->Session().SourcePreview());  // no crop
     for (QLabel* handle : Handles(*form)) EXPECT_TRUE(handle->isVisible());
@@ -196,7 +196,7 @@ TEST(MarkupFlow, EyesClickedRightToLeftLevelTheSameWay) {
     ASSERT_TRUE(form->LoadPhoto(photoPath, kSourcePhoto));
     form->GoToNextStep();
     // "левого глаза" read as the subject's left eye: the right one in the picture first.
-    for (QPoint p : {QPoint(247, 103), QPoint(203, 101), QPoint(224, 182), QPoint(224, 45)}) Click(ImgView(*form), p);
+    for (QPoint p : {QPoint(247, 103), QPoint(203, 101), QPoint(224, 182), QPoint(224, 45)}) Click(MainView(*form), p);
     EXPECT_FLOAT_EQ(form->Session().ManAng(), -2.60f);  // as with the left eye first
 
     MarkupSession leftFirst;
@@ -225,7 +225,7 @@ TEST(MarkupFlow, AutoPlacesTheFourPointsAsClicksThereWould) {
     markup->Page()->findChild<QPushButton*>("AutoMarkButton")->click();
     ASSERT_TRUE(QTest::qWaitFor([&]() { return !markup->AutoMarkupRunning(); }, 60000));
     ASSERT_EQ(markup->ShownPage(), 3) << markup->AutoMarkupMessage().toStdString();
-    EXPECT_TRUE(NextBut(*form)->isEnabled());
+    EXPECT_TRUE(StepButton(*form)->isEnabled());
     for (QLabel* handle : Handles(*form)) EXPECT_TRUE(handle->isVisible());
 
     // The same frame as four clicks at the finder's points.

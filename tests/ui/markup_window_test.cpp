@@ -69,7 +69,7 @@ void OpenForMarkup(MainWindow& form, const TempProgramFolder& dir) {
     WriteImage(Portrait(512, 512), path);
     ASSERT_TRUE(form.LoadPhoto(path, kSourcePhoto));
     form.GoToNextStep();
-    ASSERT_EQ(PhotoTab(form)->currentIndex(), kMarkupPage);
+    ASSERT_EQ(StepTabs(form)->currentIndex(), kMarkupPage);
 }
 
 QPushButton* MarkAgainButton(MarkupController& markup, int page) {
@@ -95,7 +95,7 @@ TEST(MarkupWindow, InstructionsCursorsAndMagnifierFollowTheStages) {
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     OpenForMarkup(*form, dir);
     MarkupController& markup = *form->Markup();
-    LayeredView* view = ImgView(*form);
+    LayeredView* view = MainView(*form);
 
     EXPECT_EQ(markup.Instruction(0), Text("Определите центр зрачка\nлевого глаза"));
     EXPECT_EQ(markup.Instruction(1), Text("Определите линию\nподбородка и центр лица"));
@@ -151,7 +151,7 @@ TEST(MarkupWindow, StepsStartWithoutMarkersAwayFromThePointer) {
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     OpenForMarkup(*form, dir);
     MarkupController& markup = *form->Markup();
-    LayeredView* view = ImgView(*form);
+    LayeredView* view = MainView(*form);
     // The portrait has no yellow and no white: every such pixel is a marker's.
     auto markerPixels = [&](TColor32 colour, QPoint awayFrom) {
         const TBitmap32 shown = view->Compose();
@@ -184,7 +184,7 @@ TEST(MarkupWindow, HandlesSitOnTheirLinesAndStopAtTheirLimits) {
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     OpenForMarkup(*form, dir);
     MarkupController& markup = *form->Markup();
-    LayeredView* view = ImgView(*form);
+    LayeredView* view = MainView(*form);
     for (QPoint p : {QPoint(203, 101), QPoint(253, 101), QPoint(228, 190), QPoint(228, 40)}) Click(view, p);
     ASSERT_EQ(markup.ShownPage(), 3);
 
@@ -250,7 +250,7 @@ TEST(MarkupWindow, MarkAgainStartsOverOnTheUnturnedPreview) {
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     OpenForMarkup(*form, dir);
     MarkupController& markup = *form->Markup();
-    LayeredView* view = ImgView(*form);
+    LayeredView* view = MainView(*form);
     const TBitmap32 source = form->Session().SourcePreview();
 
     // From the chin page.
@@ -269,7 +269,7 @@ TEST(MarkupWindow, MarkAgainStartsOverOnTheUnturnedPreview) {
     EXPECT_TRUE(view->Bitmap() == source);
     EXPECT_EQ(form->Session().ManAng(), 0.0f);
     EXPECT_EQ(view->cursor().shape(), Qt::CrossCursor);
-    EXPECT_FALSE(NextBut(*form)->isEnabled());
+    EXPECT_FALSE(StepButton(*form)->isEnabled());
 
     // From the correction page, with the frame outside the photo.
     for (QPoint p : {QPoint(203, 101), QPoint(253, 101), QPoint(228, 190), QPoint(228, 14)}) Click(view, p);
@@ -278,22 +278,22 @@ TEST(MarkupWindow, MarkAgainStartsOverOnTheUnturnedPreview) {
     ASSERT_NE(again, nullptr);
     again->click();
     EXPECT_EQ(markup.ShownPage(), 0);
-    EXPECT_FALSE(MesCrop(*form)->isVisible());
+    EXPECT_FALSE(FrameWarning(*form)->isVisible());
     for (QLabel* h : Handles(*form)) EXPECT_FALSE(h->isVisible());
-    EXPECT_FALSE(PhotoTab(*form)->isTabVisible(kProcessingPage));
-    EXPECT_FALSE(NextBut(*form)->isEnabled());
+    EXPECT_FALSE(StepTabs(*form)->isTabVisible(kProcessingPage));
+    EXPECT_FALSE(StepButton(*form)->isEnabled());
     EXPECT_EQ(view->LayerCount(), 1);  // the new first-eye cross only
 
     // And the markup runs through again.
     for (QPoint p : {QPoint(203, 101), QPoint(253, 101), QPoint(228, 190), QPoint(228, 40)}) Click(view, p);
     EXPECT_EQ(markup.ShownPage(), 3);
-    EXPECT_TRUE(NextBut(*form)->isEnabled());
+    EXPECT_TRUE(StepButton(*form)->isEnabled());
 
     // Marking again after a frame inside the photo: refreshing the step tabs meanwhile
     // (the catalogue window may) keeps the step closed.
     MarkAgainButton(markup, 3)->click();
     form->UpdateStepTabs();
-    EXPECT_FALSE(NextBut(*form)->isEnabled());
+    EXPECT_FALSE(StepButton(*form)->isEnabled());
 }
 
 TEST(MarkupWindow, OpeningAnotherPhotoClearsTheMarkupAndSetsUpTheMagnifier) {
@@ -301,37 +301,37 @@ TEST(MarkupWindow, OpeningAnotherPhotoClearsTheMarkupAndSetsUpTheMagnifier) {
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     OpenForMarkup(*form, dir);
     MarkupController& markup = *form->Markup();
-    for (QPoint p : {QPoint(203, 101), QPoint(253, 101), QPoint(228, 190), QPoint(228, 14)}) Click(ImgView(*form), p);
-    ASSERT_TRUE(MesCrop(*form)->isVisible());
-    ASSERT_FALSE(NextBut(*form)->isEnabled());
+    for (QPoint p : {QPoint(203, 101), QPoint(253, 101), QPoint(228, 190), QPoint(228, 14)}) Click(MainView(*form), p);
+    ASSERT_TRUE(FrameWarning(*form)->isVisible());
+    ASSERT_FALSE(StepButton(*form)->isEnabled());
 
     const std::string next = dir.Str() + "/next.png";
     WriteImage(Portrait(300, 200), next);
     ASSERT_TRUE(form->LoadPhoto(next, kSourcePhoto));
-    EXPECT_FALSE(MesCrop(*form)->isVisible());
+    EXPECT_FALSE(FrameWarning(*form)->isVisible());
     for (QLabel* h : Handles(*form)) EXPECT_FALSE(h->isVisible());
-    EXPECT_EQ(ImgView(*form)->LayerCount(), 0);
-    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kFormatPage);
-    EXPECT_TRUE(PhotoTab(*form)->isTabVisible(kMarkupPage));
-    EXPECT_FALSE(PhotoTab(*form)->isTabVisible(kProcessingPage));
-    EXPECT_TRUE(NextBut(*form)->isEnabled());
-    EXPECT_EQ(NextBut(*form)->text(), Text("Далее"));
+    EXPECT_EQ(MainView(*form)->LayerCount(), 0);
+    EXPECT_EQ(StepTabs(*form)->currentIndex(), kFormatPage);
+    EXPECT_TRUE(StepTabs(*form)->isTabVisible(kMarkupPage));
+    EXPECT_FALSE(StepTabs(*form)->isTabVisible(kProcessingPage));
+    EXPECT_TRUE(StepButton(*form)->isEnabled());
+    EXPECT_EQ(StepButton(*form)->text(), Text("Далее"));
     EXPECT_EQ(form->Session().PhotoPath(), next);
     EXPECT_EQ(markup.ShownPage(), 0);
-    EXPECT_TRUE(markup.Page()->findChild<LayeredView*>("MaxView")->Bitmap() == ImgView(*form)->Bitmap());
+    EXPECT_TRUE(markup.Page()->findChild<LayeredView*>("MaxView")->Bitmap() == MainView(*form)->Bitmap());
     EXPECT_EQ(markup.Page()->findChild<LayeredView*>("MaxView")->Scale(), 3.0);
     EXPECT_EQ(markup.Page()->findChild<LayeredView*>("MaxView")->LayerCount(), 1);
-    EXPECT_TRUE(form->Session().SourcePreview() == ImgView(*form)->Bitmap());
-    EXPECT_TRUE(form->Session().WorkBitmap() == ImgView(*form)->Bitmap());
+    EXPECT_TRUE(form->Session().SourcePreview() == MainView(*form)->Bitmap());
+    EXPECT_TRUE(form->Session().WorkBitmap() == MainView(*form)->Bitmap());
     // Shown unscaled and centred in the panel.
-    EXPECT_EQ(ImgView(*form)->size(), QSize(300, 200));
-    EXPECT_EQ(ImgView(*form)->x(), RoundToInt((BigPan(*form)->width() - 300) / 2.0));
-    EXPECT_EQ(ImgView(*form)->y(), RoundToInt((BigPan(*form)->height() - 200) / 2.0));
+    EXPECT_EQ(MainView(*form)->size(), QSize(300, 200));
+    EXPECT_EQ(MainView(*form)->x(), RoundToInt((ViewPanel(*form)->width() - 300) / 2.0));
+    EXPECT_EQ(MainView(*form)->y(), RoundToInt((ViewPanel(*form)->height() - 200) / 2.0));
 
     // The markup starts afresh on the new photo.
     form->GoToNextStep();
-    ASSERT_EQ(PhotoTab(*form)->currentIndex(), kMarkupPage);
-    EXPECT_EQ(ImgView(*form)->LayerCount(), 1);
+    ASSERT_EQ(StepTabs(*form)->currentIndex(), kMarkupPage);
+    EXPECT_EQ(MainView(*form)->LayerCount(), 1);
     EXPECT_EQ(markup.Instruction(0), Text("Определите центр зрачка\nлевого глаза"));
 }
 
@@ -364,14 +364,14 @@ TEST(MarkupWindow, SavedSheetOpensOnPrintingUnchangedAndFittedToThePanel) {
     const TBitmap32 picture = Portrait(1200, 1800);  // taller than the panel
     WriteImage(picture, sheet);
     ASSERT_TRUE(form->LoadPhoto(sheet, kSavedSheet));
-    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kPrintPage);
-    EXPECT_FALSE(PhotoTab(*form)->isTabVisible(kFormatPage));
-    EXPECT_FALSE(PhotoTab(*form)->isTabVisible(kMarkupPage));
-    EXPECT_FALSE(PhotoTab(*form)->isTabVisible(kProcessingPage));
-    EXPECT_EQ(NextBut(*form)->text(), Text("Сохранить"));
-    EXPECT_TRUE(NextBut(*form)->isEnabled());
-    EXPECT_TRUE(ImgView(*form)->Bitmap() == picture);  // kept whole, only shown smaller
+    EXPECT_EQ(StepTabs(*form)->currentIndex(), kPrintPage);
+    EXPECT_FALSE(StepTabs(*form)->isTabVisible(kFormatPage));
+    EXPECT_FALSE(StepTabs(*form)->isTabVisible(kMarkupPage));
+    EXPECT_FALSE(StepTabs(*form)->isTabVisible(kProcessingPage));
+    EXPECT_EQ(StepButton(*form)->text(), Text("Сохранить"));
+    EXPECT_TRUE(StepButton(*form)->isEnabled());
+    EXPECT_TRUE(MainView(*form)->Bitmap() == picture);  // kept whole, only shown smaller
     EXPECT_TRUE(form->Session().WorkBitmap() == picture);
-    EXPECT_LT(ImgView(*form)->Scale(), 1.0);
-    EXPECT_EQ(ImgView(*form)->x(), RoundToInt((BigPan(*form)->width() - ImgView(*form)->width()) / 2.0));
+    EXPECT_LT(MainView(*form)->Scale(), 1.0);
+    EXPECT_EQ(MainView(*form)->x(), RoundToInt((ViewPanel(*form)->width() - MainView(*form)->width()) / 2.0));
 }

@@ -176,16 +176,16 @@ TEST(PhotoBrowser, PopupMenuTurnsDeletesAndOpens) {
     ASSERT_TRUE(form->Browser()->SelectThumbnail("photo.jpg"));
     Panel(*browser)->findChild<QPushButton*>("OpenPhotoButton")->click();
     EXPECT_EQ(form->Session().PhotoPath(), photo);
-    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kFormatPage);
+    EXPECT_EQ(StepTabs(*form)->currentIndex(), kFormatPage);
     ASSERT_FALSE(form->Lists().photos.entries.empty());
     EXPECT_EQ(form->Lists().photos.entries.front(), photo);
 
     // Turning the open source photo opens it again, turned, so that the crop, which
     // reloads the file, matches what the markup is placed on.
-    const int shownWidth = ImgView(*form)->Bitmap().Width(), shownHeight = ImgView(*form)->Bitmap().Height();
+    const int shownWidth = MainView(*form)->Bitmap().Width(), shownHeight = MainView(*form)->Bitmap().Height();
     MenuItem(*browser, "TurnHalfItem")->trigger();
     MenuItem(*browser, "TurnAnticlockwiseItem")->trigger();
-    EXPECT_EQ(ImgView(*form)->Bitmap().Width(), shownHeight);
-    EXPECT_EQ(ImgView(*form)->Bitmap().Height(), shownWidth);
+    EXPECT_EQ(MainView(*form)->Bitmap().Width(), shownHeight);
+    EXPECT_EQ(MainView(*form)->Bitmap().Height(), shownWidth);
     EXPECT_EQ(form->Session().PhotoPath(), photo);
 }

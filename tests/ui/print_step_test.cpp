@@ -87,11 +87,11 @@ TEST(PrintStep, EveryControlRebuildsTheSheet) {
         EXPECT_NE(button, nullptr) << name;
         return button;
     };
-    EXPECT_EQ(NextBut(*form)->text(), QString::fromUtf8("Сохранить"));
+    EXPECT_EQ(StepButton(*form)->text(), QString::fromUtf8("Сохранить"));
 
     // 9 × 12 cm: 1064 × 1418, room for 4: "6" stays checked but hidden and 4 are placed.
-    EXPECT_EQ(ImgView(*form)->Bitmap().Width(), 1064);
-    EXPECT_EQ(ImgView(*form)->Bitmap().Height(), 1418);
+    EXPECT_EQ(MainView(*form)->Bitmap().Width(), 1064);
+    EXPECT_EQ(MainView(*form)->Bitmap().Height(), 1418);
     EXPECT_EQ(print.LastLayout().Placed(), 4);
     EXPECT_EQ(print.PhotoCount(), 6);
     EXPECT_FALSE(print.PhotoCountOffered(6));
@@ -101,17 +101,17 @@ TEST(PrintStep, EveryControlRebuildsTheSheet) {
 
     // 10 × 15 cm: six copies, "6" visible, "8" hidden.
     print.ChoosePaper(1);
-    EXPECT_EQ(ImgView(*form)->Bitmap().Width(), 1182);
-    EXPECT_EQ(ImgView(*form)->Bitmap().Height(), 1773);
+    EXPECT_EQ(MainView(*form)->Bitmap().Width(), 1182);
+    EXPECT_EQ(MainView(*form)->Bitmap().Height(), 1773);
     EXPECT_EQ(print.LastLayout().Placed(), 6);
     EXPECT_TRUE(print.PhotoCountOffered(6));
     EXPECT_FALSE(print.PhotoCountOffered(8));
     EXPECT_TRUE(print.PlacedCountText().isEmpty());
-    EXPECT_EQ(ImgView(*form)->Bitmap().Pixel(138, 59), Color32(40, 90, 160));
+    EXPECT_EQ(MainView(*form)->Bitmap().Pixel(138, 59), Color32(40, 90, 160));
     // The sheet is higher than the panel: shown at client height ÷ sheet height, centred.
-    const QSize client = BigPan(*form)->contentsRect().size();
-    EXPECT_DOUBLE_EQ(ImgView(*form)->Scale(), static_cast<double>(client.height()) / 1773);
-    EXPECT_NEAR(ImgView(*form)->x(), (BigPan(*form)->width() - ImgView(*form)->width()) / 2.0, 0.5);
+    const QSize client = ViewPanel(*form)->contentsRect().size();
+    EXPECT_DOUBLE_EQ(MainView(*form)->Scale(), static_cast<double>(client.height()) / 1773);
+    EXPECT_NEAR(MainView(*form)->x(), (ViewPanel(*form)->width() - MainView(*form)->width()) / 2.0, 0.5);
 
     // Turned, 8 fit; choosing "8" places 8; turning back keeps "8" checked, hidden, 6 placed.
     control("Rotos")->click();  // "Повернуть фото"
@@ -126,10 +126,10 @@ TEST(PrintStep, EveryControlRebuildsTheSheet) {
 
     // Cut lines and the landscape sheet.
     control("ObrLine")->click();  // "Линии обрезки"
-    EXPECT_EQ(ImgView(*form)->Bitmap().Pixel(137, 30), clBlue32);
+    EXPECT_EQ(MainView(*form)->Bitmap().Pixel(137, 30), clBlue32);
     control("Alba")->click();  // "Альбомная"
-    EXPECT_EQ(ImgView(*form)->Bitmap().Width(), 1773);
-    EXPECT_EQ(ImgView(*form)->Bitmap().Height(), 1182);
+    EXPECT_EQ(MainView(*form)->Bitmap().Width(), 1773);
+    EXPECT_EQ(MainView(*form)->Bitmap().Height(), 1182);
     // The print photo itself never changes.
     EXPECT_EQ(form->Session().PrintPhoto().Width(), 413);
 }
@@ -324,7 +324,7 @@ TEST(PrintStep, CalibrationGamma100StillGivesTheSheet) {
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
     form->Session().SetCalibration(CalibrationFromStored(true, {50, 50, 100, 50, 50, 50}));
     EnterPrintWith(*form);
-    EXPECT_EQ(ImgView(*form)->Bitmap().Width(), 1064);  // the sheet, no refusal
+    EXPECT_EQ(MainView(*form)->Bitmap().Width(), 1064);  // the sheet, no refusal
     EXPECT_EQ(form->Print()->LastLayout().Placed(), 4);
 }
 
@@ -387,12 +387,12 @@ TEST(PrintStep, OpeningAnotherPhotoOffersToSaveThePreparedOne) {
     EXPECT_FALSE(form->OpenPhotoFile(other));
     EXPECT_EQ(asked, QString::fromUtf8("Сохранить подготовленную фотографию?"));
     EXPECT_EQ(form->Session().PhotoPath(), prepared);  // nothing changed
-    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kPrintPage);
+    EXPECT_EQ(StepTabs(*form)->currentIndex(), kPrintPage);
 
     AnswerNextMessageBox(QMessageBox::No);
     EXPECT_TRUE(form->OpenPhotoFile(other));
     EXPECT_EQ(form->Session().PhotoPath(), other);
-    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kFormatPage);
+    EXPECT_EQ(StepTabs(*form)->currentIndex(), kFormatPage);
 }
 
 // "Да" saves the prepared photo the question names (on "Печать" the photo, not the sheet),

@@ -333,15 +333,15 @@ TEST(ProcessingPage, AfterARealCropSlidersAndUndoAll) {
     ASSERT_TRUE(form->LoadPhoto(photoPath, kSourcePhoto));
     form->GoToNextStep();
     for (QPoint p : {QPoint(203, 101), QPoint(247, 103), QPoint(224, 182), QPoint(224, 45)}) {
-        QTest::mouseMove(ImgView(*form), p);
-        QTest::mouseClick(ImgView(*form), Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseMove(MainView(*form), p);
+        QTest::mouseClick(MainView(*form), Qt::LeftButton, Qt::NoModifier, p);
         QCoreApplication::processEvents();
     }
     form->GoToNextStep();
-    ASSERT_EQ(PhotoTab(*form)->currentIndex(), kProcessingPage);
+    ASSERT_EQ(StepTabs(*form)->currentIndex(), kProcessingPage);
     const TBitmap32 crop = form->Session().CropBackup();
     ASSERT_FALSE(crop.Empty());
-    EXPECT_EQ(ImgView(*form)->Bitmap(), crop);  // shown unprocessed
+    EXPECT_EQ(MainView(*form)->Bitmap(), crop);  // shown unprocessed
 
     ProcessingController* p = form->Processing();
     QTest::mouseClick(Child<QPushButton>(p, "EditButa"), Qt::LeftButton);
@@ -349,13 +349,13 @@ TEST(ProcessingPage, AfterARealCropSlidersAndUndoAll) {
     const int w = Child<Gauge>(p, "MySat")->width();
     Drag(Child<Gauge>(p, "MySat"), w / 2, w - 5);
     QTest::mouseRelease(Child<Gauge>(p, "MySat"), Qt::LeftButton, {}, QPoint(w - 5, 5));
-    EXPECT_EQ(ImgView(*form)->Bitmap(), ApplyAdjustments(crop, p->Settings()));
+    EXPECT_EQ(MainView(*form)->Bitmap(), ApplyAdjustments(crop, p->Settings()));
     TBitmap32 edited = form->Session().WorkBitmap();
     edited.FillRect({0, 0, 50, 50}, clWhite32);  // as an editor would leave it
     form->Session().AcceptEditedPhoto(edited);
     QTest::mouseClick(Child<QPushButton>(p, "sSpeedButton22"), Qt::LeftButton);
     EXPECT_EQ(form->Session().WorkBitmap(), crop);
-    EXPECT_EQ(ImgView(*form)->Bitmap(), ApplyAdjustments(crop, {}));
+    EXPECT_EQ(MainView(*form)->Bitmap(), ApplyAdjustments(crop, {}));
 }
 
 TEST(ProcessingPage, BackFromPrintingKeepsTheEditorsWorkAndShowsWhatTheControlsSay) {
@@ -367,12 +367,12 @@ TEST(ProcessingPage, BackFromPrintingKeepsTheEditorsWorkAndShowsWhatTheControlsS
     ASSERT_TRUE(form->LoadPhoto(photoPath, kSourcePhoto));
     form->GoToNextStep();
     for (QPoint p : {QPoint(203, 101), QPoint(247, 103), QPoint(224, 182), QPoint(224, 45)}) {
-        QTest::mouseMove(ImgView(*form), p);
-        QTest::mouseClick(ImgView(*form), Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseMove(MainView(*form), p);
+        QTest::mouseClick(MainView(*form), Qt::LeftButton, Qt::NoModifier, p);
         QCoreApplication::processEvents();
     }
     form->GoToNextStep();
-    ASSERT_EQ(PhotoTab(*form)->currentIndex(), kProcessingPage);
+    ASSERT_EQ(StepTabs(*form)->currentIndex(), kProcessingPage);
     PhotoSession& session = form->Session();
     TBitmap32 edited = session.WorkBitmap();
     edited.FillRect({0, 0, 60, 60}, clWhite32);  // an editor's work
@@ -386,12 +386,12 @@ TEST(ProcessingPage, BackFromPrintingKeepsTheEditorsWorkAndShowsWhatTheControlsS
     ASSERT_EQ(session.Shown(), adjusted);
 
     form->GoToNextStep();  // "Печать"
-    ASSERT_EQ(PhotoTab(*form)->currentIndex(), kPrintPage);
+    ASSERT_EQ(StepTabs(*form)->currentIndex(), kPrintPage);
     EXPECT_EQ(session.PrintPhoto(), adjusted);
-    PhotoTab(*form)->setCurrentIndex(kProcessingPage);  // the tab clicked
+    StepTabs(*form)->setCurrentIndex(kProcessingPage);  // the tab clicked
     EXPECT_EQ(session.WorkBitmap(), edited);
     EXPECT_EQ(p->Settings(), brighter);
     EXPECT_EQ(session.Shown(), adjusted);
-    PhotoTab(*form)->setCurrentIndex(kPrintPage);
+    StepTabs(*form)->setCurrentIndex(kPrintPage);
     EXPECT_EQ(session.PrintPhoto(), adjusted);
 }

@@ -496,5 +496,5 @@ TEST(RetouchEditor, ProcessingButtonsOpenItWithTheirBrush) {
     // The blurred photo is in the main view and is what the sliders start from.
     EXPECT_NE(form->Session().Shown(), before);
     EXPECT_EQ(form->Session().WorkBitmap(), form->Session().Shown());
-    EXPECT_EQ(ImgView(*form)->Bitmap(), form->Session().Shown());
+    EXPECT_EQ(MainView(*form)->Bitmap(), form->Session().Shown());
 }

@@ -168,7 +168,7 @@ TEST(RecentsWindow, ReadyPhotoOpensOnProcessingAndLayoutOnPrint) {
     EXPECT_EQ(tabSeen, 1);
     EXPECT_EQ(form->Session().PhotoPath(), ready);
     EXPECT_EQ(form->Session().IntakeKind(), kReadyPhoto);
-    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kProcessingPage);
+    EXPECT_EQ(StepTabs(*form)->currentIndex(), kProcessingPage);
 
     AnswerNext<RecentsWindow>([&](RecentsWindow* w) {
         w->ChooseTab(2);
@@ -178,8 +178,8 @@ TEST(RecentsWindow, ReadyPhotoOpensOnProcessingAndLayoutOnPrint) {
     form->findChild<QAction*>("MenuItem5")->trigger();
     EXPECT_EQ(form->Session().PhotoPath(), sheet);
     EXPECT_EQ(form->Session().IntakeKind(), kSavedSheet);
-    EXPECT_EQ(PhotoTab(*form)->currentIndex(), kPrintPage);
-    EXPECT_FALSE(PhotoTab(*form)->isTabVisible(kProcessingPage));
+    EXPECT_EQ(StepTabs(*form)->currentIndex(), kPrintPage);
+    EXPECT_FALSE(StepTabs(*form)->isTabVisible(kProcessingPage));
 }
 
 namespace {

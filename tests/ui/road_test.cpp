@@ -60,7 +60,7 @@ TEST(Road, WindowAndCommandLineGiveTheSamePixels) {
 
     // Opening and markup through the window.
     form->Formats()->ChooseFormat("Паспорт РФ");
-    const QSize client = BigPan(*form)->ClientSize();
+    const QSize client = ViewPanel(*form)->ClientSize();
     ASSERT_TRUE(form->OpenPhotoFile(photo));
     const TBitmap32& preview = session.SourcePreview();
     ASSERT_LT(preview.Width(), 1600);  // fitted, by the reduced decode
@@ -68,9 +68,9 @@ TEST(Road, WindowAndCommandLineGiveTheSamePixels) {
     const QPoint eye1(RoundToInt(710 * s), RoundToInt(560 * s)), eye2(RoundToInt(890 * s), RoundToInt(572 * s));
     const QPoint chin(RoundToInt(800 * s), RoundToInt(930 * s)), top(RoundToInt(800 * s), RoundToInt(250 * s));
     form->GoToNextStep();
-    for (QPoint p : {eye1, eye2, chin, top}) Click(ImgView(*form), p);
+    for (QPoint p : {eye1, eye2, chin, top}) Click(MainView(*form), p);
     form->GoToNextStep();
-    ASSERT_EQ(PhotoTab(*form)->currentIndex(), kProcessingPage);
+    ASSERT_EQ(StepTabs(*form)->currentIndex(), kProcessingPage);
     const TBitmap32 crop = session.WorkBitmap();
 
     // Processing: sliders, sharpening and automatic levels.
@@ -81,7 +81,7 @@ TEST(Road, WindowAndCommandLineGiveTheSamePixels) {
 
     // Printing: 10 × 15 cm, four copies with cut lines.
     form->GoToNextStep();
-    ASSERT_EQ(PhotoTab(*form)->currentIndex(), kPrintPage);
+    ASSERT_EQ(StepTabs(*form)->currentIndex(), kPrintPage);
     PrintController* print = form->Print();
     print->ChoosePaper(1);
     print->ChoosePhotoCount(4);

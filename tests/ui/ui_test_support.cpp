@@ -92,14 +92,14 @@ T* Named(QObject& root, const char* name) {
 }
 }  // namespace
 
-LayeredView* ImgView(MainWindow& form) { return Named<LayeredView>(form, "ImgView"); }
-CentrePanel* BigPan(MainWindow& form) { return Named<CentrePanel>(form, "BigPan"); }
-QLabel* MesCrop(MainWindow& form) { return Named<QLabel>(form, "MesCrop"); }
-QTabWidget* PhotoTab(MainWindow& form) { return Named<QTabWidget>(form, "PhotoTab"); }
-QPushButton* NextBut(MainWindow& form) { return Named<QPushButton>(form, "NextBut"); }
-QWidget* LeftPan(MainWindow& form) { return Named<QWidget>(form, "LeftPan"); }
-QSplitter* Splitter(MainWindow& form) { return Named<QSplitter>(form, "sSplitter1"); }
-QProgressBar* Waita(MainWindow& form) { return Named<QProgressBar>(form, "Waita"); }
+LayeredView* MainView(MainWindow& form) { return Named<LayeredView>(form, "ImgView"); }
+CentrePanel* ViewPanel(MainWindow& form) { return Named<CentrePanel>(form, "BigPan"); }
+QLabel* FrameWarning(MainWindow& form) { return Named<QLabel>(form, "MesCrop"); }
+QTabWidget* StepTabs(MainWindow& form) { return Named<QTabWidget>(form, "PhotoTab"); }
+QPushButton* StepButton(MainWindow& form) { return Named<QPushButton>(form, "NextBut"); }
+QWidget* BrowserPanel(MainWindow& form) { return Named<QWidget>(form, "LeftPan"); }
+QSplitter* BrowserSplitter(MainWindow& form) { return Named<QSplitter>(form, "sSplitter1"); }
+QProgressBar* ProgressBar(MainWindow& form) { return Named<QProgressBar>(form, "Waita"); }
 QLabel* StatusPanel(MainWindow& form, int panel) {
     return Named<QLabel>(form, QString("Statusa%1").arg(panel).toUtf8().constData());
 }

@@ -47,14 +47,14 @@ private:
 std::unique_ptr<MainWindow> StartMainWindow(const TempProgramFolder& dir, QRect geometry = {});
 
 // The main window's widgets, found by their object names as its commands are wired.
-LayeredView* ImgView(MainWindow& form);
-CentrePanel* BigPan(MainWindow& form);
-QLabel* MesCrop(MainWindow& form);
-QTabWidget* PhotoTab(MainWindow& form);
-QPushButton* NextBut(MainWindow& form);
-QWidget* LeftPan(MainWindow& form);
-QSplitter* Splitter(MainWindow& form);
-QProgressBar* Waita(MainWindow& form);
+LayeredView* MainView(MainWindow& form);
+CentrePanel* ViewPanel(MainWindow& form);
+QLabel* FrameWarning(MainWindow& form);
+QTabWidget* StepTabs(MainWindow& form);
+QPushButton* StepButton(MainWindow& form);
+QWidget* BrowserPanel(MainWindow& form);
+QSplitter* BrowserSplitter(MainWindow& form);
+QProgressBar* ProgressBar(MainWindow& form);
 QLabel* StatusPanel(MainWindow& form, int panel);
 QAction* StepItem(MainWindow& form, int page);  // N4, N5, N7, N8
 QAction* BrowserItem(MainWindow& form);
