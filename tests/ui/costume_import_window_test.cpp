@@ -147,9 +147,10 @@ TEST(CostumeImportWindow, TheFolderChooserReachesFoldersOutsideTheTree) {
             modal->close();
             return;
         }
-        dialog->setDirectory(QString::fromStdString(outside.parent_path().string()));
-        dialog->selectFile(QString::fromStdString(outside.string()));
-        static_cast<QDialog*>(dialog)->accept();  // as "Choose" does
+        // Opened into the folder, as the operator does before "Choose"; choosing it by name in
+        // its parent depends on the dialog's folder list having been read first.
+        dialog->setDirectory(QString::fromStdString(outside.string()));
+        static_cast<QDialog*>(dialog)->accept();
     });
     QTest::mouseClick(chooser, Qt::LeftButton);
     EXPECT_EQ(w.SourceFolder(), outside.string());
