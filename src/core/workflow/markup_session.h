@@ -62,7 +62,7 @@ public:
     SavedMarkup Saved() const { return {eye_, chin_, top_}; }
 
     float EyeAngle() const { return eyeAngle_; }
-    // The angle as the hidden two-decimal field reads back: what the render turns by.
+    // The eye angle rounded to two decimals: what the render turns by.
     float ManAng() const { return manAng_; }
 
     // The frame for `format` from the current markers (correction stage).
