@@ -83,12 +83,13 @@ std::pair<int, int> SplitPair(const std::string& text, char separator, const std
     const size_t at = text.find(separator);
     if (at == std::string::npos)
         throw UsageError(name + ": \"" + text + "\" should be two numbers separated by '" + separator + "'");
-    return {ParseInt(text.substr(0, at), name, min, 1'000'000), ParseInt(text.substr(at + 1), name, min, 1'000'000)};
+    return {ParseInt(text.substr(0, at), name, min, kLargestCoordinate),
+            ParseInt(text.substr(at + 1), name, min, kLargestCoordinate)};
 }
 }  // namespace
 
 std::pair<int, int> ParsedArgs::GetPoint(const std::string& name) const {
-    const std::pair<int, int> point = SplitPair(Required(name), ',', name, -1'000'000);
+    const std::pair<int, int> point = SplitPair(Required(name), ',', name, -kLargestCoordinate);
     if (const std::optional<IntRange>& range = Declared(name).range)
         for (const int v : {point.first, point.second})
             if (v < range->min || v > range->max)

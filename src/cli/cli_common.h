@@ -142,6 +142,9 @@ decltype(auto) ReportingOutOfMemory(const std::string& what, Work&& work) {
 // with it.
 int RunReportingFailures(const std::function<int(std::string& command)>& work);
 
+// The largest coordinate or size a point or size option takes, either way.
+constexpr int kLargestCoordinate = 1'000'000;
+
 // Parses a whole integer; a usage error naming `what` otherwise.
 int ParseInt(const std::string& text, const std::string& what, int min, int max);
 

@@ -13,7 +13,10 @@ namespace {
 
 std::string JsonStrings(const std::vector<std::string>& values) {
     std::string out = "[";
-    for (size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + JsonString(values[i]);
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i) out += ',';
+        out += JsonString(values[i]);
+    }
     return out + "]";
 }
 

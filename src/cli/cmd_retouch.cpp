@@ -20,8 +20,8 @@ std::vector<IntPoint> ParseStroke(const std::string& text) {
         const size_t comma = point.find(',');
         if (comma == std::string::npos)
             throw UsageError("--stroke: \"" + point + "\" should be a point X,Y (points separated by ':')");
-        points.push_back({ParseInt(point.substr(0, comma), "--stroke", -1'000'000, 1'000'000),
-                          ParseInt(point.substr(comma + 1), "--stroke", -1'000'000, 1'000'000)});
+        points.push_back({ParseInt(point.substr(0, comma), "--stroke", -kLargestCoordinate, kLargestCoordinate),
+                          ParseInt(point.substr(comma + 1), "--stroke", -kLargestCoordinate, kLargestCoordinate)});
         if (to == std::string::npos) break;
         from = to + 1;
     }
