@@ -92,22 +92,16 @@ std::optional<TBitmap32> StreamJpegCrop(const std::string& path, const Calibrati
     const int outH = RoundToInt(outW / (static_cast<double>(regionW) / regionH));
     if (outW <= 0 || outH <= 0) throw Error("Неверный размер изображения");
 
-    // The picture rows each live canvas row reads, and the part of the picture they cover.
-    const int liveRows = std::max(0, live.Height());
-    std::vector<IntRect> needs(static_cast<size_t>(liveRows));
-    IntRect part{w, h, 0, 0};
-    for (int i = 0; i < liveRows; ++i) {
-        needs[i] = turn.SourceRows(live.top + i);
-        if (needs[i].top >= needs[i].bottom) continue;
-        part = {std::min(part.left, needs[i].left), std::min(part.top, needs[i].top),
-                std::max(part.right, needs[i].right), std::max(part.bottom, needs[i].bottom)};
-    }
+    const TurnReads reads = ReadsOfTurn(turn, w, h);
+    const std::vector<IntRect>& needs = reads.needs;
+    const IntRect& part = reads.part;
+    const int liveRows = static_cast<int>(needs.size());
     IntRect window;
     RingPlan ring;
     TBitmap32 calibrated;  // the rows of one decode step while they are calibrated
     std::vector<TColor32*> decodeTargets;
     std::unique_ptr<RowRing> rows;  // after what its decoder uses: stopped before they go
-    if (part.left < part.right && part.top < part.bottom) {
+    if (reads.Any()) {
         reader->Start(part);
         window = reader->Window();
         if (window.left > part.left || window.right < part.right || window.top > part.top ||

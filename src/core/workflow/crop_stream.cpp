@@ -6,6 +6,21 @@
 
 namespace lixora {
 
+TurnReads ReadsOfTurn(const RegionTurn& turn, int pictureWidth, int pictureHeight) {
+    const IntRect live = turn.Live();
+    TurnReads reads;
+    reads.needs.resize(static_cast<size_t>(std::max(0, live.Height())));
+    reads.part = {pictureWidth, pictureHeight, 0, 0};
+    for (size_t i = 0; i < reads.needs.size(); ++i) {
+        const IntRect need = turn.SourceRows(live.top + static_cast<int>(i));
+        reads.needs[i] = need;
+        if (need.top >= need.bottom) continue;
+        reads.part = {std::min(reads.part.left, need.left), std::min(reads.part.top, need.top),
+                      std::max(reads.part.right, need.right), std::max(reads.part.bottom, need.bottom)};
+    }
+    return reads;
+}
+
 RingPlan PlanRing(const std::vector<IntRect>& needs, int firstRow, int endRow) {
     const size_t count = needs.size();
     RingPlan plan;

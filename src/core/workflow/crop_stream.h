@@ -1,6 +1,6 @@
 #pragma once
-// The parts of the streamed render of a JPEG photo (RenderPhotoCrop): how deep the ring of
-// picture rows must be, the decoder that fills the ring (on a core of its own for a large
+// The parts of the streamed render of a JPEG photo (RenderPhotoCrop): its plan (the rows
+// the turn reads and how deep the ring of picture rows must be), the decoder that fills the ring (on a core of its own for a large
 // frame) and the row pipeline that scales the turned rows as they are made. Together they
 // give the whole-picture render's bytes without holding the picture, the turned frame or
 // the file.
@@ -12,8 +12,19 @@
 #include <vector>
 
 #include "core/imaging/bitmap32.h"
+#include "core/imaging/transform.h"
 
 namespace lixora {
+
+// The picture rows each live canvas row of `turn` reads (needs[i] for row Live().top + i;
+// empty for a row that reads none), and the part of the pictureWidth × pictureHeight
+// picture they cover together.
+struct TurnReads {
+    std::vector<IntRect> needs;
+    IntRect part;
+    bool Any() const { return part.left < part.right && part.top < part.bottom; }
+};
+TurnReads ReadsOfTurn(const RegionTurn& turn, int pictureWidth, int pictureHeight);
 
 // The ring for a sequence of output rows, each reading the picture rows `needs[i]` (top to
 // bottom; an empty rectangle reads none), the picture decoded from `firstRow` to `endRow`.
