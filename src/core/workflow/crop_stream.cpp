@@ -1,6 +1,7 @@
 #include "core/workflow/crop_stream.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/imaging/resample.h"
 
@@ -98,6 +99,9 @@ void RowRing::StartThread(int endRow, int lowestNeeded) {
 }
 
 void RowRing::RowsThrough(int end, int lowest) {
+    // More rows than the ring holds would be overwritten before they are read, or, on the
+    // thread, never decoded while the reader waits for them.
+    if (end - std::min(lowest, end) > depth_) throw std::logic_error("the row ring is too shallow for the rows asked");
     if (!threaded_) {
         DecodeTo(end);
         return;

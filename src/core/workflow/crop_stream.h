@@ -61,7 +61,8 @@ public:
     // `lowestNeeded` are free from the start.
     void StartThread(int endRow, int lowestNeeded);
     // Makes the rows up to `end` (exclusive) ready, saying that rows below `lowest` will
-    // not be read again. The decoder's failure is thrown here.
+    // not be read again; the rows from `lowest` to `end` must fit in the ring
+    // (std::logic_error otherwise). The decoder's failure is thrown here.
     void RowsThrough(int end, int lowest);
     // Indexed by picture row: the row while the ring holds it.
     const TColor32* const* Rows() const { return rowAt_.data(); }

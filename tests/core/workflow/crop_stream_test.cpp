@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,11 @@ TEST(CropStreamParts, RowRingDeliversEveryRowAnOutputRowReads) {
         RowRing failing(kWidth, kHeight, kFirst, 64, MadeUpRows(kWidth, kFirst, 40));
         if (threaded) failing.StartThread(200, kFirst);
         EXPECT_THROW(failing.RowsThrough(41, kFirst), Error);
+
+        // Asking for more rows than the ring holds is refused, not a wait for ever.
+        RowRing shallow(kWidth, kHeight, 0, 4, MadeUpRows(kWidth, 0));
+        if (threaded) shallow.StartThread(100, 0);
+        EXPECT_THROW(shallow.RowsThrough(20, 0), std::logic_error);
     }
     // The decoder waits for room in a ring of 4 rows that nobody reads; the ring's end
     // stops it.
