@@ -1,9 +1,13 @@
 #include "cli/cli_common.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "core/codecs/image_io.h"
 
 namespace lixora::cli {
 
@@ -18,20 +22,60 @@ int ParseInt(const std::string& text, const std::string& what, int min, int max)
     return static_cast<int>(value);
 }
 
+std::string RangeText(int min, int max) { return std::to_string(min) + ".." + std::to_string(max); }
+
+std::string ChoicesText(const std::vector<int>& choices, const char* lastJoin) {
+    std::string text;
+    for (size_t i = 0; i < choices.size(); ++i) {
+        if (i > 0) text += i + 1 == choices.size() ? lastJoin : ", ";
+        text += std::to_string(choices[i]);
+    }
+    return text;
+}
+
+const Option& ParsedArgs::Declared(const std::string& name) const {
+    for (const Option& option : options_)
+        if (option.name == name) return option;
+    throw std::logic_error("option " + name + " is not declared");
+}
+
 const std::string& ParsedArgs::Required(const std::string& name) const {
-    const auto it = values.find(name);
-    if (it == values.end()) throw UsageError("missing option " + name);
+    const auto it = values_.find(name);
+    if (it == values_.end()) throw UsageError("missing option " + name);
     return it->second;
 }
 
 std::string ParsedArgs::Get(const std::string& name, const std::string& fallback) const {
-    const auto it = values.find(name);
-    return it == values.end() ? fallback : it->second;
+    const auto it = values_.find(name);
+    return it == values_.end() ? fallback : it->second;
 }
 
-int ParsedArgs::GetInt(const std::string& name, int min, int max, int fallback) const {
-    const auto it = values.find(name);
-    return it == values.end() ? fallback : ParseInt(it->second, name, min, max);
+std::vector<std::string> ParsedArgs::All(const std::string& name) const {
+    std::vector<std::string> all;
+    const auto [from, to] = values_.equal_range(name);
+    for (auto it = from; it != to; ++it) all.push_back(it->second);
+    return all;
+}
+
+int ParsedArgs::Int(const std::string& name) const {
+    const Option& option = Declared(name);
+    return Int(name, option.defaultValue.value_or(0));
+}
+
+int ParsedArgs::Int(const std::string& name, int fallback) const {
+    const Option& option = Declared(name);
+    const auto it = values_.find(name);
+    if (it == values_.end()) return fallback;
+    const IntRange range = option.range.value_or(IntRange{INT_MIN, INT_MAX});
+    const int value = ParseInt(it->second, name, range.min, range.max);
+    if (!option.choices.empty() && std::find(option.choices.begin(), option.choices.end(), value) == option.choices.end())
+        throw UsageError(name + " " + std::to_string(value) + ": the choices are " + ChoicesText(option.choices, " and "));
+    return value;
+}
+
+int ParsedArgs::RequiredInt(const std::string& name) const {
+    Required(name);
+    return Int(name);
 }
 
 namespace {
@@ -39,12 +83,18 @@ std::pair<int, int> SplitPair(const std::string& text, char separator, const std
     const size_t at = text.find(separator);
     if (at == std::string::npos)
         throw UsageError(name + ": \"" + text + "\" should be two numbers separated by '" + separator + "'");
-    return {ParseInt(text.substr(0, at), name, min, 1'000'000), ParseInt(text.substr(at + 1), name, min, 1'000'000)};
+    return {ParseInt(text.substr(0, at), name, min, kLargestCoordinate),
+            ParseInt(text.substr(at + 1), name, min, kLargestCoordinate)};
 }
 }  // namespace
 
 std::pair<int, int> ParsedArgs::GetPoint(const std::string& name) const {
-    return SplitPair(Required(name), ',', name, -1'000'000);
+    const std::pair<int, int> point = SplitPair(Required(name), ',', name, -kLargestCoordinate);
+    if (const std::optional<IntRange>& range = Declared(name).range)
+        for (const int v : {point.first, point.second})
+            if (v < range->min || v > range->max)
+                throw UsageError(name + ": " + std::to_string(v) + " is out of range " + RangeText(range->min, range->max));
+    return point;
 }
 
 std::pair<int, int> ParsedArgs::GetSize(const std::string& name) const {
@@ -56,8 +106,21 @@ void ParsedArgs::ExpectPositional(size_t count, const std::string& what) const {
     if (positional.size() > count) throw UsageError("unexpected argument \"" + positional[count] + "\"");
 }
 
-ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<OptionRule>& options) {
+const std::string& ParsedArgs::OutputPath(const std::string& name) const {
+    const std::string& path = Required(name);
+    CheckOutputExtension(name, path);
+    return path;
+}
+
+void CheckOutputExtension(const std::string& option, const std::string& path) {
+    if (FormatFromExtension(path) == ImageFormat::Unknown)
+        throw UsageError(option + " " + path +
+                         ": the output type follows the extension: .jpg, .jpeg, .bmp, .tif, .tiff or .png");
+}
+
+ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<Option>& options) {
     ParsedArgs parsed;
+    parsed.options_ = options;
     bool onlyPositional = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -76,12 +139,13 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<Opt
             value = arg.substr(eq + 1);
             inlineValue = true;
         }
-        const OptionRule* rule = nullptr;
-        for (const OptionRule& o : options)
-            if (o.name == name) rule = &o;
-        if (!rule) throw UsageError("unknown option " + name);
-        if (parsed.Has(name)) throw UsageError("option " + name + " given twice");
-        if (rule->takesValue) {
+        const Option* option = nullptr;
+        for (const Option& o : options)
+            if (o.name == name) option = &o;
+        if (!option) throw UsageError("unknown option " + name);
+        if (parsed.Has(name) && option->occurs != Occurs::Repeatable)
+            throw UsageError("option " + name + " given twice");
+        if (!option->argument.empty()) {
             if (!inlineValue) {
                 if (i + 1 >= args.size()) throw UsageError("option " + name + " needs a value");
                 value = args[++i];
@@ -89,9 +153,120 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<Opt
         } else if (inlineValue) {
             throw UsageError("option " + name + " takes no value");
         }
-        parsed.values[name] = value;
+        parsed.values_.emplace(name, value);
     }
     return parsed;
+}
+
+Option OutputOption() {
+    return {.name = "-o",
+            .argument = "OUT",
+            .help = "output file (.jpg/.jpeg, .bmp, .tif/.tiff, .png)",
+            .occurs = Occurs::Required};
+}
+
+const std::vector<CommonOption>& CommonOptions() {
+    static const std::vector<CommonOption> options = {
+        {"--program-dir", "DIR",
+         "the program folder whose Docs/, Paper.ini and Confyg.ini are used\n"
+         "(default: the folder of the executable; installed, the user's\n"
+         "$XDG_DATA_HOME/Lixora, filled from the installation on first use)",
+         "the program folder (default: as 'lixora-cli --help' says)"},
+        {"--help", "", "this text, or a command's help after its name", "this text"},
+        {"--version", "", "the version of the tool", ""},
+    };
+    return options;
+}
+
+std::string OptionLines(const std::vector<HelpLine>& lines) {
+    constexpr size_t kIndent = 2, kGap = 2, kNarrowest = 21;
+    size_t column = kNarrowest;
+    for (const HelpLine& line : lines) column = std::max(column, kIndent + line.option.size() + kGap);
+    std::string text;
+    for (const HelpLine& line : lines) {
+        std::string lead = std::string(kIndent, ' ') + line.option;
+        lead.resize(column, ' ');
+        size_t from = 0;
+        do {
+            const size_t to = line.help.find('\n', from);
+            text += lead + line.help.substr(from, to == std::string::npos ? std::string::npos : to - from) + "\n";
+            lead.assign(column, ' ');
+            from = to == std::string::npos ? to : to + 1;
+        } while (from != std::string::npos);
+    }
+    return text;
+}
+
+std::string UsageLines(const std::string& command, const std::string& operands, const std::vector<Option>& options) {
+    constexpr size_t kWidth = 85;
+    const std::string lead = "Usage: lixora-cli " + command + " ";
+    std::vector<std::string> words;
+    if (!operands.empty()) words.push_back(operands);
+    for (const Option& option : options) {
+        if (option.usage == "-") continue;
+        if (!option.usage.empty()) {
+            words.push_back(option.usage);
+            continue;
+        }
+        const std::string written = option.argument.empty() ? option.name : option.name + " " + option.argument;
+        words.push_back(option.occurs == Occurs::Required ? written : "[" + written + "]");
+    }
+    std::string text, line = lead;
+    for (const std::string& word : words) {
+        if (line.size() > lead.size() && line.size() + 1 + word.size() > kWidth) {
+            text += line + "\n";
+            line = std::string(lead.size(), ' ');
+        }
+        if (line.size() > lead.size()) line += ' ';
+        line += word;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return text + line + "\n";
+}
+
+std::string OptionHelp(const Option& option) {
+    std::string text = option.help;
+    auto fill = [&text](const std::string& mark, const std::string& value) {
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+            text.replace(at, mark.size(), value);
+    };
+    if (option.range) {
+        fill("{range}", RangeText(option.range->min, option.range->max));
+        fill("{min}", std::to_string(option.range->min));
+        fill("{max}", std::to_string(option.range->max));
+    }
+    if (option.defaultValue) fill("{default}", std::to_string(*option.defaultValue));
+    if (!option.choices.empty()) fill("{choices}", ChoicesText(option.choices));
+    return text;
+}
+
+namespace {
+void Fail(const std::string& message) { std::fprintf(stderr, "lixora-cli: %s\n", message.c_str()); }
+}  // namespace
+
+int RunReportingFailures(const std::function<int(std::string& command)>& work) {
+    std::string command;
+    const auto named = [&command](const std::string& message) {
+        return (command.empty() ? "" : command + ": ") + message;
+    };
+    try {
+        return work(command);
+    } catch (const UsageError& e) {
+        Fail(named(e.what()));
+        return kExitUsage;
+    } catch (const Error& e) {
+        Fail(e.what());
+        return kExitFailure;
+    } catch (const std::bad_alloc&) {
+        Fail(named("недостаточно памяти"));
+        return kExitFailure;
+    } catch (const std::exception& e) {
+        Fail(named(e.what()));
+        return kExitFailure;
+    } catch (...) {
+        Fail(named("unexpected failure"));
+        return kExitFailure;
+    }
 }
 
 std::string JsonString(const std::string& text) {

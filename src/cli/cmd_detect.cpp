@@ -1,7 +1,6 @@
 // detect PHOTO: the automatic markup's four points on a photo.
 #include <cmath>
 #include <cstdlib>
-#include <new>
 
 #include "cli/commands.h"
 #include "core/error.h"
@@ -15,19 +14,15 @@ std::vector<int> Rounded(const FacePoint& p) {
     return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))};
 }
 
-int RunDetect(const CommandContext&, const std::vector<std::string>& args) {
-    const ParsedArgs parsed = ParseArgs(args, {});
+int RunDetect(const CommandContext&, const ParsedArgs& parsed) {
     parsed.ExpectPositional(1, "photo PHOTO");
     const std::string& photo = parsed.positional[0];
 
-    std::optional<FaceMarkup> markup;
-    try {
+    const std::optional<FaceMarkup> markup = ReportingOutOfMemory("Не удалось обработать изображение " + photo, [&] {
         FaceFinderOptions options;
         if (const char* model = std::getenv("LIXORA_FACE_MODEL"); model && *model) options.modelPath = model;
-        markup = FindFaceInFile(photo, options);
-    } catch (const std::bad_alloc&) {
-        throw Error("Не удалось обработать изображение " + photo + ": недостаточно памяти");
-    }
+        return FindFaceInFile(photo, options);
+    });
     if (!markup) throw Error("На фото " + photo + " не найдено лицо");
 
     JsonLine json;
@@ -44,25 +39,21 @@ int RunDetect(const CommandContext&, const std::vector<std::string>& args) {
 }  // namespace
 
 Command DetectCommand() {
-    return {"detect", "finds the face and prints the four markup points",
-            "Usage: lixora-cli detect PHOTO\n"
-            "\n"
-            "Finds the face on PHOTO as the automatic markup does and prints the four points where\n"
-            "the operator would click, in pixels of PHOTO as read (EXIF orientation applied):\n"
-            "eye1 the pupil on the left of the picture, eye2 the other pupil, chin the lowest point\n"
-            "of the chin on the face's centre line, top the top of the head, hair included.\n"
-            "With several faces the largest one is taken; faces says how many were seen.\n"
-            "When the head runs out of the photo at its top edge, top is null.\n"
-            "A photo with no face found, or a machine without the face model, is exit 1.\n"
-            "The model is " + std::string(kFaceModelPath) + " (package libdlib-data),\n"
-            "or the file the environment variable LIXORA_FACE_MODEL names.\n"
-            "\n"
-            "Options:\n"
-            "  --program-dir DIR  the program folder (default: as 'lixora-cli --help' says)\n"
-            "  --help             this text\n"
-            "\n"
-            "Prints {\"eye1\":[x,y],\"eye2\":[x,y],\"chin\":[x,y],\"top\":[x,y],\"faces\":N}.\n",
-            RunDetect};
+    return {.name = "detect",
+            .summary = "finds the face and prints the four markup points",
+            .operands = "PHOTO",
+            .description =
+                "Finds the face on PHOTO as the automatic markup does and prints the four points where\n"
+                "the operator would click, in pixels of PHOTO as read (EXIF orientation applied):\n"
+                "eye1 the pupil on the left of the picture, eye2 the other pupil, chin the lowest point\n"
+                "of the chin on the face's centre line, top the top of the head, hair included.\n"
+                "With several faces the largest one is taken; faces says how many were seen.\n"
+                "When the head runs out of the photo at its top edge, top is null.\n"
+                "A photo with no face found, or a machine without the face model, is exit 1.\n"
+                "The model is " + std::string(kFaceModelPath) + " (package libdlib-data),\n"
+                "or the file the environment variable LIXORA_FACE_MODEL names.\n",
+            .results = "Prints {\"eye1\":[x,y],\"eye2\":[x,y],\"chin\":[x,y],\"top\":[x,y],\"faces\":N}.\n",
+            .run = RunDetect};
 }
 
 }  // namespace lixora::cli

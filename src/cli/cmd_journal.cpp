@@ -11,8 +11,7 @@ namespace lixora::cli {
 
 namespace {
 
-int RunJournal(const CommandContext& context, const std::vector<std::string>& args) {
-    const ParsedArgs parsed = ParseArgs(args, {{"--day", true}, {"--xlsx", true}, {"--delete", false}});
+int RunJournal(const CommandContext& context, const ParsedArgs& parsed) {
     parsed.ExpectPositional(0, "");
     JournalTime day = JournalNow();
     if (parsed.Has("--day")) {
@@ -47,27 +46,25 @@ int RunJournal(const CommandContext& context, const std::vector<std::string>& ar
 }  // namespace
 
 Command JournalCommand() {
-    return {"journal", "list, export or clear one day of the action journal",
-            "Usage: lixora-cli journal [--day DD.MM.YYYY] [--xlsx FILE] [--delete]\n"
-            "\n"
-            "Lists the journal records of one day (Docs/BD/DD.MM.YYYY/*.fds under the program\n"
-            "folder) as \"Контроль заказов\" shows them: in listing order, the time H:mm:ss from the\n"
-            "record's name, the photo's file name without its folder, the format, the number of\n"
-            "photos per sheet and the action; a missing key shows \"Нет записи\" (file) or \"-\".\n"
-            "\n"
-            "Options:\n"
-            "  --day DD.MM.YYYY   the day (default: today)\n"
-            "  --xlsx FILE        also write the day as the workbook of \"Экспорт в Excel\"\n"
-            "                     (written to a temporary file and renamed)\n"
-            "  --delete           after listing them, delete the day's records as\n"
-            "                     \"Очистить данные за день\" does (a file that cannot be deleted\n"
-            "                     stays; the day folder stays)\n"
-            "  --program-dir DIR  the program folder (default: as 'lixora-cli --help' says)\n"
-            "  --help             this text\n"
-            "\n"
-            "Prints {\"day\":\"DD.MM.YYYY\",\"records\":[{\"time\":...,\"file\":...,\"format\":...,\n"
-            "\"number\":...,\"action\":...},...]}.\n",
-            RunJournal};
+    return {.name = "journal",
+            .summary = "list, export or clear one day of the action journal",
+            .options = {{.name = "--day", .argument = "DD.MM.YYYY", .help = "the day (default: today)"},
+                        {.name = "--xlsx",
+                         .argument = "FILE",
+                         .help = "also write the day as the workbook of \"Экспорт в Excel\"\n"
+                                 "(written to a temporary file and renamed)"},
+                        {.name = "--delete",
+                         .help = "after listing them, delete the day's records as\n"
+                                 "\"Очистить данные за день\" does (a file that cannot be deleted\n"
+                                 "stays; the day folder stays)"}},
+            .description =
+                "Lists the journal records of one day (Docs/BD/DD.MM.YYYY/*.fds under the program\n"
+                "folder) as \"Контроль заказов\" shows them: in listing order, the time H:mm:ss from the\n"
+                "record's name, the photo's file name without its folder, the format, the number of\n"
+                "photos per sheet and the action; a missing key shows \"Нет записи\" (file) or \"-\".\n",
+            .results = "Prints {\"day\":\"DD.MM.YYYY\",\"records\":[{\"time\":...,\"file\":...,\"format\":...,\n"
+                       "\"number\":...,\"action\":...},...]}.\n",
+            .run = RunJournal};
 }
 
 }  // namespace lixora::cli

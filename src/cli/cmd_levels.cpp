@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 
 #include "cli/commands.h"
 #include "core/codecs/image_io.h"
@@ -20,11 +19,16 @@ namespace {
 const char* const kChannelOptions[LevelsDialogModel::kChannels] = {"--value", "--red", "--green", "--blue"};
 const char* const kChannelKeys[LevelsDialogModel::kChannels] = {"value", "red", "green", "blue"};
 
+// "0.1 to 10", "0.1..10": the gamma's range, with `between` between its ends.
+std::string GammaRangeText(const char* between) {
+    char range[64];
+    std::snprintf(range, sizeof range, "%g%s%g", LevelsDialogModel::kMinGamma, between, LevelsDialogModel::kMaxGamma);
+    return range;
+}
+
 double ParseGamma(const std::string& text, const std::string& option) {
     constexpr double kMinGamma = LevelsDialogModel::kMinGamma, kMaxGamma = LevelsDialogModel::kMaxGamma;
-    char range[64];
-    std::snprintf(range, sizeof range, "%g to %g", kMinGamma, kMaxGamma);
-    const std::string message = option + ": gamma " + text + " is not a number from " + range;
+    const std::string message = option + ": gamma " + text + " is not a number from " + GammaRangeText(" to ");
     if (text.empty() || text.find_first_not_of("0123456789.+-eE") != std::string::npos) throw UsageError(message);
     char* end = nullptr;
     errno = 0;
@@ -58,31 +62,15 @@ ChannelLevels ParseChannelLevels(const std::string& text, const std::string& opt
     return levels;
 }
 
-void CheckImageExtension(const std::string& option, const std::string& path) {
-    if (FormatFromExtension(path) == ImageFormat::Unknown)
-        throw UsageError(option + " " + path +
-                         ": the output type follows the extension: .jpg, .jpeg, .bmp, .tif, .tiff or .png");
-}
-
-int RunLevels(const CommandContext&, const std::vector<std::string>& args) {
-    const ParsedArgs parsed = ParseArgs(args, {{"-o", true},
-                                               {"--auto", false},
-                                               {"--value", true},
-                                               {"--red", true},
-                                               {"--green", true},
-                                               {"--blue", true},
-                                               {"--histogram", true},
-                                               {"--histogram-channel", true}});
+int RunLevels(const CommandContext&, const ParsedArgs& parsed) {
     parsed.ExpectPositional(1, "input file IN");
     const std::string& input = parsed.positional[0];
-    const std::string& output = parsed.Required("-o");
-    CheckImageExtension("-o", output);
+    const std::string& output = parsed.OutputPath("-o");
     const bool histogram = parsed.Has("--histogram");
-    const std::string histogramFile = parsed.Get("--histogram", "");
-    if (histogram) CheckImageExtension("--histogram", histogramFile);
+    const std::string histogramFile = histogram ? parsed.OutputPath("--histogram") : std::string();
     if (parsed.Has("--histogram-channel") && !histogram)
         throw UsageError("--histogram-channel needs --histogram FILE");
-    const int histogramChannel = parsed.GetInt("--histogram-channel", 0, LevelsDialogModel::kChannels - 1, 0);
+    const int histogramChannel = parsed.Int("--histogram-channel");
 
     bool given[LevelsDialogModel::kChannels] = {};
     ChannelLevels values[LevelsDialogModel::kChannels];
@@ -93,17 +81,15 @@ int RunLevels(const CommandContext&, const std::vector<std::string>& args) {
     }
 
     LevelsDialogModel dialog;
-    TBitmap32 result;
-    try {
+    const TBitmap32 result = ReportingOutOfMemory("Не удалось обработать изображение " + input, [&] {
         dialog.Open(ReadImage(input));
         if (parsed.Has("--auto")) dialog.AutoLevels();
         for (int c = 0; c < LevelsDialogModel::kChannels; ++c)
             if (given[c]) dialog.SetChannelLevels(c, values[c]);
-        result = dialog.Apply();
+        TBitmap32 applied = dialog.Apply();
         if (histogram) dialog.SelectChannel(histogramChannel);
-    } catch (const std::bad_alloc&) {
-        throw Error("Не удалось обработать изображение " + input + ": недостаточно памяти");
-    }
+        return applied;
+    });
     WriteImage(result, output, 100);
     if (histogram) WriteImage(dialog.HistogramPicture(), histogramFile, 100);
 
@@ -120,34 +106,42 @@ int RunLevels(const CommandContext&, const std::vector<std::string>& args) {
 }  // namespace
 
 Command LevelsCommand() {
-    return {"levels", "levels per channel: input and output levels, gamma, automatic levels",
-            "Usage: lixora-cli levels IN -o OUT [--auto] [--value L,G,H,LO,HO] [--red L,G,H,LO,HO]\n"
-            "                         [--green L,G,H,LO,HO] [--blue L,G,H,LO,HO]\n"
-            "                         [--histogram FILE [--histogram-channel C]]\n"
-            "\n"
-            "Does what the levels dialog \"Уровни\" does to the shown picture IN and writes the result\n"
-            "as the save command writes it (24 bits, 300 dpi, JPEG quality 100). Each colour channel\n"
-            "passes through its own curve, then through the value curve.\n"
-            "\n"
-            "Options:\n"
-            "  -o OUT                 output file (.jpg/.jpeg, .bmp, .tif/.tiff, .png)\n"
-            "  --auto                 first \"Авто уровни\" from IN's histogram: the value channel reset,\n"
-            "                         red, green and blue input levels set from their counts\n"
-            "  --value L,G,H,LO,HO    the value channel \"Яркость\": low input, gamma, high input,\n"
-            "                         low output, high output (levels 0..255, gamma 0.1..10),\n"
-            "                         over whatever --auto set; e.g. 10,1.0,245,0,255\n"
-            "  --red L,G,H,LO,HO      the red channel \"Красный\"\n"
-            "  --green L,G,H,LO,HO    the green channel \"Зелёный\"\n"
-            "  --blue L,G,H,LO,HO     the blue channel \"Синий\"\n"
-            "  --histogram FILE       also write the 256 x 256 histogram picture of IN as the dialog\n"
-            "                         shows it\n"
-            "  --histogram-channel C  its channel: 0 value, 1 red, 2 green, 3 blue (default 0)\n"
-            "  --program-dir DIR      the program folder (default: as 'lixora-cli --help' says)\n"
-            "  --help                 this text\n"
-            "\n"
-            "Prints {\"width\":W,\"height\":H,\"levels\":{\"value\":[L,G,H,LO,HO],\"red\":[...],\n"
-            "\"green\":[...],\"blue\":[...]}} with the values applied.\n",
-            RunLevels};
+    const Option value = {
+        .name = "--value",
+        .argument = "L,G,H,LO,HO",
+        .help = "the value channel \"Яркость\": low input, gamma, high input,\n"
+                "low output, high output (levels " + RangeText(0, LevelsDialogModel::kMaxLevel) + ", gamma " +
+                GammaRangeText("..") + "),\n"
+                "over whatever --auto set; e.g. 10,1.0,245,0,255"};
+    return {.name = "levels",
+            .summary = "levels per channel: input and output levels, gamma, automatic levels",
+            .operands = "IN",
+            .options = {OutputOption(),
+                        {.name = "--auto",
+                         .help = "first \"Авто уровни\" from IN's histogram: the value channel reset,\n"
+                                 "red, green and blue input levels set from their counts"},
+                        value,
+                        {.name = "--red", .argument = "L,G,H,LO,HO", .help = "the red channel \"Красный\""},
+                        {.name = "--green", .argument = "L,G,H,LO,HO", .help = "the green channel \"Зелёный\""},
+                        {.name = "--blue", .argument = "L,G,H,LO,HO", .help = "the blue channel \"Синий\""},
+                        {.name = "--histogram",
+                         .argument = "FILE",
+                         .help = "also write the 256 x 256 histogram picture of IN as the dialog\n"
+                                 "shows it",
+                         .usage = "[--histogram FILE [--histogram-channel C]]"},
+                        {.name = "--histogram-channel",
+                         .argument = "C",
+                         .help = "its channel: 0 value, 1 red, 2 green, 3 blue (default {default})",
+                         .range = IntRange{0, LevelsDialogModel::kChannels - 1},
+                         .defaultValue = 0,
+                         .usage = "-"}},
+            .description =
+                "Does what the levels dialog \"Уровни\" does to the shown picture IN and writes the result\n"
+                "as the save command writes it (24 bits, 300 dpi, JPEG quality 100). Each colour channel\n"
+                "passes through its own curve, then through the value curve.\n",
+            .results = "Prints {\"width\":W,\"height\":H,\"levels\":{\"value\":[L,G,H,LO,HO],\"red\":[...],\n"
+                       "\"green\":[...],\"blue\":[...]}} with the values applied.\n",
+            .run = RunLevels};
 }
 
 }  // namespace lixora::cli

@@ -17,12 +17,17 @@
 
 namespace lixora::cli {
 
-PrintJob ParsePrintJob(const std::vector<std::string>& args) {
-    const ParsedArgs parsed = ParseArgs(args, {{"--pdf", true}, {"--printer", true}, {"--copies", true}});
+namespace {
+
+constexpr int kMostCopies = 999;
+
+}  // namespace
+
+PrintJob ParsePrintJob(const ParsedArgs& parsed) {
     parsed.ExpectPositional(1, "image IMAGE");
     if (parsed.Has("--pdf") && parsed.Has("--printer")) throw UsageError("--pdf and --printer exclude each other");
     PrintJob job;
-    job.copies = parsed.GetInt("--copies", 1, 999, 1);
+    job.copies = parsed.Int("--copies");
     if (parsed.Has("--pdf")) {
         job.pdf = parsed.Required("--pdf");
         if (job.pdf.empty()) throw UsageError("--pdf needs a file name");
@@ -35,7 +40,7 @@ PrintJob ParsePrintJob(const std::vector<std::string>& args) {
 
 namespace {
 
-int RunPrint(const CommandContext&, const std::vector<std::string>& args) {
+int RunPrint(const CommandContext&, const ParsedArgs& args) {
     const PrintJob job = ParsePrintJob(args);
     const std::string helper = ProgramFolder::CompanionFile(kPrintExecutable);
     std::vector<std::string> helperArgs = {helper, job.image, "--copies", std::to_string(job.copies)};
@@ -54,25 +59,31 @@ int RunPrint(const CommandContext&, const std::vector<std::string>& args) {
 }  // namespace
 
 Command PrintCommand() {
-    return {"print", "print a picture at its true size at 300 dpi, to a printer or a PDF file",
-            "Usage: lixora-cli print IMAGE [--pdf FILE | --printer NAME] [--copies N]\n"
-            "\n"
-            "Prints IMAGE through the program's print routine: 300 pixels per inch, so a 1182 x 1773\n"
-            "sheet prints as 100.08 x 150.11 mm, centred on the printable area of the page (the\n"
-            "whole page of a PDF file; an A4 portrait page). Qt runs on its offscreen platform.\n"
-            "A PDF is written to a temporary file and renamed, so a failure leaves no file.\n"
-            "\n"
-            "Options:\n"
-            "  --pdf FILE         print to a PDF file\n"
-            "  --printer NAME     print to the named printer (default: the system's default printer)\n"
-            "  --copies N         number of copies, 1..999 (default 1); a PDF holds one page per copy\n"
-            "  --program-dir DIR  the program folder (default: as 'lixora-cli --help' says)\n"
-            "  --help             this text\n"
-            "\n"
-            "Prints {\"page_mm\":[w,h],\"image_mm\":[w,h],\"offset_mm\":[x,y],\"copies\":N}: the\n"
-            "printable area, the printed picture and its top-left corner on that area, in mm\n"
-            "rounded to hundredths.\n",
-            RunPrint};
+    return {.name = "print",
+            .summary = "print a picture at its true size at 300 dpi, to a printer or a PDF file",
+            .operands = "IMAGE",
+            .options = {{.name = "--pdf",
+                         .argument = "FILE",
+                         .help = "print to a PDF file",
+                         .usage = "[--pdf FILE | --printer NAME]"},
+                        {.name = "--printer",
+                         .argument = "NAME",
+                         .help = "print to the named printer (default: the system's default printer)",
+                         .usage = "-"},
+                        {.name = "--copies",
+                         .argument = "N",
+                         .help = "number of copies, {range} (default {default}); a PDF holds one page per copy",
+                         .range = IntRange{1, kMostCopies},
+                         .defaultValue = 1}},
+            .description =
+                "Prints IMAGE through the program's print routine: 300 pixels per inch, so a 1182 x 1773\n"
+                "sheet prints as 100.08 x 150.11 mm, centred on the printable area of the page (the\n"
+                "whole page of a PDF file; an A4 portrait page). Qt runs on its offscreen platform.\n"
+                "A PDF is written to a temporary file and renamed, so a failure leaves no file.\n",
+            .results = "Prints {\"page_mm\":[w,h],\"image_mm\":[w,h],\"offset_mm\":[x,y],\"copies\":N}: the\n"
+                       "printable area, the printed picture and its top-left corner on that area, in mm\n"
+                       "rounded to hundredths.\n",
+            .run = RunPrint};
 }
 
 }  // namespace lixora::cli

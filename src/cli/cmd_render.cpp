@@ -42,20 +42,10 @@ void ClickAutomatically(PhotoSession& session, const std::string& photoPath) {
     if (problem) throw Error(photoPath + ": " + *problem);
 }
 
-int RunRender(const CommandContext& context, const std::vector<std::string>& args) {
-    const ParsedArgs parsed = ParseArgs(args, {{"-o", true},
-                                               {"--format", true},
-                                               {"--eye1", true},
-                                               {"--eye2", true},
-                                               {"--chin", true},
-                                               {"--top", true},
-                                               {"--view", true},
-                                               {"--auto", false}});
+int RunRender(const CommandContext& context, const ParsedArgs& parsed) {
     parsed.ExpectPositional(1, "photo PHOTO");
     const std::string& photoPath = parsed.positional[0];
-    const std::string& output = parsed.Required("-o");
-    if (FormatFromExtension(output) == ImageFormat::Unknown)
-        throw UsageError("-o " + output + ": the output type follows the extension: .jpg, .jpeg, .bmp, .tif, .tiff or .png");
+    const std::string& output = parsed.OutputPath("-o");
     const std::string& formatName = parsed.Required("--format");
     const bool automatic = parsed.Has("--auto");
     for (const char* option : {"--eye1", "--eye2", "--chin", "--top"}) {
@@ -117,34 +107,38 @@ int RunRender(const CommandContext& context, const std::vector<std::string>& arg
 }  // namespace
 
 Command RenderCommand() {
-    return {"render", "mark a portrait with four clicks and render the normalised document photo",
-            "Usage: lixora-cli render PHOTO -o OUT --format NAME --eye1 X,Y --eye2 X,Y --chin X,Y --top X,Y\n"
-            "                         [--view WxH]\n"
-            "       lixora-cli render PHOTO -o OUT --format NAME --auto [--view WxH]\n"
-            "\n"
-            "Opens PHOTO as a source photo, fits it into a view whose client area is WxH (default: the\n"
-            "photo's own size, so nothing is shrunk), clicks the two pupils on the unlevelled preview\n"
-            "(--eye1 the eye on the left of the picture), then the chin and the head top on the\n"
-            "levelled preview, builds the frame of the format Docs/NAME.ini and renders the crop at\n"
-            "300 dpi with the format's colour and corner settings (and the monitor calibration when\n"
-            "Confyg.ini turns it on).\n"
-            "\n"
-            "Options:\n"
-            "  -o OUT             output file (.jpg/.jpeg, .bmp, .tif/.tiff, .png)\n"
-            "  --format NAME      document format, the file Docs/NAME.ini of the program folder\n"
-            "  --eye1 X,Y         first pupil, on the preview\n"
-            "  --eye2 X,Y         second pupil, on the preview\n"
-            "  --chin X,Y         chin and face centre line, on the levelled preview\n"
-            "  --top X,Y          top of the head, on the levelled preview\n"
-            "  --view WxH         client area of the view the photo is fitted into\n"
-            "  --auto             find the face and click where the automatic markup does, instead\n"
-            "                     of the four clicks (no face found: exit 1)\n"
-            "  --program-dir DIR  the program folder (default: as 'lixora-cli --help' says)\n"
-            "\n"
-            "Prints {\"angle\":A,\"k\":K,\"preview\":[w,h],\"frame\":[L,T,R,B],\"width\":W,\"height\":H}.\n"
-            "A click the markup would ignore is a usage error (exit 2). A frame that leaves the photo\n"
-            "writes nothing, prints the warning on standard error and exits with 3.\n",
-            RunRender};
+    auto click = [](const char* name, const char* help) {
+        return Option{.name = name, .argument = "X,Y", .help = help, .occurs = Occurs::Required};
+    };
+    return {.name = "render",
+            .summary = "mark a portrait with four clicks and render the normalised document photo",
+            .operands = "PHOTO",
+            .options = {OutputOption(),
+                        {.name = "--format",
+                         .argument = "NAME",
+                         .help = "document format, the file Docs/NAME.ini of the program folder",
+                         .occurs = Occurs::Required},
+                        click("--eye1", "first pupil, on the preview"),
+                        click("--eye2", "second pupil, on the preview"),
+                        click("--chin", "chin and face centre line, on the levelled preview"),
+                        click("--top", "top of the head, on the levelled preview"),
+                        {.name = "--view", .argument = "WxH", .help = "client area of the view the photo is fitted into"},
+                        {.name = "--auto",
+                         .help = "find the face and click where the automatic markup does, instead\n"
+                                 "of the four clicks (no face found: exit 1)",
+                         .usage = "-"}},
+            .description =
+                "Opens PHOTO as a source photo, fits it into a view whose client area is WxH (default: the\n"
+                "photo's own size, so nothing is shrunk), clicks the two pupils on the unlevelled preview\n"
+                "(--eye1 the eye on the left of the picture), then the chin and the head top on the\n"
+                "levelled preview, builds the frame of the format Docs/NAME.ini and renders the crop at\n"
+                "300 dpi with the format's colour and corner settings (and the monitor calibration when\n"
+                "Confyg.ini turns it on).\n",
+            .results = "Prints {\"angle\":A,\"k\":K,\"preview\":[w,h],\"frame\":[L,T,R,B],\"width\":W,\"height\":H}.\n"
+                       "A click the markup would ignore is a usage error (exit 2). A frame that leaves the photo\n"
+                       "writes nothing, prints the warning on standard error and exits with 3.\n",
+            .otherUsage = {"PHOTO -o OUT --format NAME --auto [--view WxH]"},
+            .run = RunRender};
 }
 
 }  // namespace lixora::cli

@@ -1,8 +1,6 @@
 // retouch IN -o OUT --brush KIND --size S --hardness H --pressure P [--color RRGGBB]
 // [--original FILE] --stroke X,Y[:X,Y...] [--stroke ...]: paints on IN as the retouch
 // editor does, through the same session the editor window drives.
-#include <new>
-
 #include "cli/commands.h"
 #include "core/codecs/image_io.h"
 #include "core/editing/retouch_session.h"
@@ -11,38 +9,6 @@
 namespace lixora::cli {
 
 namespace {
-
-const std::vector<OptionRule> kRetouchOptions = {{"-o", true},         {"--brush", true},    {"--size", true},
-                                                 {"--hardness", true}, {"--pressure", true}, {"--color", true},
-                                                 {"--original", true}};
-
-// --stroke may be given many times, which the common parser refuses for an option:
-// its values are taken out here, in order, and the rest goes to the parser.
-std::vector<std::string> TakeStrokes(std::vector<std::string>& args) {
-    std::vector<std::string> strokes, rest;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--") {
-            rest.insert(rest.end(), args.begin() + static_cast<long>(i), args.end());
-            break;
-        }
-        if (arg == "--stroke") {
-            if (i + 1 >= args.size()) throw UsageError("option --stroke needs a value");
-            strokes.push_back(args[++i]);
-            continue;
-        }
-        if (arg.rfind("--stroke=", 0) == 0) {
-            strokes.push_back(arg.substr(std::string("--stroke=").size()));
-            continue;
-        }
-        rest.push_back(arg);
-        // The value of another option is passed on as it is, even when it looks like --stroke.
-        for (const OptionRule& rule : kRetouchOptions)
-            if (rule.takesValue && arg == rule.name && i + 1 < args.size()) rest.push_back(args[++i]);
-    }
-    args = std::move(rest);
-    return strokes;
-}
 
 // "X,Y:X,Y:..." as points in photo pixels.
 std::vector<IntPoint> ParseStroke(const std::string& text) {
@@ -54,8 +20,8 @@ std::vector<IntPoint> ParseStroke(const std::string& text) {
         const size_t comma = point.find(',');
         if (comma == std::string::npos)
             throw UsageError("--stroke: \"" + point + "\" should be a point X,Y (points separated by ':')");
-        points.push_back({ParseInt(point.substr(0, comma), "--stroke", -1'000'000, 1'000'000),
-                          ParseInt(point.substr(comma + 1), "--stroke", -1'000'000, 1'000'000)});
+        points.push_back({ParseInt(point.substr(0, comma), "--stroke", -kLargestCoordinate, kLargestCoordinate),
+                          ParseInt(point.substr(comma + 1), "--stroke", -kLargestCoordinate, kLargestCoordinate)});
         if (to == std::string::npos) break;
         from = to + 1;
     }
@@ -81,28 +47,22 @@ TColor32 ParseColor(const std::string& text) {
     return 0xFF000000u | static_cast<TColor32>(std::stoul(hex, nullptr, 16));
 }
 
-int RunRetouch(const CommandContext&, const std::vector<std::string>& arguments) {
-    std::vector<std::string> args = arguments;
-    const std::vector<std::string> strokeTexts = TakeStrokes(args);
-    const ParsedArgs parsed = ParseArgs(args, kRetouchOptions);
+int RunRetouch(const CommandContext&, const ParsedArgs& parsed) {
     parsed.ExpectPositional(1, "input file IN");
     const std::string& input = parsed.positional[0];
-    const std::string& output = parsed.Required("-o");
-    if (FormatFromExtension(output) == ImageFormat::Unknown)
-        throw UsageError("-o " + output + ": the output type follows the extension: .jpg, .jpeg, .bmp, .tif, .tiff or .png");
+    const std::string& output = parsed.OutputPath("-o");
     const RetouchBrush brush = ParseBrush(parsed.Required("--brush"));
-    const int size = ParseInt(parsed.Required("--size"), "--size", kBrushSizeGauge.min, kBrushSizeGauge.max);
-    const int hardness =
-        ParseInt(parsed.Required("--hardness"), "--hardness", kBrushHardnessGauge.min, kBrushHardnessGauge.max);
-    const int pressure =
-        ParseInt(parsed.Required("--pressure"), "--pressure", kBrushPressureGauge.min, kBrushPressureGauge.max);
+    const int size = parsed.RequiredInt("--size");
+    const int hardness = parsed.RequiredInt("--hardness");
+    const int pressure = parsed.RequiredInt("--pressure");
     const TColor32 color = parsed.Has("--color") ? ParseColor(parsed.Get("--color", "")) : kDefaultPaintColor;
+    const std::vector<std::string> strokeTexts = parsed.All("--stroke");
     if (strokeTexts.empty()) throw UsageError("missing option --stroke");
     std::vector<std::vector<IntPoint>> strokes;
     for (const std::string& text : strokeTexts) strokes.push_back(ParseStroke(text));
 
     RetouchSession session;
-    try {
+    ReportingOutOfMemory("Не удалось обработать изображение " + input, [&] {
         const TBitmap32 photo = ReadImage(input);
         // The undo brush paints back the photo as the editor opened it, or the picture given.
         if (brush == RetouchBrush::Undo && parsed.Has("--original"))
@@ -121,9 +81,7 @@ int RunRetouch(const CommandContext&, const std::vector<std::string>& arguments)
             for (size_t i = 1; i < stroke.size(); ++i) session.Move(stroke[i]);
             session.Release();
         }
-    } catch (const std::bad_alloc&) {
-        throw Error("Не удалось обработать изображение " + input + ": недостаточно памяти");
-    }
+    });
     WriteImage(session.Photo(), output, 100);
     JsonLine()
         .Add("width", session.Photo().Width())
@@ -136,36 +94,48 @@ int RunRetouch(const CommandContext&, const std::vector<std::string>& arguments)
 }  // namespace
 
 Command RetouchCommand() {
-    return {"retouch", "paint on a photo with the brushes of the retouch and background editor",
-            "Usage: lixora-cli retouch IN -o OUT --brush KIND --size S --hardness H --pressure P\n"
-            "                          [--color RRGGBB] [--original FILE]\n"
-            "                          --stroke X,Y[:X,Y...] [--stroke ...]\n"
-            "\n"
-            "Paints on IN as the retouch editor does and writes the result as the save command\n"
-            "writes it (24 bits, 300 dpi, JPEG quality 100). Each --stroke is one press, moves and\n"
-            "release of the left button in photo pixels: the first point is the press (one dab\n"
-            "there), every further point a pointer move, which dabs along the way once it lies a\n"
-            "quarter of the brush size or more from the last dab. Strokes run in the order given,\n"
-            "each from its own snapshot of the photo.\n"
-            "\n"
-            "Options:\n"
-            "  -o OUT             output file (.jpg/.jpeg, .bmp, .tif/.tiff, .png)\n"
-            "  --brush KIND       the pressed brush button: paint, undo, blur, sharpen, redeye or\n"
-            "                     contrast (blur, sharpen and contrast at strength 100, red eye\n"
-            "                     at saturation -240)\n"
-            "  --size S           \"Размер кисти\", the tip size in photo pixels, 5..180\n"
-            "  --hardness H       \"Мягкость\", the tip's hardness, 0..100 (100 a hard disc as wide\n"
-            "                     as the tip, 0 a soft disc half as wide)\n"
-            "  --pressure P       \"Нажим\", 1..255\n"
-            "  --color RRGGBB     the paint colour \"Цвет фона\" (default FFFFFF)\n"
-            "  --original FILE    the picture the undo brush paints back (default IN itself, the\n"
-            "                     photo as the editor opened it); other brushes do not read it\n"
-            "  --stroke X,Y[:X,Y...]  one stroke; repeat the option for more\n"
-            "  --program-dir DIR  the program folder (default: as 'lixora-cli --help' says)\n"
-            "  --help             this text\n"
-            "\n"
-            "Prints {\"width\":W,\"height\":H,\"dabs\":N}, N the number of dabs stamped.\n",
-            RunRetouch};
+    auto gauge = [](const char* name, const char* argument, const char* help, const GaugeRange& range) {
+        return Option{.name = name,
+                      .argument = argument,
+                      .help = help,
+                      .range = IntRange{range.min, range.max},
+                      .occurs = Occurs::Required};
+    };
+    return {.name = "retouch",
+            .summary = "paint on a photo with the brushes of the retouch and background editor",
+            .operands = "IN",
+            .options = {OutputOption(),
+                        {.name = "--brush",
+                         .argument = "KIND",
+                         .help = "the pressed brush button: paint, undo, blur, sharpen, redeye or\n"
+                                 "contrast (blur, sharpen and contrast at strength 100, red eye\n"
+                                 "at saturation -240)",
+                         .occurs = Occurs::Required},
+                        gauge("--size", "S", "\"Размер кисти\", the tip size in photo pixels, {range}", kBrushSizeGauge),
+                        gauge("--hardness", "H",
+                              "\"Мягкость\", the tip's hardness, {range} (100 a hard disc as wide\n"
+                              "as the tip, 0 a soft disc half as wide)",
+                              kBrushHardnessGauge),
+                        gauge("--pressure", "P", "\"Нажим\", {range}", kBrushPressureGauge),
+                        {.name = "--color", .argument = "RRGGBB", .help = "the paint colour \"Цвет фона\" (default FFFFFF)"},
+                        {.name = "--original",
+                         .argument = "FILE",
+                         .help = "the picture the undo brush paints back (default IN itself, the\n"
+                                 "photo as the editor opened it); other brushes do not read it"},
+                        {.name = "--stroke",
+                         .argument = "X,Y[:X,Y...]",
+                         .help = "one stroke; repeat the option for more",
+                         .occurs = Occurs::Repeatable,
+                         .usage = "--stroke X,Y[:X,Y...] [--stroke ...]"}},
+            .description =
+                "Paints on IN as the retouch editor does and writes the result as the save command\n"
+                "writes it (24 bits, 300 dpi, JPEG quality 100). Each --stroke is one press, moves and\n"
+                "release of the left button in photo pixels: the first point is the press (one dab\n"
+                "there), every further point a pointer move, which dabs along the way once it lies a\n"
+                "quarter of the brush size or more from the last dab. Strokes run in the order given,\n"
+                "each from its own snapshot of the photo.\n",
+            .results = "Prints {\"width\":W,\"height\":H,\"dabs\":N}, N the number of dabs stamped.\n",
+            .run = RunRetouch};
 }
 
 }  // namespace lixora::cli

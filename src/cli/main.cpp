@@ -6,15 +6,12 @@
 
 #include <csignal>
 #include <cstdio>
-#include <exception>
 #include <filesystem>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
-#include "core/error.h"
 #include "core/storage/program_dir.h"
 #include "core/storage/user_program_folder.h"
 
@@ -22,33 +19,6 @@ using namespace lixora;
 using namespace lixora::cli;
 
 namespace {
-
-void PrintToolHelp() {
-    std::string text =
-        "Usage: lixora-cli [--program-dir DIR] COMMAND ARGS...\n"
-        "       lixora-cli COMMAND --help\n"
-        "       lixora-cli --version\n"
-        "\n"
-        "Commands:\n";
-    for (const Command& c : AllCommands()) {
-        std::string name = "  " + c.name;
-        name.resize(std::max<size_t>(name.size() + 1, 18), ' ');
-        text += name + c.summary + "\n";
-    }
-    text +=
-        "\n"
-        "Common options:\n"
-        "  --program-dir DIR  the program folder whose Docs/, Paper.ini and Confyg.ini are used\n"
-        "                     (default: the folder of the executable; installed, the user's\n"
-        "                     $XDG_DATA_HOME/Lixora, filled from the installation on first use)\n"
-        "  --help             this text, or a command's help after its name\n"
-        "  --version          the version of the tool\n"
-        "\n"
-        "Exit codes: 0 done (one JSON line on standard output), 1 failure, 2 usage error.\n";
-    std::fputs(text.c_str(), stdout);
-}
-
-void Fail(const std::string& message) { std::fprintf(stderr, "lixora-cli: %s\n", message.c_str()); }
 
 // Takes --program-dir DIR (or --program-dir=DIR) out of the arguments, wherever it stands.
 // Empty when not given.
@@ -86,12 +56,11 @@ std::string TakeProgramDir(std::vector<std::string>& args) {
 }
 
 int Run(std::vector<std::string> args) {
-    std::string commandName;
-    try {
+    return RunReportingFailures([&args](std::string& commandName) {
         std::string programDir = TakeProgramDir(args);
         if (args.empty()) throw UsageError("no command given (see lixora-cli --help)");
         if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-            PrintToolHelp();
+            std::fputs(ToolHelp().c_str(), stdout);
             return kExitOk;
         }
         if (args[0] == "--version") {
@@ -107,7 +76,7 @@ int Run(std::vector<std::string> args) {
         for (const std::string& a : args) {
             if (a == "--") break;
             if (a == "--help" || a == "-h") {
-                std::fputs(command->help.c_str(), stdout);
+                std::fputs(command->Help().c_str(), stdout);
                 return kExitOk;
             }
         }
@@ -117,23 +86,8 @@ int Run(std::vector<std::string> args) {
             programDir = PrepareProgramFolder().Dir();
             ProgramFolder::SetOverride(programDir);
         }
-        return command->run({command->name, programDir}, args);
-    } catch (const UsageError& e) {
-        Fail((commandName.empty() ? "" : commandName + ": ") + e.what());
-        return kExitUsage;
-    } catch (const Error& e) {
-        Fail(e.what());
-        return kExitFailure;
-    } catch (const std::bad_alloc&) {
-        Fail((commandName.empty() ? "" : commandName + ": ") + "недостаточно памяти");
-        return kExitFailure;
-    } catch (const std::exception& e) {
-        Fail((commandName.empty() ? "" : commandName + ": ") + e.what());
-        return kExitFailure;
-    } catch (...) {
-        Fail((commandName.empty() ? "" : commandName + ": ") + "unexpected failure");
-        return kExitFailure;
-    }
+        return command->run({command->name, programDir}, ParseArgs(args, command->options));
+    });
 }
 
 }  // namespace

@@ -18,9 +18,11 @@ struct PrintJob {
     int copies = 1;
 };
 
-// The job as the arguments of `print` state it (usage errors as UsageError); the same
-// rules in both executables.
-PrintJob ParsePrintJob(const std::vector<std::string>& args);
+class ParsedArgs;
+
+// The job as the arguments of `print`, parsed against its options, state it (usage errors
+// as UsageError); the same rules in both executables.
+PrintJob ParsePrintJob(const ParsedArgs& args);
 
 // Prints the job (lixora-cli-print only) and writes the JSON line; the exit code.
 int RunPrintJob(const PrintJob& job);

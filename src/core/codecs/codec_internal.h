@@ -9,12 +9,9 @@
 #include "core/codecs/jpeg_rows.h"
 #include "core/error.h"
 #include "core/imaging/bitmap32.h"
+#include "core/imaging/units.h"
 
 namespace lixora::codecs {
-
-// 300 dpi in the units each format records.
-constexpr int kDpi = 300;
-constexpr int kPixelsPerMetre = 11811;  // 300 / 0.0254, rounded
 
 // "Не удалось прочитать изображение NAME: REASON"
 [[noreturn]] void ThrowReadError(const std::string& name, const std::string& reason);

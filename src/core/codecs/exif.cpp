@@ -185,7 +185,7 @@ std::string BuildExifBlock(std::string_view thumbnailJpeg) {
     t.Entry(kTagJpegLength, kTypeLong, 1, static_cast<uint32_t>(thumbnailJpeg.size()));
     t.U32(0);
     for (int i = 0; i < 4; ++i) {
-        t.U32(codecs::kDpi);
+        t.U32(kDpi);
         t.U32(1);
     }
     t.Raw(thumbnailJpeg);

@@ -149,15 +149,23 @@ ImageInfo ReadImageInfo(const std::string& path) {
 
 std::string ReadImageFileBytes(const std::string& path) { return ReadFileBytes(path); }
 
-ImageWindow ReadImageWindow(const std::string& path, const std::function<IntRect(int width, int height)>& wanted) {
-    const std::string bytes = ReadFileBytes(path);
+std::optional<ImageWindow> DecodeJpegWindow(std::string_view bytes, const std::string& name,
+                                            const std::function<IntRect(int width, int height)>& wanted) {
+    if (DetectImageFormat(bytes) != ImageFormat::Jpeg) return std::nullopt;
     ImageWindow window;
     try {
-        if (CheckedFormat(bytes, path) == ImageFormat::Jpeg && codecs::DecodeJpegWindow(bytes, path, wanted, window))
-            return window;
+        if (!codecs::DecodeJpegWindow(bytes, name, wanted, window)) return std::nullopt;
     } catch (const std::bad_alloc&) {
-        codecs::ThrowReadError(path, "недостаточно памяти");
+        codecs::ThrowReadError(name, "недостаточно памяти");
     }
+    return window;
+}
+
+ImageWindow ReadImageWindow(const std::string& path, const std::function<IntRect(int width, int height)>& wanted) {
+    const std::string bytes = ReadFileBytes(path);
+    if (CheckedFormat(bytes, path) == ImageFormat::Jpeg)
+        if (std::optional<ImageWindow> window = DecodeJpegWindow(bytes, path, wanted)) return std::move(*window);
+    ImageWindow window;
     window.pixels = DecodeImage(bytes, path);
     window.fullWidth = window.pixels.Width();
     window.fullHeight = window.pixels.Height();

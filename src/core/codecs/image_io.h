@@ -13,6 +13,7 @@
 // made from the picture. Files go through a temporary file and a rename, so a
 // failed write leaves no file and an older file untouched.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -68,6 +69,13 @@ struct ImageWindow {
 // the rows and block columns needed; other files (and JPEG files turned by EXIF) are
 // read whole, as a window at (0, 0).
 ImageWindow ReadImageWindow(const std::string& path, const std::function<IntRect(int width, int height)>& wanted);
+
+// The same window of a JPEG picture in memory, decoding only the rows and block columns
+// needed; `name` is the file name used in messages. Nothing (no value, nothing decoded)
+// when the bytes are not a JPEG picture stored upright (another type, or a JPEG its EXIF
+// orientation turns): the caller then decodes it whole.
+std::optional<ImageWindow> DecodeJpegWindow(std::string_view bytes, const std::string& name,
+                                            const std::function<IntRect(int width, int height)>& wanted);
 
 // The file's bytes, failing as ReadImage does when the file cannot be read; for callers
 // that look at the header before deciding how to decode.

@@ -320,8 +320,8 @@ bool RunEncode(EncodeJob* job) noexcept {
     }
     cinfo.write_JFIF_header = TRUE;
     cinfo.density_unit = 1;  // dots per inch
-    cinfo.X_density = codecs::kDpi;
-    cinfo.Y_density = codecs::kDpi;
+    cinfo.X_density = kDpi;
+    cinfo.Y_density = kDpi;
     jpeg_start_compress(&cinfo, TRUE);
     if (!job->exif.empty())
         jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(job->exif.data()),

@@ -6,7 +6,6 @@
 #include <new>
 #include <vector>
 
-#include "core/codecs/codec_internal.h"
 #include "core/codecs/image_io.h"
 #include "core/error.h"
 #include "core/face/face_engine.h"
@@ -693,12 +692,11 @@ std::optional<FaceMarkup> FindFaceInFile(const std::string& path, const FaceFind
         access.workScaleY = static_cast<double>(work.Height()) / info.height;
         TBitmap32 whole;  // for a turned JPEG, whose windows cannot be decoded alone
         access.fullWindow = [&](IntRect rect, FullPixels& out) {
-            ImageWindow window;
-            if (codecs::DecodeJpegWindow(bytes, path, [rect](int, int) { return rect; }, window)) {
-                out.owned = std::move(window.pixels);
+            if (std::optional<ImageWindow> window = DecodeJpegWindow(bytes, path, [rect](int, int) { return rect; })) {
+                out.owned = std::move(window->pixels);
                 out.pixels = &out.owned;
-                out.left = window.left;
-                out.top = window.top;
+                out.left = window->left;
+                out.top = window->top;
                 return;
             }
             if (whole.Empty()) whole = DecodeImage(bytes, path);

@@ -12,8 +12,8 @@ PrintPlacement PlaceAt300Dpi(int imageWidth, int imageHeight, int pageWidthPixel
     PrintPlacement p;
     p.pageWidth = pageWidthPixels / dpiX;
     p.pageHeight = pageHeightPixels / dpiY;
-    p.imageWidth = imageWidth / kPrintDpi;
-    p.imageHeight = imageHeight / kPrintDpi;
+    p.imageWidth = imageWidth / static_cast<double>(kDpi);
+    p.imageHeight = imageHeight / static_cast<double>(kDpi);
     p.left = (p.pageWidth - p.imageWidth) / 2;
     p.top = (p.pageHeight - p.imageHeight) / 2;
     const int left = static_cast<int>(TruncToInt64(p.left * dpiX));

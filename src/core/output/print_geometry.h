@@ -3,11 +3,9 @@
 // inches), centred on the printable area, converted to device pixels by multiplying with
 // the device's pixels per inch and truncating.
 #include "core/imaging/bitmap32.h"
+#include "core/imaging/units.h"
 
 namespace lixora {
-
-constexpr double kPrintDpi = 300.0;
-constexpr double kMillimetresPerInch = 25.4;
 
 struct PrintPlacement {
     // In inches, relative to the printable area.

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "core/codecs/image_io.h"
@@ -18,6 +16,7 @@
 #include "core/imaging/resample.h"
 #include "core/imaging/rounding.h"
 #include "core/imaging/transform.h"
+#include "core/workflow/crop_stream.h"
 #include "core/workflow/photo_intake.h"
 
 namespace lixora {
@@ -92,179 +91,57 @@ std::optional<TBitmap32> StreamJpegCrop(const std::string& path, const Calibrati
     const int outW = cut.plan.outputWidth;
     const int outH = RoundToInt(outW / (static_cast<double>(regionW) / regionH));
     if (outW <= 0 || outH <= 0) throw Error("Неверный размер изображения");
-    const bool scaled = outW != regionW || outH != regionH;
 
-    // The picture rows each live canvas row reads; a ring of R rows holds them when R
-    // covers, at every row, from the lowest row still to be read to the highest read so far.
-    const int liveRows = std::max(0, live.Height());
-    std::vector<IntRect> needs(static_cast<size_t>(liveRows));
-    IntRect part{w, h, 0, 0};
-    for (int i = 0; i < liveRows; ++i) {
-        needs[i] = turn.SourceRows(live.top + i);
-        if (needs[i].top >= needs[i].bottom) continue;
-        part = {std::min(part.left, needs[i].left), std::min(part.top, needs[i].top),
-                std::max(part.right, needs[i].right), std::max(part.bottom, needs[i].bottom)};
-    }
-    const bool reads = part.left < part.right && part.top < part.bottom;
-    std::unique_ptr<TBitmap32> ring;
-    std::vector<const TColor32*> sourceRows;
-    int ringRows = 1, decoded = 0;
+    const TurnReads reads = ReadsOfTurn(turn, w, h);
+    const std::vector<IntRect>& needs = reads.needs;
+    const IntRect& part = reads.part;
+    const int liveRows = static_cast<int>(needs.size());
     IntRect window;
-    // The lowest picture row live canvas row i or any after it reads.
-    std::vector<int> lowestFrom(static_cast<size_t>(liveRows) + 1, 0);
-    if (reads) {
+    RingPlan ring;
+    TBitmap32 calibrated;  // the rows of one decode step while they are calibrated
+    std::vector<TColor32*> decodeTargets;
+    std::unique_ptr<RowRing> rows;  // after what its decoder uses: stopped before they go
+    if (reads.Any()) {
         reader->Start(part);
         window = reader->Window();
         if (window.left > part.left || window.right < part.right || window.top > part.top ||
             window.bottom < part.bottom)
             throw Error("Окно декодирования JPEG не покрывает рамку: " + path);
-        int lowestAhead = window.bottom, highest = window.top;
-        lowestFrom[static_cast<size_t>(liveRows)] = window.bottom;
-        for (int i = liveRows - 1; i >= 0; --i)
-            lowestFrom[i] = needs[i].top < needs[i].bottom ? std::min(lowestFrom[i + 1], needs[i].top) : lowestFrom[i + 1];
-        for (int i = 0; i < liveRows; ++i) {
-            lowestAhead = lowestFrom[i];
-            if (needs[i].top < needs[i].bottom) highest = std::max(highest, needs[i].bottom);
-            ringRows = std::max(ringRows, highest - std::min(lowestAhead, highest));
-        }
-    }
-    // Decoding the rows into the ring (calibrated) runs on a second core for a large
-    // frame, ahead of the turn by up to kAhead rows (a few MB: enough that neither side
-    // waits for the other at every band); each side waits only for the other's
-    // progress: the rows decoded, and the lowest row the turn still needs.
-    constexpr int kAhead = 256;
-    const bool twoCores = reads && std::thread::hardware_concurrency() > 1 &&
-                          static_cast<int64_t>(liveRows) * live.Width() >= (int64_t{1} << 18);
-    if (reads) {
-        ringRows = std::min(ringRows + (twoCores ? kAhead : 0), window.Height());
-        ring = std::make_unique<TBitmap32>(window.Width(), ringRows);
-        sourceRows.assign(static_cast<size_t>(h), nullptr);
-        decoded = window.top;
+        ring = PlanRing(needs, window.top, window.bottom);
+        // Decoding runs on a second core for a large frame, ahead of the turn by up to
+        // kAhead rows more (a few MB: enough that neither side waits for the other at
+        // every band).
+        constexpr int kAhead = 256;
+        const bool twoCores = std::thread::hardware_concurrency() > 1 &&
+                              static_cast<int64_t>(liveRows) * live.Width() >= (int64_t{1} << 18);
+        const int depth = std::min(ring.depth + (twoCores ? kAhead : 0), window.Height());
+        // Calibrated pixel by pixel as the whole picture is: the rows as in the whole.
+        auto decode = [&](TColor32* const* targets, int n) {
+            if (!calibration.on) return reader->Read(targets, n);
+            if (calibrated.Width() != window.Width() || calibrated.Height() != n) calibrated.SetSize(window.Width(), n);
+            decodeTargets.resize(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) decodeTargets[i] = calibrated.Row(i);
+            reader->Read(decodeTargets.data(), n);
+            ApplyCalibration(calibrated, calibration);
+            for (int i = 0; i < n; ++i) std::copy(calibrated.Row(i), calibrated.Row(i) + window.Width(), targets[i]);
+        };
+        rows = std::make_unique<RowRing>(window.Width(), h, window.top, depth, decode);
+        if (twoCores) rows->StartThread(ring.lastRow, liveRows ? ring.lowestFrom[0] : window.top);
     }
     stage(2);
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    int published = decoded;                                 // rows below it are in the ring
-    int lowestNeeded = liveRows ? lowestFrom[0] : window.top;  // rows below it may be overwritten
-    bool stop = false;
-    std::exception_ptr failure;
-    TBitmap32 calibrated;
-    std::vector<TColor32*> targets;
-    // Decodes rows from `decoded` up to `end` (exclusive), 16 at most at a time.
-    auto decodeTo = [&](int end) {
-        while (decoded < end) {
-            int n = std::min(end - decoded, 16);
-            if (twoCores) {
-                std::unique_lock<std::mutex> lock(mutex);
-                changed.wait(lock, [&] { return stop || decoded < lowestNeeded + ringRows; });
-                if (stop) return;
-                n = std::min(n, lowestNeeded + ringRows - decoded);
-            }
-            targets.resize(static_cast<size_t>(n));
-            for (int i = 0; i < n; ++i)
-                targets[i] = calibration.on ? nullptr : ring->Row((decoded + i - window.top) % ringRows);
-            if (calibration.on) {
-                if (calibrated.Width() != window.Width() || calibrated.Height() != n) calibrated.SetSize(window.Width(), n);
-                for (int i = 0; i < n; ++i) targets[i] = calibrated.Row(i);
-            }
-            reader->Read(targets.data(), n);
-            if (calibration.on) {
-                ApplyCalibration(calibrated, calibration);  // pixel by pixel: the rows as in the whole
-                for (int i = 0; i < n; ++i)
-                    std::copy(calibrated.Row(i), calibrated.Row(i) + window.Width(),
-                              ring->Row((decoded + i - window.top) % ringRows));
-            }
-            for (int i = 0; i < n; ++i)
-                sourceRows[static_cast<size_t>(decoded + i)] = ring->Row((decoded + i - window.top) % ringRows);
-            decoded += n;
-            if (twoCores) {
-                {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    published = decoded;
-                }
-                changed.notify_all();
-            }
-        }
-    };
-    int lastNeeded = window.top;
-    for (const IntRect& need : needs)
-        if (need.top < need.bottom) lastNeeded = std::max(lastNeeded, need.bottom);
-    // The decoding thread is stopped and joined however the turn ends.
-    std::thread decoder;
-    struct Join {
-        std::thread& thread;
-        std::function<void()> stop;
-        ~Join() {
-            if (!thread.joinable()) return;
-            stop();
-            thread.join();
-        }
-    } join{decoder, [&] {
-               {
-                   std::lock_guard<std::mutex> lock(mutex);
-                   stop = true;
-               }
-               changed.notify_all();
-           }};
-    if (twoCores)
-        decoder = std::thread([&] {
-            try {
-                decodeTo(lastNeeded);
-            } catch (...) {
-                std::lock_guard<std::mutex> lock(mutex);
-                failure = std::current_exception();
-            }
-            changed.notify_all();
-        });
-    // The rows up to `end` at hand, and rows below `lowest` free for new ones.
-    auto rowsThrough = [&](int end, int lowest) {
-        if (!twoCores) {
-            decodeTo(end);
-            return;
-        }
-        std::unique_lock<std::mutex> lock(mutex);
-        if (lowest != lowestNeeded) {
-            lowestNeeded = lowest;
-            changed.notify_all();
-        }
-        changed.wait(lock, [&] { return published >= end || failure; });
-        if (failure) std::rethrow_exception(failure);
-    };
-
-    // Canvas row y of the region (region.top + k) into `out`.
+    // Canvas row region.top + k, once the picture rows it reads are decoded.
+    const std::vector<const TColor32*> noRows;
     auto turnRow = [&](int k, TColor32* out) {
         const int y = cut.region.top + k;
-        if (y >= live.top && y < live.bottom) {
-            const IntRect& need = needs[static_cast<size_t>(y - live.top)];
-            if (need.top < need.bottom) rowsThrough(need.bottom, lowestFrom[static_cast<size_t>(y - live.top)]);
+        if (rows && y >= live.top && y < live.bottom) {
+            const size_t i = static_cast<size_t>(y - live.top);
+            if (needs[i].top < needs[i].bottom) rows->RowsThrough(needs[i].bottom, ring.lowestFrom[i]);
         }
-        turn.Row(y, sourceRows.data(), window.left, out);
+        turn.Row(y, rows ? rows->Rows() : noRows.data(), window.left, out);
     };
-
-    TBitmap32 result(outW, outH);
-    if (!scaled) {
-        for (int k = 0; k < regionH; ++k) turnRow(k, result.Row(k));
-    } else {
-        // The turned rows the resampler is still averaging, in a ring of their own.
-        const DraftRowScaler scaler(regionW, regionH, outW, outH);
-        int turnedRows = 1;
-        for (int y = 0; y < outH; ++y)
-            turnedRows = std::max(turnedRows, scaler.EndSourceRow(y) - scaler.FirstSourceRow(y));
-        TBitmap32 turned(regionW, turnedRows);
-        std::vector<const TColor32*> turnedAt(static_cast<size_t>(regionH), nullptr);
-        DraftRowScaler::Line line;
-        int made = 0;
-        for (int y = 0; y < outH; ++y) {
-            for (; made < scaler.EndSourceRow(y); ++made) {
-                TColor32* slot = turned.Row(made % turnedRows);
-                turnRow(made, slot);
-                turnedAt[static_cast<size_t>(made)] = slot;
-            }
-            scaler.Row(y, turnedAt.data(), line, result.Row(y));
-        }
-    }
-    if (decoder.joinable()) decoder.join();  // it has decoded every row the turn needed
+    TBitmap32 result = ScaleRowsAsMade(regionW, regionH, outW, outH, turnRow);
+    if (rows) rows->Join();  // it has decoded every row the turn needed
     for (int n : {3, 4, 5, 6}) stage(n);
     return FinishScaled(std::move(result), input);
 }

@@ -24,7 +24,7 @@ struct CropPlan {
 CropPlan PlanCrop(const FloatRect& cropRect, int fullWidth, int previewWidth, int formatWidthMm);
 
 struct CropInput {
-    float manAng = 0;          // the angle as read back (two decimals)
+    float manAng = 0;          // the eye angle rounded to two decimals
     FloatRect cropRect;        // the frame on the levelled preview
     int previewWidth = 0;      // width of the preview the markup lies on
     DocFormat format;          // sizes, colour and corner

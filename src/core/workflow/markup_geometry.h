@@ -38,7 +38,7 @@ inline bool TopClickTaken(int y, int chinY) { return std::abs(y - chinY) >= kTop
 // other (dx = 0), where no angle exists.
 std::optional<float> EyeAngleOf(const FloatRect& firstEye, const FloatRect& secondEye);
 
-// The angle rounded to two decimals (0.01), as the crop turns by it.
+// The angle rounded to two decimals (to 0.01 degree), as the render turns by it.
 float TwoDecimals(float angle);
 std::string FormatAngle(float angle);  // "5.71"
 

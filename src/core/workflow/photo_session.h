@@ -140,7 +140,7 @@ public:
     // Whether the markup is on the view (just completed, or restored), as opposed to
     // removed when the operator went on to printing.
     bool MarkupShown() const { return markupShown_; }
-    // The eye angle rounded to hundredths of a degree: what the crop turns by.
+    // The eye angle rounded to two decimals: what the crop turns by.
     float ManAng() const { return markup_.ManAng(); }
     // The frame as last built: what the crop cuts.
     const FloatRect& CropRect() const { return cropRect_; }

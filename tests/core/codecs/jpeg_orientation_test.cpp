@@ -150,4 +150,17 @@ TEST(JpegWindow, ReadsOnlyTheWantedPartWithTheSamePixels) {
     EXPECT_EQ(w.fullWidth, 203);
     EXPECT_EQ(w.fullHeight, 301);
     EXPECT_TRUE(w.pixels == ReadImage(turned));
+
+    // The same window from the bytes in memory; nothing for a turned JPEG or another type.
+    const auto middle = [](int, int) { return IntRect{37, 21, 180, 150}; };
+    const std::string bytes = EncodeJpeg(picture, 90);
+    const std::optional<ImageWindow> inMemory = DecodeJpegWindow(bytes, "w.jpg", middle);
+    ASSERT_TRUE(inMemory.has_value());
+    const ImageWindow fromFile = ReadImageWindow(dir.File("w90.jpg"), middle);
+    EXPECT_EQ(inMemory->left, fromFile.left);
+    EXPECT_EQ(inMemory->top, fromFile.top);
+    EXPECT_EQ(inMemory->fullWidth, 301);
+    EXPECT_TRUE(inMemory->pixels == fromFile.pixels);
+    EXPECT_FALSE(DecodeJpegWindow(WithOrientation(bytes, 6, false), "turned.jpg", middle).has_value());
+    EXPECT_FALSE(DecodeJpegWindow(EncodeImage(picture, ImageFormat::Png), "w.png", middle).has_value());
 }

@@ -5,14 +5,19 @@
 // subsampled and full colour, grey, CMYK and progressive files, the calibration on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/codecs/codec_test_util.h"
 #include "core/codecs/image_io.h"
 #include "core/error.h"
 #include "core/imaging/color.h"
+#include "core/imaging/resample.h"
 #include "core/storage/storage_test_util.h"
 #include "core/workflow/crop_render.h"
+#include "core/workflow/crop_stream.h"
 #include "core/workflow/photo_intake.h"
 
 using namespace lixora;
@@ -109,5 +114,106 @@ TEST(CropStream, DamagedJpegIsAnErrorNamingTheFile) {
         FAIL() << "no error";
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+}
+
+// The ring holds every row from the lowest one a later output row still reads to the
+// highest one read so far; the decoder must reach the lowest end any row reads.
+TEST(CropStreamParts, RingDepthSpansWhatLaterRowsStillRead) {
+    struct RingCase {
+        const char* name;
+        std::vector<IntRect> needs;
+        int firstRow, endRow;
+        int depth, lastRow;
+        std::vector<int> lowestFrom;
+    };
+    const RingCase cases[] = {
+        {"slant", {{0, 0, 9, 3}, {0, 1, 9, 4}, {0, 2, 9, 5}}, 0, 5, 3, 5, {0, 1, 2, 5}},
+        {"gap", {{0, 0, 9, 2}, {}, {0, 5, 9, 6}}, 0, 8, 2, 6, {0, 5, 5, 8}},
+        {"reaching back", {{0, 4, 9, 6}, {0, 0, 9, 2}}, 0, 6, 6, 6, {0, 0, 6}},
+        {"window below the top", {{0, 12, 9, 14}, {0, 13, 9, 15}}, 10, 20, 2, 15, {12, 13, 20}},
+        {"nothing read", {{}, {}}, 3, 7, 1, 3, {7, 7, 7}},
+    };
+    for (const RingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RingPlan plan = PlanRing(c.needs, c.firstRow, c.endRow);
+        EXPECT_EQ(plan.depth, c.depth);
+        EXPECT_EQ(plan.lastRow, c.lastRow);
+        EXPECT_EQ(plan.lowestFrom, c.lowestFrom);
+    }
+}
+
+namespace {
+
+// Row y of the made-up picture holds y * 1000 + x in every pixel x.
+TColor32 At(int x, int y) { return static_cast<TColor32>(y * 1000 + x); }
+
+// Decodes the made-up picture's rows top down from `first`; fails at `failAt`.
+RowRing::Decode MadeUpRows(int width, int first, int failAt = -1) {
+    return [width, next = first, failAt](TColor32* const* rows, int n) mutable {
+        for (int i = 0; i < n; ++i, ++next) {
+            if (next == failAt) throw Error("Не удалось прочитать изображение made-up.jpg: damaged");
+            for (int x = 0; x < width; ++x) rows[i][x] = At(x, next);
+        }
+    };
+}
+
+}  // namespace
+
+// Read as the turn reads it, each output row finds the picture rows it needs, whether the
+// ring is filled when asked or by its own thread running ahead; a failure of the decoding
+// reaches the reader, and a reader that stops early does not wait for the decoder.
+TEST(CropStreamParts, RowRingDeliversEveryRowAnOutputRowReads) {
+    constexpr int kWidth = 5, kHeight = 400, kFirst = 7;
+    std::vector<IntRect> needs;
+    for (int i = 0; i < 300; ++i) needs.push_back({0, kFirst + i, kWidth, kFirst + i + 1 + (i % 9)});
+    needs.push_back({});
+    needs.push_back({0, kFirst + 290, kWidth, kFirst + 310});
+    const RingPlan plan = PlanRing(needs, kFirst, kHeight);
+    for (const bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded ? "own thread" : "when asked");
+        RowRing ring(kWidth, kHeight, kFirst, plan.depth + (threaded ? 4 : 0), MadeUpRows(kWidth, kFirst));
+        if (threaded) ring.StartThread(plan.lastRow, plan.lowestFrom[0]);
+        for (size_t i = 0; i < needs.size(); ++i) {
+            const IntRect& need = needs[i];
+            if (need.top >= need.bottom) continue;
+            ring.RowsThrough(need.bottom, plan.lowestFrom[i]);
+            for (int y = need.top; y < need.bottom; ++y)
+                for (int x = 0; x < kWidth; ++x) ASSERT_EQ(ring.Rows()[y][x], At(x, y)) << "row " << y;
+        }
+        ring.Join();
+
+        RowRing failing(kWidth, kHeight, kFirst, 64, MadeUpRows(kWidth, kFirst, 40));
+        if (threaded) failing.StartThread(200, kFirst);
+        EXPECT_THROW(failing.RowsThrough(41, kFirst), Error);
+
+        // Asking for more rows than the ring holds is refused, not a wait for ever.
+        RowRing shallow(kWidth, kHeight, 0, 4, MadeUpRows(kWidth, 0));
+        if (threaded) shallow.StartThread(100, 0);
+        EXPECT_THROW(shallow.RowsThrough(20, 0), std::logic_error);
+    }
+    // The decoder waits for room in a ring of 4 rows that nobody reads; the ring's end
+    // stops it.
+    RowRing abandoned(kWidth, kHeight, 0, 4, MadeUpRows(kWidth, 0));
+    abandoned.StartThread(kHeight, 0);
+}
+
+// The row pipeline scales rows made one at a time as the draft resampler scales the whole
+// picture: reduced, enlarged, and unchanged at the same size; each row is made once, in order.
+TEST(CropStreamParts, RowsScaledAsMadeAreTheWholePictureScaled) {
+    const TBitmap32 picture = Photo(37, 23);
+    for (const int outWidth : {37, 20, 60, 1}) {
+        SCOPED_TRACE(outWidth);
+        TBitmap32 expected = picture;
+        ResampleTo(expected, outWidth, "Biline", -1);
+        int next = 0;
+        const TBitmap32 scaled =
+            ScaleRowsAsMade(picture.Width(), picture.Height(), expected.Width(), expected.Height(),
+                            [&](int row, TColor32* out) {
+                                EXPECT_EQ(row, next++);
+                                std::copy(picture.Row(row), picture.Row(row) + picture.Width(), out);
+                            });
+        EXPECT_TRUE(scaled == expected);
+        EXPECT_LE(next, picture.Height());
     }
 }
