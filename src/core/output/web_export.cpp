@@ -1,5 +1,6 @@
 #include "core/output/web_export.h"
 
+#include <filesystem>
 #include <optional>
 
 #include "core/error.h"
@@ -92,6 +93,11 @@ WebJpeg ExportWebJpeg(const TBitmap32& photo, const WebTarget& target, const std
     WebJpeg result = EncodeWebJpeg(photo, target);
     WriteFileAtomically(path, result.bytes);
     return result;
+}
+
+std::string SuggestedWebExportName(const std::string& photoPath) {
+    const std::string stem = std::filesystem::path(photoPath).stem().string();
+    return (stem.empty() ? std::string("фото") : stem) + "_web.jpg";
 }
 
 const char* SubsamplingName(ChromaSubsampling sampling) {

@@ -49,6 +49,10 @@ WebJpeg EncodeWebJpeg(const TBitmap32& photo, const WebTarget& target);
 // nothing is written and an older file at `path` stays as it was.
 WebJpeg ExportWebJpeg(const TBitmap32& photo, const WebTarget& target, const std::string& path);
 
+// The file name offered for the photo `photoPath`: "<photo name>_web.jpg", which is never
+// the photo's own name; "фото_web.jpg" without a photo file.
+std::string SuggestedWebExportName(const std::string& photoPath);
+
 // "4:4:4" or "4:2:0".
 const char* SubsamplingName(ChromaSubsampling sampling);
 // The file size in KB (of 1024 bytes) as the user is told it: rounded up, so that a file
