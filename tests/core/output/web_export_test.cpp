@@ -138,4 +138,10 @@ TEST(WebExport, TargetOfAFormatAndTheMessage) {
         result.bytes.assign(bytes, 'x');
         EXPECT_EQ(WebExportSummary(result), std::string("Файл 600 × 600, ") + kilobytes + " КБ, качество 87");
     }
+
+    // The name offered: never the photo's own, a photo already named "_web" included.
+    for (const auto& [photo, offered] : {std::pair{"/фото/Иванов.png", "Иванов_web.jpg"},
+                                         {"/фото/Иванов_web.jpg", "Иванов_web_web.jpg"},
+                                         {"", "фото_web.jpg"}})
+        EXPECT_EQ(SuggestedWebExportName(photo), offered);
 }
