@@ -79,4 +79,14 @@ TEST(WebExportWindow, WritesTheFormatsWebPhotoSaysWhatAndJournalsASave) {
         EXPECT_NEAR(int(pixel & 0xFF), 160, 4);
     }
     EXPECT_EQ(ReadJournalDay(form->Folder().JournalDayFolder(JournalDayName(JournalNow()))).size(), 2u);
+
+    // The page's own button; the dialog cancelled writes nothing and leaves no record.
+    bool asked = false;
+    AnswerNext<QFileDialog>([&asked](QFileDialog* dialog) {
+        asked = true;
+        dialog->reject();
+    });
+    form->Print()->Page()->findChild<QPushButton*>("webExportButton")->click();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(ReadJournalDay(form->Folder().JournalDayFolder(JournalDayName(JournalNow()))).size(), 2u);
 }
