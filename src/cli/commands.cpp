@@ -7,6 +7,7 @@ namespace lixora::cli {
 const std::vector<Command>& AllCommands() {
     static const std::vector<Command> commands = {
         ConvertCommand(),
+        ExportCommand(),
         RenderCommand(),
         SheetCommand(),
         PrintCommand(),

@@ -28,6 +28,7 @@ struct Command {
 };
 
 Command ConvertCommand();
+Command ExportCommand();
 Command RenderCommand();
 Command SheetCommand();
 Command PrintCommand();

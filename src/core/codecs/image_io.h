@@ -97,6 +97,13 @@ std::string EncodeImage(const TBitmap32& image, ImageFormat format, int jpegQual
 std::string EncodeJpeg(const TBitmap32& image, int quality, bool withExif = false);
 TBitmap32 DecodeJpeg(std::string_view bytes, const std::string& name, const ReadOptions& options = {});
 
+// How the two colour planes of a JPEG are sampled: at every pixel, or one sample per
+// 2 × 2 pixels.
+enum class ChromaSubsampling { Full444, Half420 };
+// A baseline JPEG with nothing but what the format needs: the JFIF header (300 dpi), no
+// EXIF block, no thumbnail, no camera data; Huffman tables optimised for the picture.
+std::string EncodePlainJpeg(const TBitmap32& image, int quality, ChromaSubsampling sampling);
+
 // The largest JPEG reduction (1, 2, 4 or 8) whose result from a width × height
 // picture is still at least minWidth × minHeight.
 int ChooseJpegScaleDenom(int width, int height, int minWidth, int minHeight);

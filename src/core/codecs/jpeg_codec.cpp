@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "core/codecs/codec_internal.h"
@@ -288,6 +289,8 @@ struct EncodeJob {
     const TBitmap32* image = nullptr;
     int quality = 100;
     std::string_view exif;
+    // Forced chroma sampling for the plain encoder; otherwise 4:2:0 below quality 100.
+    std::optional<ChromaSubsampling> sampling;
     GrowingDest dest;
     char message[JMSG_LENGTH_MAX] = {};
 };
@@ -314,10 +317,13 @@ bool RunEncode(EncodeJob* job) noexcept {
     cinfo.in_color_space = JCS_EXT_BGRX;  // the alpha byte is skipped: 24-bit output
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, job->quality, TRUE);
-    if (job->quality >= 100) {  // no chroma subsampling at the top quality
+    const bool fullChroma = job->sampling ? *job->sampling == ChromaSubsampling::Full444 : job->quality >= 100;
+    if (fullChroma) {  // no chroma subsampling at the top quality
         cinfo.comp_info[0].h_samp_factor = 1;
         cinfo.comp_info[0].v_samp_factor = 1;
     }
+    // Tables fitted to the picture: a smaller file of the same pixels, still baseline.
+    if (job->sampling) cinfo.optimize_coding = TRUE;
     cinfo.write_JFIF_header = TRUE;
     cinfo.density_unit = 1;  // dots per inch
     cinfo.X_density = kDpi;
@@ -349,12 +355,14 @@ struct EncodedJpeg {
     std::string_view View() const { return {reinterpret_cast<const char*>(data), size}; }
 };
 
-void EncodeJpegInto(EncodedJpeg& out, const TBitmap32& image, int quality, std::string_view exif) {
+void EncodeJpegInto(EncodedJpeg& out, const TBitmap32& image, int quality, std::string_view exif,
+                    std::optional<ChromaSubsampling> sampling = std::nullopt) {
     if (image.Empty()) throw Error("Нельзя записать пустое изображение в JPEG");
     EncodeJob job;
     job.image = &image;
     job.quality = std::clamp(quality, 1, 100);
     job.exif = exif;
+    job.sampling = sampling;
     // Half a byte per pixel holds a photo at the usual qualities; noisier pictures and the
     // top quality grow it. Starting at the raw size would have the allocator hand out
     // (and the kernel zero) memory many times the file's size.
@@ -458,6 +466,12 @@ bool DecodeJpegWindow(std::string_view bytes, const std::string& name,
 
 std::string EncodeJpeg(const TBitmap32& image, int quality, bool withExif) {
     return EncodeJpegBytes(image, quality, withExif ? ExifFor(image) : std::string());
+}
+
+std::string EncodePlainJpeg(const TBitmap32& image, int quality, ChromaSubsampling sampling) {
+    EncodedJpeg jpeg;
+    EncodeJpegInto(jpeg, image, quality, {}, sampling);
+    return std::string(jpeg.View());
 }
 
 namespace codecs {

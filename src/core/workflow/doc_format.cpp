@@ -9,6 +9,16 @@ namespace lixora {
 
 namespace {
 constexpr const char* kSection = "Base";
+
+// A web value as held: 0 when not set or not positive, else at most `max`.
+int WebValue(int value, int max) { return value <= 0 ? 0 : std::min(value, max); }
+
+void WriteWebValue(IniFile& ini, const char* key, int value) {
+    if (value > 0)
+        ini.WriteInteger(kSection, key, value);
+    else
+        ini.DeleteKey(kSection, key);
+}
 }
 
 DocFormat NewFormatDefaults(const DocFormat& shown) {
@@ -38,6 +48,9 @@ DocFormat LoadDocFormat(const std::string& path) {
     f.corner = ini.ReadInteger(kSection, "Corner", 0);
     f.mat = ini.ReadInteger(kSection, "Mat", 0);
     f.background = ini.ReadString(kSection, "Back", "");
+    f.webWidth = WebValue(ini.ReadInteger(kSection, "WebWidth", 0), kWebPixelsMax);
+    f.webHeight = WebValue(ini.ReadInteger(kSection, "WebHeight", 0), kWebPixelsMax);
+    f.webMaxKB = WebValue(ini.ReadInteger(kSection, "WebMaxKB", 0), kWebMaxKBMax);
     return f;
 }
 
@@ -52,6 +65,9 @@ void SaveDocFormat(const std::string& path, const DocFormat& format) {
     ini.WriteInteger(kSection, "Corner", format.corner);
     ini.WriteInteger(kSection, "Mat", format.mat);
     ini.WriteString(kSection, "Back", format.background);
+    WriteWebValue(ini, "WebWidth", WebValue(format.webWidth, kWebPixelsMax));
+    WriteWebValue(ini, "WebHeight", WebValue(format.webHeight, kWebPixelsMax));
+    WriteWebValue(ini, "WebMaxKB", WebValue(format.webMaxKB, kWebMaxKBMax));
     ini.EndUpdate();
 }
 

@@ -29,6 +29,13 @@ constexpr int kFormatSizeMin = 2;
 constexpr int kFormatSizeMax = 500;
 constexpr int kFormatSizeDefault = 47;
 
+// The optional sizes of the photo for an online application: "WebWidth" × "WebHeight" in
+// pixels and "WebMaxKB", the file-size limit in kilobytes of 1024 bytes. 0 means not set
+// (a file without the key, or a value that is not a positive number); larger values are
+// held at these bounds.
+constexpr int kWebPixelsMax = 10000;
+constexpr int kWebMaxKBMax = 100000;
+
 struct DocFormat {
     int width = kFormatSizeDefault;   // mm
     int height = kFormatSizeDefault;  // mm
@@ -38,6 +45,9 @@ struct DocFormat {
     int corner = 0;                   // 0: none; 1..5: corner type
     int mat = 0;                      // paper type as stored
     std::string background;           // "Back"
+    int webWidth = 0;                 // "WebWidth", pixels; 0: not set
+    int webHeight = 0;                // "WebHeight", pixels; 0: not set
+    int webMaxKB = 0;                 // "WebMaxKB", KB of 1024 bytes; 0: no limit
 
     bool operator==(const DocFormat&) const = default;
 };
@@ -56,6 +66,7 @@ std::string FormatFilePath(const std::string& docsFolder, const std::string& nam
 DocFormat LoadDocFormat(const std::string& path);
 
 // Writes every key of section "Base". `mat` is written as given (-1 for no paper chosen).
+// The web keys are written only when set; one not set is removed from the file.
 void SaveDocFormat(const std::string& path, const DocFormat& format);
 
 // Names (file names without ".ini") of the formats in `docsFolder`, sorted by name.

@@ -1,5 +1,6 @@
 #include "core/workflow/format_catalogue.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -17,6 +18,9 @@ FormatEdit FormatEdit::FromFormat(const DocFormat& format) {
     e.cornerType = CornerTypeIndex(format.corner);
     e.paper = format.mat != 0 ? 1 : 0;
     e.background = format.background;
+    e.webWidth = format.webWidth;
+    e.webHeight = format.webHeight;
+    e.webMaxKB = format.webMaxKB;
     return e;
 }
 
@@ -30,6 +34,9 @@ DocFormat FormatEdit::ToFormat() const {
     f.corner = cornerChecked && cornerType >= 0 ? cornerType + 1 : 0;
     f.mat = paper >= 0 ? paper : -1;
     f.background = background;
+    f.webWidth = webWidth;
+    f.webHeight = webHeight;
+    f.webMaxKB = webMaxKB;
     return f;
 }
 
@@ -68,6 +75,9 @@ void FormatCatalogue::Change(const FormatEdit& values) {
     values_.height = ClampFormatSize(values_.height);
     values_.top = ClampFormatSize(values_.top);
     values_.face = ClampFormatSize(values_.face);
+    values_.webWidth = std::clamp(values_.webWidth, 0, kWebPixelsMax);
+    values_.webHeight = std::clamp(values_.webHeight, 0, kWebPixelsMax);
+    values_.webMaxKB = std::clamp(values_.webMaxKB, 0, kWebMaxKBMax);
     dirty_ = HasSelection();
 }
 
@@ -88,6 +98,7 @@ std::optional<std::string> FormatCatalogue::AddNew(const std::string& name) {
     values_.top = start.top;
     values_.face = start.face;
     values_.background = start.background;
+    values_.webWidth = values_.webHeight = values_.webMaxKB = 0;
     dirty_ = true;
     return std::nullopt;
 }

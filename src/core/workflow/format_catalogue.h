@@ -24,6 +24,9 @@ struct FormatEdit {
     int cornerType = -1;         // position in kCornerTypeNames, -1 when none is selected
     int paper = 0;               // position in kPaperTypeNames, -1 when none is selected
     std::string background;      // "Требования к фону"
+    int webWidth = 0;            // the photo for an online application, pixels; 0: not set
+    int webHeight = 0;
+    int webMaxKB = 0;            // its file-size limit in KB; 0: none
 
     bool operator==(const FormatEdit&) const = default;
 
@@ -63,7 +66,8 @@ public:
     // Selects entry `index` and loads its file (defaults when it is missing); clean.
     // An index outside the list clears the selection and keeps the values shown.
     void Select(int index);
-    // Any change of a control: takes the values (sizes brought into 2..500); dirty.
+    // Any change of a control: takes the values (sizes brought into 2..500, web values
+    // into 0..kWebPixelsMax and 0..kWebMaxKBMax); dirty.
     // Without a selection there is nothing to save to, so the window stays clean.
     void Change(const FormatEdit& values);
     // Writes the selected format's file; clean. Returns false (and writes nothing) when
@@ -71,8 +75,8 @@ public:
     // window stays dirty.
     bool Save();
     // Appends a new entry and selects it: sizes 37, 47, 5, 12 and the background
-    // "Однородный светлый фон"; "Цветное", "Уголок", the corner type and the paper keep
-    // what they showed; dirty. No file is written until Save(). A name refused by
+    // "Однородный светлый фон" and no web values; "Цветное", "Уголок", the corner type
+    // and the paper keep what they showed; dirty. No file is written until Save(). A name refused by
     // CheckNewFormatName is not added: the message is returned and nothing changes.
     std::optional<std::string> AddNew(const std::string& name);
     // Deletes the selected format (after the operator confirmed): removes its file, drops

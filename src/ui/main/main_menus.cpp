@@ -92,6 +92,7 @@ void MainWindow::BuildMenus() {
     AddLaterItem(quick, "BMP", "BMP1");
     AddLaterItem(quick, "TIFF", "IFF1");
     AddLaterItem(quick, "JPEG", "JPEG1");
+    AddLaterItem(file, "Сохранить для электронной подачи…", "webExportItem");
     file->addSeparator();
     AddLaterItem(file, "Журнал действий", "JournalItem");
     AddLaterItem(file, "Настройки печати", "MenuItem6");

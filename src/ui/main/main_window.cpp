@@ -34,6 +34,7 @@
 #include "ui/output/external_editor_dialog.h"
 #include "ui/output/print_controller.h"
 #include "ui/output/save_controller.h"
+#include "ui/output/web_export_controller.h"
 #include "ui/processing/processing_controller.h"
 #include "ui/widgets/centre_panel.h"
 #include "ui/widgets/layered_view.h"
@@ -157,6 +158,7 @@ void MainWindow::BuildLayout() {
     print_ = new PrintController(session_, centrePanel_, this);
     stepTabs_->addTab(print_->Page(), Q("Печать"));
     saver_ = new SaveController(session_, lists_, this);
+    webExport_ = new WebExportController(session_, this);
     connect(stepTabs_, &QTabWidget::currentChanged, this, [this]() {
         if (!syncingPages_) EnterChosenStep();
     });
@@ -225,6 +227,9 @@ void MainWindow::ConnectPages() {
     command("MenPrint", [this]() { print_->PrintSheet(); });
     command("MenuItem6", [this]() { print_->PrinterSetup(); });
     command("SaveMen", [this]() { saver_->Save(); });
+    command("webExportItem", [this]() { webExport_->ExportForWeb(); });
+    connect(processing_, &ProcessingController::webExportRequested, webExport_, &WebExportController::ExportForWeb);
+    connect(print_, &PrintController::webExportRequested, webExport_, &WebExportController::ExportForWeb);
     command("JournalItem", [this]() { ShowJournal(); });
     const std::pair<const char*, int> quick[] = {{"JPEG1", 1}, {"BMP1", 2}, {"IFF1", 3}};
     for (auto [name, index] : quick) command(name, [this, index = index]() { saver_->QuickSave(index); });

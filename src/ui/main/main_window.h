@@ -34,6 +34,7 @@ class PhotoBrowser;
 class PrintController;
 class ProcessingController;
 class SaveController;
+class WebExportController;
 class AboutDialog;
 class CalibrationWindow;
 class CompareWindow;
@@ -75,6 +76,7 @@ public:
     ProcessingController* Processing() const { return processing_; }
     PrintController* Print() const { return print_; }
     SaveController* Saver() const { return saver_; }
+    WebExportController* WebExport() const { return webExport_; }
     PhotoBrowser* Browser() const { return browser_; }
 
     // Opens a photo as `kind` (source photo, ready photo, saved sheet). Returns false, with
@@ -184,6 +186,7 @@ private:
     ProcessingController* processing_ = nullptr;
     PrintController* print_ = nullptr;
     SaveController* saver_ = nullptr;
+    WebExportController* webExport_ = nullptr;
 
     // The other windows.
     FormatCatalogueWindow* formatCatalogue_ = nullptr;

@@ -122,6 +122,11 @@ void PrintController::BuildPage() {
     printButton_->setMinimumHeight(36);
     connect(printButton_, &QPushButton::clicked, this, &PrintController::PrintSheet);
     layout->addWidget(printButton_);
+    webExportButton_ = new QPushButton(Q("Сохранить для электронной подачи…"), page_);
+    webExportButton_->setObjectName("webExportButton");
+    webExportButton_->setToolTip(Q("Фотография без листа, файлом для электронной подачи"));
+    connect(webExportButton_, &QPushButton::clicked, this, &PrintController::webExportRequested);
+    layout->addWidget(webExportButton_);
     layout->addStretch(1);
 }
 

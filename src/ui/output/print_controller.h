@@ -86,6 +86,10 @@ public:
     // The printer all print jobs of this run go to; its settings persist until the end.
     QPrinter* Printer() const { return printer_.get(); }
 
+signals:
+    // "Сохранить для электронной подачи…": the print photo is wanted as a web photo.
+    void webExportRequested();
+
 private:
     void BuildPage();
     void FitSheetView();
@@ -107,6 +111,7 @@ private:
     QCheckBox* cutLinesBox_ = nullptr;
     QCheckBox* turnPhotoBox_ = nullptr;
     QPushButton* printButton_ = nullptr;
+    QPushButton* webExportButton_ = nullptr;
     QLabel* paperRequirement_ = nullptr;  // the chosen format's paper requirement
     PaperDialog* paperDialog_ = nullptr;
     std::unique_ptr<QPrinter> printer_;

@@ -121,6 +121,9 @@ void ProcessingController::BuildPage() {
         column->addWidget(button);
     column->addSpacing(8);
     column->addWidget(undoAllButton_);
+    webExportButton_ = Button("webExportButton", "Сохранить для электронной подачи…", "Файл для электронной подачи", inner);
+    connect(webExportButton_, &QPushButton::clicked, this, &ProcessingController::webExportRequested);
+    column->addWidget(webExportButton_);
     column->addStretch(1);
     scroll->setWidget(inner);
 }

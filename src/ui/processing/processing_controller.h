@@ -85,6 +85,8 @@ signals:
     void retouchRequested(lixora::RetouchBrush brush);
     // " Замена одежды": the costume editor is wanted on the shown picture.
     void costumeEditorRequested();
+    // "Сохранить для электронной подачи…": the shown result is wanted as a web photo.
+    void webExportRequested();
 
 private:
     void BuildPage();
@@ -124,6 +126,7 @@ private:
     QPushButton* costumeButton_ = nullptr;
     QPushButton* levelsButton_ = nullptr;
     QPushButton* compareButton_ = nullptr;
+    QPushButton* webExportButton_ = nullptr;
     SavePresetDialog* savePresetDialog_ = nullptr;
     LoadPresetDialog* loadPresetDialog_ = nullptr;
     QTimer* dragFrameTimer_ = nullptr;

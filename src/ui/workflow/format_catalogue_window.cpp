@@ -37,6 +37,15 @@ QSpinBox* MakeSizeBox(const char* name, QWidget* parent) {
     return box;
 }
 
+// A web value of the format: 0 (the lowest) reads "не задано".
+QSpinBox* MakeWebBox(const char* name, int max, QWidget* parent) {
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(name);
+    box->setRange(0, max);
+    box->setSpecialValueText(Q("не задано"));
+    return box;
+}
+
 QComboBox* MakeList(const char* name, const std::vector<std::string>& items, QWidget* parent) {
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
@@ -115,6 +124,9 @@ FormatCatalogueWindow::FormatCatalogueWindow(const std::string& docsFolder, QWid
     paperList_ = MakeList("Bumaga", kPaperTypeNames, settings);
     backgroundEdit_ = new RequirementEdit(settings);
     backgroundEdit_->setObjectName("BackReq");
+    webWidthBox_ = MakeWebBox("webWidthBox", kWebPixelsMax, settings);
+    webHeightBox_ = MakeWebBox("webHeightBox", kWebPixelsMax, settings);
+    webLimitBox_ = MakeWebBox("webLimitBox", kWebMaxKBMax, settings);
     newButton_ = new QPushButton(Q("Новый"), settings);
     newButton_->setObjectName("sSpeedButton1");
     newButton_->setAutoDefault(false);
@@ -147,6 +159,15 @@ FormatCatalogueWindow::FormatCatalogueWindow(const std::string& docsFolder, QWid
     backLabel->setBuddy(backgroundEdit_);
     grid->addWidget(backLabel, row++, 0, 1, 2);
     grid->addWidget(backgroundEdit_, row++, 0, 1, 2);
+    const std::pair<const char*, QSpinBox*> webValues[] = {{"Ширина файла (пикс.)", webWidthBox_},
+                                                           {"Высота файла (пикс.)", webHeightBox_},
+                                                           {"Размер файла до (КБ)", webLimitBox_}};
+    for (const auto& [caption, box] : webValues) {
+        auto* label = new QLabel(Q(caption), settings);
+        label->setBuddy(box);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(box, row++, 1);
+    }
     grid->setRowStretch(row++, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(newButton_);
@@ -167,7 +188,7 @@ FormatCatalogueWindow::FormatCatalogueWindow(const std::string& docsFolder, QWid
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(formatList_, &QListWidget::currentRowChanged, this, &FormatCatalogueWindow::OnFormatPicked);
-    for (QSpinBox* box : {widthBox_, heightBox_, topMarginBox_, faceBox_})
+    for (QSpinBox* box : {widthBox_, heightBox_, topMarginBox_, faceBox_, webWidthBox_, webHeightBox_, webLimitBox_})
         connect(box, &QSpinBox::valueChanged, this, &FormatCatalogueWindow::ValuesChanged);
     connect(colourCheck_, &QCheckBox::toggled, this, &FormatCatalogueWindow::ValuesChanged);
     connect(cornerCheck_, &QCheckBox::toggled, this, &FormatCatalogueWindow::OnCornerSwitched);
@@ -216,7 +237,8 @@ void FormatCatalogueWindow::ShowState() {
     const QSignalBlocker blockers[] = {QSignalBlocker(formatList_), QSignalBlocker(widthBox_),   QSignalBlocker(heightBox_),
                                        QSignalBlocker(topMarginBox_),    QSignalBlocker(faceBox_), QSignalBlocker(colourCheck_),
                                        QSignalBlocker(cornerCheck_), QSignalBlocker(cornerTypeList_), QSignalBlocker(paperList_),
-                                       QSignalBlocker(backgroundEdit_)};
+                                       QSignalBlocker(backgroundEdit_), QSignalBlocker(webWidthBox_),
+                                       QSignalBlocker(webHeightBox_), QSignalBlocker(webLimitBox_)};
     const std::vector<std::string>& names = catalogue_.Names();
     bool sameList = formatList_->count() == static_cast<int>(names.size());
     for (int i = 0; sameList && i < formatList_->count(); ++i) sameList = S(formatList_->item(i)->text()) == names[i];
@@ -237,6 +259,9 @@ void FormatCatalogueWindow::ShowState() {
     cornerTypeList_->setEnabled(v.cornerChecked);
     paperList_->setCurrentIndex(v.paper);
     if (backgroundEdit_->toPlainText() != Q(v.background)) backgroundEdit_->setPlainText(Q(v.background));
+    webWidthBox_->setValue(v.webWidth);
+    webHeightBox_->setValue(v.webHeight);
+    webLimitBox_->setValue(v.webMaxKB);
     saveButton_->setEnabled(catalogue_.IsDirty());
     deleteButton_->setEnabled(catalogue_.HasSelection());
 }
@@ -257,6 +282,9 @@ void FormatCatalogueWindow::ValuesChanged() {
     v.cornerType = cornerTypeList_->currentIndex();
     v.paper = paperList_->currentIndex();
     v.background = S(backgroundEdit_->toPlainText());
+    v.webWidth = webWidthBox_->value();
+    v.webHeight = webHeightBox_->value();
+    v.webMaxKB = webLimitBox_->value();
     catalogue_.Change(v);
     saveButton_->setEnabled(catalogue_.IsDirty());
 }

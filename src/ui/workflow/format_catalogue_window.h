@@ -73,6 +73,10 @@ private:
     QComboBox* cornerTypeList_;
     QComboBox* paperList_;
     QPlainTextEdit* backgroundEdit_;
+    // The photo for an online application: pixel size and file limit, 0 shown as not set.
+    QSpinBox* webWidthBox_;
+    QSpinBox* webHeightBox_;
+    QSpinBox* webLimitBox_;
     QPushButton* newButton_;
     QPushButton* saveButton_;
     QPushButton* deleteButton_;

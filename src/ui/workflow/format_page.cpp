@@ -103,6 +103,9 @@ void FormatPage::TakeValues() {
     DocFormat shown = ShownFormat();
     shown.mat = session_.Format().mat;  // not on the page: as the format file had them
     shown.background = session_.Format().background;
+    shown.webWidth = session_.Format().webWidth;
+    shown.webHeight = session_.Format().webHeight;
+    shown.webMaxKB = session_.Format().webMaxKB;
     session_.SetFormatValues(shown);
 }
 
@@ -178,6 +181,9 @@ void FormatPage::LoadFormat() {
     DocFormat shown = ShownFormat();
     shown.mat = f.mat;
     shown.background = f.background;
+    shown.webWidth = f.webWidth;
+    shown.webHeight = f.webHeight;
+    shown.webMaxKB = f.webMaxKB;
     session_.SetFormat(name, shown);
     emit formatChosen(Q(name));
 }

@@ -47,6 +47,36 @@ TEST(DocFormat, LoadsWithDefaultsAndClamping) {
     EXPECT_EQ(LoadDocFormat((dir.path / "missing.ini").string()), DocFormat{});
 }
 
+TEST(DocFormat, WebKeysAreOptional) {
+    TempFolder dir;
+    // Without them: not set, as a format never given them.
+    const DocFormat plain = LoadDocFormat(dir.Write("a.ini", "[Base]\r\nWidth=35\r\nHeight=45\r\n"));
+    EXPECT_EQ(plain.webWidth, 0);
+    EXPECT_EQ(plain.webHeight, 0);
+    EXPECT_EQ(plain.webMaxKB, 0);
+
+    // Read as given; a value that is not a positive number is not set, a huge one held.
+    const DocFormat odd =
+        LoadDocFormat(dir.Write("b.ini", "[Base]\nWebWidth=600\nWebHeight=-5\nWebMaxKB=999999999\n"));
+    EXPECT_EQ(odd.webWidth, 600);
+    EXPECT_EQ(odd.webHeight, 0);
+    EXPECT_EQ(odd.webMaxKB, kWebMaxKBMax);
+
+    // Saved and read back; saved without them, the keys go.
+    DocFormat f = NewFormatDefaults(DocFormat{});
+    f.webWidth = 600;
+    f.webHeight = 600;
+    f.webMaxKB = 240;
+    const std::string path = FormatFilePath(dir.path.string(), "Виза");
+    SaveDocFormat(path, f);
+    EXPECT_EQ(LoadDocFormat(path), f);
+    f.webWidth = f.webHeight = f.webMaxKB = 0;
+    SaveDocFormat(path, f);
+    std::ifstream in(path, std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(text.find("Web"), std::string::npos) << text;
+}
+
 TEST(DocFormat, SaveRoundTripAndListing) {
     TempFolder dir;
     DocFormat f = NewFormatDefaults(DocFormat{});

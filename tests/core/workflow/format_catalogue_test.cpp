@@ -257,3 +257,47 @@ TEST(FormatList, TakeBackAfterTheCatalogueCloses) {
         EXPECT_EQ(TakeBackFormatList(three, c.before, c.catalogue), c.expected)
             << c.catalogue.size() << " entries, selected " << c.before;
 }
+
+TEST_F(CatalogueTest, WebValuesAreWrittenOnlyWhenSetAndAFileWithoutThemStaysWithout) {
+    const auto bytesOf = [&](const char* name) {
+        std::ifstream in(docs.File(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytesOf("A");
+    catalogue.Activate();  // shown, not saved: the file is as it was
+    EXPECT_EQ(catalogue.Values().webWidth, 0);
+    EXPECT_EQ(bytesOf("A"), before);
+
+    // A format the operator saves without web values gets none.
+    FormatEdit e = catalogue.Values();
+    e.width = 31;
+    catalogue.Change(e);
+    ASSERT_TRUE(catalogue.Save());
+    for (const char* key : {"WebWidth", "WebHeight", "WebMaxKB"}) EXPECT_EQ(docs.Key("A", key), "<none>") << key;
+
+    // Set, they are written and read back; values out of bounds are held at them.
+    e.webWidth = 600;
+    e.webHeight = 20000;
+    e.webMaxKB = 240;
+    catalogue.Change(e);
+    EXPECT_EQ(catalogue.Values().webHeight, kWebPixelsMax);
+    catalogue.Save();
+    EXPECT_EQ(docs.Key("A", "WebWidth"), "600");
+    EXPECT_EQ(docs.Key("A", "WebMaxKB"), "240");
+    catalogue.Select(1);
+    catalogue.Select(0);
+    EXPECT_EQ(catalogue.Values().webWidth, 600);
+    EXPECT_EQ(catalogue.Values().webHeight, kWebPixelsMax);
+    EXPECT_EQ(catalogue.Values().webMaxKB, 240);
+
+    // Cleared, they leave the file; a new format starts without them.
+    e = catalogue.Values();
+    e.webWidth = e.webHeight = e.webMaxKB = 0;
+    catalogue.Change(e);
+    catalogue.Save();
+    for (const char* key : {"WebWidth", "WebHeight", "WebMaxKB"}) EXPECT_EQ(docs.Key("A", key), "<none>") << key;
+    e.webWidth = 600;
+    catalogue.Change(e);
+    ASSERT_FALSE(catalogue.AddNew("D"));
+    EXPECT_EQ(catalogue.Values().webWidth, 0);
+}
