@@ -323,6 +323,11 @@ TEST(PrintStep, FillFurtherPhotosAndTheRulerOnTheSheet) {
     EXPECT_EQ(print.LastLayout().capacity, 30);
     EXPECT_EQ(print.LastLayout().Placed(), 30);
     EXPECT_TRUE(print.PlacedCountText().isEmpty());
+    // The journal records the copies the sheet took.
+    AnswerNext<QPrintDialog>([](QPrintDialog* dialog) { dialog->reject(); });
+    print.PrintSheet();
+    ASSERT_EQ(Today(*form).size(), 1u);
+    EXPECT_EQ(Today(*form)[0].number, "30");
 
     // "Линейка": black in the bottom margin, nothing there without it.
     auto blackInBottomMargin = [&]() {
@@ -359,11 +364,11 @@ TEST(PrintStep, FillFurtherPhotosAndTheRulerOnTheSheet) {
     AnswerNext<QPrintDialog>([](QPrintDialog* dialog) { dialog->reject(); });
     print.PrintSheet();
     const auto records = Today(*form);
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].fileName, "processed.png");
-    EXPECT_EQ(records[0].number, "4");
-    EXPECT_EQ(records[1].fileName, "visa.png");
-    EXPECT_EQ(records[1].number, "2");
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].fileName, "processed.png");
+    EXPECT_EQ(records[1].number, "4");
+    EXPECT_EQ(records[2].fileName, "visa.png");
+    EXPECT_EQ(records[2].number, "2");
 
     print.RemovePhotoFromSheet(0);
     EXPECT_TRUE(print.SheetPhotoFiles().isEmpty());
