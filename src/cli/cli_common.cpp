@@ -397,6 +397,17 @@ JsonLine& JsonLine::Add(const std::string& key, const std::vector<int>& values) 
     return *this;
 }
 
+JsonLine& JsonLine::AddObjects(const std::string& key, const std::vector<JsonLine>& objects) {
+    Key(key);
+    body_ += '[';
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (i) body_ += ',';
+        body_ += objects[i].Text();
+    }
+    body_ += ']';
+    return *this;
+}
+
 JsonLine& JsonLine::AddObject(const std::string& key, const JsonLine& object) {
     Key(key);
     body_ += object.Text();

@@ -167,6 +167,8 @@ public:
     JsonLine& AddFloats(const std::string& key, const std::vector<float>& values);
     // A nested object.
     JsonLine& AddObject(const std::string& key, const JsonLine& object);
+    // An array of objects.
+    JsonLine& AddObjects(const std::string& key, const std::vector<JsonLine>& objects);
     std::string Text() const { return "{" + body_ + "}"; }
     // Prints the object and a newline on standard output.
     void Print() const;

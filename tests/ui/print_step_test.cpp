@@ -309,6 +309,72 @@ TEST(PrintStep, PrintToPdfAtTrueSizeCentredAndJournalled) {
     EXPECT_EQ(records[1].action, "Печать");
 }
 
+TEST(PrintStep, FillFurtherPhotosAndTheRulerOnTheSheet) {
+    TempProgramFolder dir;
+    auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
+    EnterPrintWith(*form);
+    PrintController& print = *form->Print();
+    print.ChoosePaper(2);  // A4: 2482 × 3511
+    QWidget* page = print.Page();
+
+    // "Заполнить": every cell of the grid.
+    page->findChild<QRadioButton*>("FillSheet")->click();
+    EXPECT_EQ(print.PhotoCount(), kFillSheet);
+    EXPECT_EQ(print.LastLayout().capacity, 30);
+    EXPECT_EQ(print.LastLayout().Placed(), 30);
+    EXPECT_TRUE(print.PlacedCountText().isEmpty());
+    // The journal records the copies the sheet took.
+    AnswerNext<QPrintDialog>([](QPrintDialog* dialog) { dialog->reject(); });
+    print.PrintSheet();
+    ASSERT_EQ(Today(*form).size(), 1u);
+    EXPECT_EQ(Today(*form)[0].number, "30");
+
+    // "Линейка": black in the bottom margin, nothing there without it.
+    auto blackInBottomMargin = [&]() {
+        const TBitmap32& sheet = MainView(*form)->Bitmap();
+        int black = 0;
+        for (int y = sheet.Height() - 124; y < sheet.Height(); ++y)
+            for (int x = 0; x < sheet.Width(); ++x) black += sheet.Pixel(x, y) == clBlack32;
+        return black;
+    };
+    EXPECT_EQ(blackInBottomMargin(), 0);
+    page->findChild<QCheckBox*>("RulerBox")->click();
+    EXPECT_GT(blackInBottomMargin(), 1000);
+
+    // Two copies of a visa photo beside four of the print photo.
+    print.ChoosePhotoCount(4);
+    const std::string visa = form->Folder().File("visa.png");
+    WriteImage(TBitmap32(602, 602, Color32(30, 200, 30)), visa);
+    ASSERT_TRUE(print.AddPhotoToSheet(QString::fromStdString(visa), 2));
+    const SheetLayout& layout = print.LastLayout();
+    ASSERT_EQ(layout.Placed(), 6);
+    for (const PackedCopy& copy : layout.packed)
+        EXPECT_EQ(MainView(*form)->Bitmap().Pixel(copy.x + 1, copy.y + 1),
+                  copy.photo == 0 ? Color32(40, 90, 160) : Color32(30, 200, 30));
+
+    // Twenty more do not fit: said, and the sheet stays with two.
+    QString said;
+    AnswerNextMessageBox(QMessageBox::Ok, &said);
+    EXPECT_FALSE(print.AddPhotoToSheet(QString::fromStdString(visa), 20));
+    EXPECT_TRUE(said.contains(QString::fromUtf8("visa.png — "))) << said.toStdString();
+    EXPECT_EQ(print.SheetPhotoFiles().size(), 1);
+    EXPECT_EQ(print.LastLayout().Placed(), 6);
+
+    // Printing records each photo with its own copies.
+    AnswerNext<QPrintDialog>([](QPrintDialog* dialog) { dialog->reject(); });
+    print.PrintSheet();
+    const auto records = Today(*form);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].fileName, "processed.png");
+    EXPECT_EQ(records[1].number, "4");
+    EXPECT_EQ(records[2].fileName, "visa.png");
+    EXPECT_EQ(records[2].number, "2");
+
+    print.RemovePhotoFromSheet(0);
+    EXPECT_TRUE(print.SheetPhotoFiles().isEmpty());
+    EXPECT_EQ(print.LastLayout().Placed(), 4);
+}
+
 TEST(PrintStep, PrintingBeforeThePrintStepIsRefusedClearly) {
     TempProgramFolder dir;
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));

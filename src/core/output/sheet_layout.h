@@ -1,13 +1,17 @@
 #pragma once
-// The print sheet: a white 300 dpi sheet of the chosen paper with 1 to 8 copies of the
-// print photo laid out in a grid, optionally with dashed blue cut lines.
+// The print sheet: a white 300 dpi sheet of the chosen paper with copies of the print
+// photo laid out in a grid (1 to 8 of them, or as many as fit), or packed in rows with
+// copies of further ready photos (sheet_packing.h); optionally with dashed blue cut lines
+// and a 50 mm ruler in the bottom margin.
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/imaging/bitmap32.h"
 #include "core/imaging/units.h"
 #include "core/output/paper_catalogue.h"
+#include "core/output/sheet_packing.h"
 #include "core/tonal/calibration.h"
 
 namespace lixora {
@@ -66,21 +70,37 @@ struct SheetLayout {
     int columns = 0, rows = 0;
     int gx = 0, gy = 0;
     int capacity = 0;
-    std::vector<CopyPosition> positions;  // of the copies placed
-    int Placed() const { return static_cast<int>(positions.size()); }
+    std::vector<CopyPosition> positions;  // of the copies of the print photo placed
+    // With further photos on the sheet: every copy packed, the print photo as photo 0 and
+    // the further photos from 1 in their order; empty otherwise.
+    std::vector<PackedCopy> packed;
+    int Placed() const { return static_cast<int>(packed.empty() ? positions.size() : packed.size()); }
 };
 SheetLayout ComputeSheetLayout(SheetSize sheet, int photoWidth, int photoHeight, int count);
 
+// A further ready photo on the sheet ("Добавить на лист…"): its file, its pixels (its
+// size at 300 dpi) and its number of copies.
+struct SheetPhoto {
+    std::string path;
+    std::shared_ptr<const TBitmap32> photo;
+    int copies = 1;
+};
+
 struct LayoutOptions {
-    int count = 6;          // the checked choice of "Число фотографий"
+    int count = 6;          // the checked choice of "Число фотографий", kFillSheet for "Заполнить"
     bool cutLines = false;  // "Линии обрезки"
-    bool rotate = false;    // "Повернуть фото": a quarter turn clockwise
+    bool rotate = false;    // "Повернуть фото": a quarter turn clockwise (of the print photo)
+    bool ruler = false;     // "Линейка"
+    std::vector<SheetPhoto> others;  // further photos, packed with the print photo's copies
     PrintCalibration calibration;
 };
 
 // Draws the copies of `printPhoto` (never changed) onto the prepared `sheet`, with the cut
-// lines after each copy when asked. An empty print photo gives lixora::Error naming the
-// problem, with the sheet untouched; so does the calibration refusal above.
+// lines after each copy when asked. With further photos the copies are packed
+// (PackSheet, the print photo first) and each copy gets its own dashed frame as cut lines;
+// copies that do not fit give lixora::Error naming each photo and how many of its copies
+// did not fit. An empty print photo gives lixora::Error naming the problem, with the sheet
+// untouched; so does the calibration refusal above.
 SheetLayout LayoutPhotos(TBitmap32& sheet, const TBitmap32& printPhoto, const LayoutOptions& options);
 
 // The print step's sheet, as the window and lixora-cli both build it: section `paper` of
@@ -100,5 +120,18 @@ PrintSheet BuildPrintSheet(const std::string& paperFile, int paper, bool landsca
 // with two untouched ones; the pattern starts afresh for the copy and runs on through the
 // four lines in that order.
 void DrawCutLines(TBitmap32& sheet, double margin, CopyPosition at, int width, int height);
+
+// The ruler: a 50 mm scale (50 ÷ 25.4 × 300 = 590.55 pixels at 300 dpi, drawn 591 pixels
+// from its first tick to its last) with a black tick every millimetre (longer every 5 and
+// 10 mm) standing on a 2 pixel base line, and the label "50 мм" after it. Its left end is
+// at round(margin), its base line at the middle of the bottom margin plus half its tick
+// height. A sheet whose margin or width cannot take it gives lixora::Error.
+inline constexpr double kRulerLengthPixels = 50.0 / 25.4 * 300.0;
+void DrawRuler(TBitmap32& sheet, double margin);
+
+// Draws `text` (the digits, the space and "м") in black with a 5 × 7 dot font enlarged
+// `scale` times, its top left corner at (x, y); characters 6 dots apart. A character the
+// font lacks gives lixora::Error.
+void DrawLabel(TBitmap32& sheet, int x, int y, const std::u32string& text, int scale);
 
 }  // namespace lixora

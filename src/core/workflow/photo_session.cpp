@@ -276,6 +276,8 @@ SheetLayout PhotoSession::BuildSheet() {
     options.count = sheet_.count;
     options.cutLines = sheet_.cutLines;
     options.rotate = sheet_.rotate;
+    options.ruler = sheet_.ruler;
+    options.others = sheet_.others;
     options.calibration = calibration_;
     PrintSheet built = BuildPrintSheet(folder_.PaperFile(), sheet_.paper, sheet_.landscape, printPhoto_, options);
     Show(std::move(built.sheet));

@@ -40,6 +40,8 @@ struct SheetChoice {
     int count = 6;           // "Число фотографий"
     bool cutLines = false;   // "Линии обрезки"
     bool rotate = false;     // "Повернуть фото"
+    bool ruler = false;      // "Линейка"
+    std::vector<SheetPhoto> others;  // "Добавить на лист…"
 };
 
 class PhotoSession {

@@ -3,10 +3,13 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/codecs/image_io.h"
 #include "core/error.h"
 #include "core/output/journal.h"
 #include "core/output/paper_catalogue.h"
@@ -96,20 +100,46 @@ void PrintController::BuildPage() {
         connect(countButtons_[i], &QRadioButton::clicked, this, [this]() { RebuildSheet(); });
     }
     countButtons_[4]->setChecked(true);  // "6"
+    fillButton_ = new QRadioButton(Q("Заполнить"), count);
+    fillButton_->setObjectName("FillSheet");
+    countGroup_->addButton(fillButton_, static_cast<int>(kPhotoCountChoices.size()));
+    countGrid->addWidget(fillButton_, 2, 0, 1, 3);
+    connect(fillButton_, &QRadioButton::clicked, this, [this]() { RebuildSheet(); });
     placedLabel_ = new QLabel(count);
     placedLabel_->setObjectName("PlacedLabel");
     placedLabel_->hide();
-    countGrid->addWidget(placedLabel_, 2, 0, 1, 3);
+    countGrid->addWidget(placedLabel_, 3, 0, 1, 3);
     layout->addWidget(count);
 
     cutLinesBox_ = new QCheckBox(Q("Линии обрезки"), page_);
     cutLinesBox_->setObjectName("ObrLine");
     turnPhotoBox_ = new QCheckBox(Q("Повернуть фото"), page_);
     turnPhotoBox_->setObjectName("Rotos");
-    for (QCheckBox* b : {cutLinesBox_, turnPhotoBox_}) {
+    rulerBox_ = new QCheckBox(Q("Линейка"), page_);
+    rulerBox_->setObjectName("RulerBox");
+    for (QCheckBox* b : {cutLinesBox_, turnPhotoBox_, rulerBox_}) {
         layout->addWidget(b);
         connect(b, &QCheckBox::clicked, this, [this]() { RebuildSheet(); });
     }
+
+    // Further ready photos on the same sheet.
+    sheetPhotoList_ = new QListWidget(page_);
+    sheetPhotoList_->setObjectName("SheetPhotoList");
+    sheetPhotoList_->setMaximumHeight(80);
+    sheetPhotoList_->hide();
+    auto* sheetPhotoButtons = new QHBoxLayout();
+    addToSheetButton_ = new QPushButton(Q("Добавить на лист…"), page_);
+    addToSheetButton_->setObjectName("AddToSheetButton");
+    removeFromSheetButton_ = new QPushButton(Q("Убрать с листа"), page_);
+    removeFromSheetButton_->setObjectName("RemoveFromSheetButton");
+    removeFromSheetButton_->hide();
+    connect(addToSheetButton_, &QPushButton::clicked, this, &PrintController::ChoosePhotoToAdd);
+    connect(removeFromSheetButton_, &QPushButton::clicked, this,
+            [this]() { RemovePhotoFromSheet(sheetPhotoList_->currentRow()); });
+    sheetPhotoButtons->addWidget(addToSheetButton_);
+    sheetPhotoButtons->addWidget(removeFromSheetButton_);
+    layout->addLayout(sheetPhotoButtons);
+    layout->addWidget(sheetPhotoList_);
 
     paperRequirement_ = new QLabel(page_);
     paperRequirement_->setObjectName("BumLab");
@@ -152,6 +182,10 @@ void PrintController::ChoosePaper(int position) { paperList_->setCurrentRow(posi
 QString PrintController::PaperRequirementText() const { return paperRequirement_->text(); }
 
 void PrintController::ChoosePhotoCount(int count) {
+    if (count == kFillSheet) {
+        fillButton_->setChecked(true);
+        RebuildSheet();
+    }
     for (size_t i = 0; i < kPhotoCountChoices.size(); ++i)
         if (kPhotoCountChoices[i] == count) {
             countButtons_[i]->setChecked(true);
@@ -182,7 +216,68 @@ void PrintController::SetPhotoTurned(bool on) {
     RebuildSheet();
 }
 
+void PrintController::SetRuler(bool on) {
+    rulerBox_->setChecked(on);
+    RebuildSheet();
+}
+
+void PrintController::ChoosePhotoToAdd() {
+    const QString path = QFileDialog::getOpenFileName(page_->window(), Q("Добавить на лист"), QString(),
+                                                      Q("Изображения (*.jpg *.jpeg *.png *.bmp *.tif *.tiff *.psd)"));
+    if (path.isEmpty()) return;
+    bool ok = false;
+    const int copies = QInputDialog::getInt(page_->window(), Q("Добавить на лист"), Q("Число копий:"), 1, 1, 100, 1, &ok);
+    if (ok) AddPhotoToSheet(path, copies);
+}
+
+bool PrintController::AddPhotoToSheet(const QString& path, int copies) {
+    SheetPhoto photo;
+    photo.path = path.toStdString();
+    photo.copies = copies;
+    try {
+        photo.photo = std::make_shared<const TBitmap32>(ReadImage(photo.path));
+    } catch (const Error& e) {
+        QMessageBox::warning(page_->window(), Q("Ликсора"), Q(e.what()));
+        return false;
+    } catch (const std::bad_alloc&) {
+        QMessageBox::warning(page_->window(), Q("Ликсора"), Q("Недостаточно памяти: ") + path);
+        return false;
+    }
+    sheetPhotos_.push_back(std::move(photo));
+    if (!RebuildSheet()) {
+        // The message said what did not fit; the sheet stays as it was.
+        sheetPhotos_.pop_back();
+        TakeChoices();
+        return false;
+    }
+    ShowSheetPhotos();
+    return true;
+}
+
+void PrintController::RemovePhotoFromSheet(int position) {
+    if (position < 0 || position >= static_cast<int>(sheetPhotos_.size())) return;
+    sheetPhotos_.erase(sheetPhotos_.begin() + position);
+    ShowSheetPhotos();
+    RebuildSheet();
+}
+
+QStringList PrintController::SheetPhotoFiles() const {
+    QStringList files;
+    for (const SheetPhoto& photo : sheetPhotos_) files << Q(photo.path);
+    return files;
+}
+
+void PrintController::ShowSheetPhotos() {
+    sheetPhotoList_->clear();
+    for (const SheetPhoto& photo : sheetPhotos_)
+        sheetPhotoList_->addItem(QFileInfo(Q(photo.path)).fileName() + Q(" × ") + QString::number(photo.copies));
+    sheetPhotoList_->setVisible(!sheetPhotos_.empty());
+    removeFromSheetButton_->setVisible(!sheetPhotos_.empty());
+    if (!sheetPhotos_.empty() && sheetPhotoList_->currentRow() < 0) sheetPhotoList_->setCurrentRow(0);
+}
+
 int PrintController::PhotoCount() const {
+    if (fillButton_->isChecked()) return kFillSheet;
     const int checked = countGroup_->checkedId();
     return checked >= 0 ? kPhotoCountChoices[checked] : 6;
 }
@@ -192,6 +287,8 @@ LayoutOptions PrintController::CurrentLayoutOptions() const {
     options.count = PhotoCount();
     options.cutLines = cutLinesBox_->isChecked();
     options.rotate = turnPhotoBox_->isChecked();
+    options.ruler = rulerBox_->isChecked();
+    options.others = sheetPhotos_;
     options.calibration = session_.MonitorCalibration();
     return options;
 }
@@ -203,6 +300,8 @@ void PrintController::TakeChoices() {
     choice.count = PhotoCount();
     choice.cutLines = cutLinesBox_->isChecked();
     choice.rotate = turnPhotoBox_->isChecked();
+    choice.ruler = rulerBox_->isChecked();
+    choice.others = sheetPhotos_;
     session_.SetSheet(choice);
 }
 
@@ -227,6 +326,12 @@ bool PrintController::RebuildSheet() {
         QMessageBox::warning(window, Q("Ликсора"), Q("Недостаточно памяти для листа печати"));
         return false;
     }
+    if (PhotoCount() == kFillSheet) {
+        // The journal records the number of copies the sheet took.
+        SheetChoice placed = session_.Sheet();
+        placed.count = static_cast<int>(layout_.positions.size());
+        session_.SetSheet(placed);
+    }
     ShowCountChoices();
     panel_->View()->SetResampler(Resampler::Draft);
     FitSheetView();
@@ -237,7 +342,7 @@ void PrintController::ShowCountChoices() {
     for (size_t i = 0; i < kPhotoCountChoices.size(); ++i)
         countButtons_[i]->setVisible(PhotoCountChoiceVisible(kPhotoCountChoices[i], layout_.capacity));
     // The choice stays for larger paper; when fewer fit, the count laid out is said.
-    const bool fewer = layout_.Placed() != PhotoCount();
+    const bool fewer = PhotoCount() != kFillSheet && static_cast<int>(layout_.positions.size()) != PhotoCount();
     placedLabel_->setText(Q("На листе помещается: ") + QString::number(layout_.Placed()));
     placedLabel_->setVisible(fewer);
 }
@@ -309,6 +414,20 @@ void PrintController::PrintSheet() {
         if (toFile) printer_->setPageLayout(printerPage);
     }
     WriteJournalRecord(session_, kJournalActionPrint, page_->window());
+    // Each further photo on the sheet is recorded with its own file and copies.
+    for (const SheetPhoto& photo : sheetPhotos_) {
+        JournalRecord record;
+        record.file = photo.path;
+        record.format.clear();
+        record.number = photo.copies;
+        record.action = kJournalActionPrint;
+        try {
+            AddJournalRecord(session_.Folder(), record, JournalNow());
+        } catch (const Error& e) {
+            QMessageBox::warning(page_->window(), Q("Ликсора"), Q(e.what()));
+            return;
+        }
+    }
 }
 
 void PrintController::PrinterSetup() {

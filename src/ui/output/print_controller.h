@@ -1,6 +1,7 @@
 #pragma once
 // The print step of the main window: the paper list with "Добавить" and "Изменить", the
-// orientation, the number of photos, "Линии обрезки" and "Повернуть фото"; every click
+// orientation, the number of photos (or "Заполнить"), "Линии обрезки", "Повернуть фото",
+// "Линейка" and the further photos of "Добавить на лист…"; every click
 // rebuilds the sheet in the main view (RebuildSheet). Also the print command with its
 // dialog and the printer setup. The layout rules live in the core
 // (sheet_layout.h), the printing in src/print.
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "core/output/sheet_layout.h"
 
@@ -55,7 +57,8 @@ public:
     // "Изменить": the selected paper through "Формат бумаги", written back to its section.
     void EditPaper();
 
-    // The checked number of photos per sheet, and checking another (1, 2, 3, 4, 6 or 8).
+    // The checked number of photos per sheet, and checking another (1, 2, 3, 4, 6 or 8, or
+    // kFillSheet for "Заполнить": as many as fit).
     int PhotoCount() const;
     void ChoosePhotoCount(int count);
     // Whether the choice `count` is offered: "1" always, the others while they fit.
@@ -66,6 +69,18 @@ public:
     void SetLandscape(bool landscape);
     void SetCutLines(bool on);
     void SetPhotoTurned(bool on);
+    // "Линейка": a 50 mm scale in the sheet's bottom margin.
+    void SetRuler(bool on);
+
+    // "Добавить на лист…": a further ready photo (any format) with its number of copies,
+    // packed with the print photo's copies at its own size. A file that cannot be read,
+    // or copies that do not fit, are said in a message and leave the sheet as it was
+    // (false).
+    bool AddPhotoToSheet(const QString& path, int copies);
+    // "Убрать с листа": the further photo at `position` taken off the sheet.
+    void RemovePhotoFromSheet(int position);
+    // The further photos' files, in the order added.
+    QStringList SheetPhotoFiles() const;
 
     LayoutOptions CurrentLayoutOptions() const;
     const SheetLayout& LastLayout() const { return layout_; }
@@ -76,7 +91,8 @@ public:
     // refusal (no print photo, the calibration gamma at 100, unusable paper sizes) is
     // shown and gives false, the view as it was.
     bool RebuildSheet();
-    // The print command: rebuild the sheet, the print dialog, PrintAt300Dpi, the journal.
+    // The print command: rebuild the sheet, the print dialog, PrintAt300Dpi, the journal
+    // (a record for the print photo and one for each further photo, with its copies).
     // Printed to a PDF file, the page is the sheet's paper, so the file holds the sheet at
     // its true size (a 10 × 15 cm sheet on a 10 × 15 cm page).
     void PrintSheet();
@@ -96,6 +112,9 @@ private:
     void ShowCountChoices();
     // The page's choices into the session.
     void TakeChoices();
+    // The file chooser and the number of copies for "Добавить на лист…".
+    void ChoosePhotoToAdd();
+    void ShowSheetPhotos();
 
     PhotoSession& session_;
     CentrePanel* panel_;
@@ -106,10 +125,16 @@ private:
     QRadioButton* portraitButton_ = nullptr;
     QRadioButton* landscapeButton_ = nullptr;
     std::array<QRadioButton*, 6> countButtons_{};  // "1", "2", "3", "4", "6", "8"
+    QRadioButton* fillButton_ = nullptr;          // "Заполнить"
     QButtonGroup* countGroup_ = nullptr;
     QLabel* placedLabel_ = nullptr;  // the count laid out, when fewer than chosen fit
     QCheckBox* cutLinesBox_ = nullptr;
     QCheckBox* turnPhotoBox_ = nullptr;
+    QCheckBox* rulerBox_ = nullptr;
+    QPushButton* addToSheetButton_ = nullptr;
+    QPushButton* removeFromSheetButton_ = nullptr;
+    QListWidget* sheetPhotoList_ = nullptr;  // the further photos, "name × copies"
+    std::vector<SheetPhoto> sheetPhotos_;
     QPushButton* printButton_ = nullptr;
     QPushButton* webExportButton_ = nullptr;
     QLabel* paperRequirement_ = nullptr;  // the chosen format's paper requirement

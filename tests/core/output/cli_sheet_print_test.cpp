@@ -41,6 +41,8 @@ TEST(CliSheet, WorkedExampleAndTheShippedPapers) {
          R"({"width":1182,"height":1773,"columns":2,"rows":4,"gx":1,"gy":1,"capacity":8,"placed":8})"},
         {{"--paper", "1", "--landscape", "--count", "1"}, 1773, 1182,
          R"({"width":1773,"height":1182,"columns":3,"rows":1,"gx":89,"gy":237,"capacity":3,"placed":1})"},
+        {{"--paper", "2", "--count", "max"}, 2482, 3511,
+         R"({"width":2482,"height":3511,"columns":5,"rows":6,"gx":28,"gy":11,"capacity":30,"placed":30})"},
     };
     for (const Case& c : cases) {
         const std::string out = dir / "sheet.jpg";
@@ -86,6 +88,10 @@ TEST(CliSheet, RefusalsLeaveNoFile) {
         const char* says;
     } cases[] = {
         {{kPortrait, "-o", out, "--count", "5"}, 2, "--count"},
+        {{kPortrait, "-o", out, "--count", "most"}, 2, "--count"},
+        {{kPortrait + ":0", "-o", out}, 2, "portrait.png:0"},
+        // Ten copies of a large photo on 10 × 15 cm: each copy that does not fit is named.
+        {{kPortrait + ":1", kPortrait + ":10", "-o", out, "--paper", "1"}, 1, "portrait.png — "},
         {{kPortrait, "-o", out, "--paper", "21"}, 2, "--paper"},
         {{kPortrait, "-o", out, "--paper", "-1"}, 2, "--paper"},
         {{kPortrait, "-o", dir / "sheet.gif"}, 2, "-o"},
@@ -98,6 +104,41 @@ TEST(CliSheet, RefusalsLeaveNoFile) {
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(out));
     }
+}
+
+TEST(CliSheet, SeveralPhotosAndTheRulerReadBack) {
+    TempFolder dir;
+    const std::string passport = dir / "passport.bmp", visa = dir / "visa.bmp", out = dir / "sheet.png";
+    WriteImage(TBitmap32(413, 531, Color32(200, 30, 30)), passport);
+    WriteImage(TBitmap32(602, 602, Color32(30, 200, 30)), visa);
+    const auto run = RunLixoraCli(Sheet({passport + ":4", visa + ":2", "-o", out, "--paper", "2", "--ruler"}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              R"({"width":2482,"height":3511,"copies":[{"photo":0,"rect":[240,124,413,531]},)"
+              R"({"photo":0,"rect":[769,124,413,531]},{"photo":0,"rect":[1298,124,413,531]},)"
+              R"({"photo":0,"rect":[1827,124,413,531]},{"photo":1,"rect":[467,1365,602,602]},)"
+              R"({"photo":1,"rect":[1412,1365,602,602]}],"gy":710,"placed":6})"
+              "\n");
+    const TBitmap32 sheet = ReadImage(out);
+    struct Copy {
+        int x, y, w, h;
+        TColor32 colour;
+    } copies[] = {{240, 124, 413, 531, Color32(200, 30, 30)}, {1827, 124, 413, 531, Color32(200, 30, 30)},
+                  {1412, 1365, 602, 602, Color32(30, 200, 30)}};
+    for (const Copy& c : copies) {
+        EXPECT_EQ(sheet.Pixel(c.x, c.y), c.colour);
+        EXPECT_EQ(sheet.Pixel(c.x + c.w - 1, c.y + c.h - 1), c.colour);
+        EXPECT_EQ(sheet.Pixel(c.x + c.w, c.y + c.h - 1), clWhite32);
+        EXPECT_EQ(sheet.Pixel(c.x + c.w - 1, c.y + c.h), clWhite32);
+    }
+    // The ruler's base line in the bottom margin: 591 pixels from end to end.
+    int longest = 0;
+    for (int y = 3511 - 124; y < 3511; ++y)
+        for (int x = 0, run = 0; x < 2482; ++x) {
+            run = sheet.Pixel(x, y) == clBlack32 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    EXPECT_EQ(longest, 592);
 }
 
 TEST(CliSheet, CalibrationCompensatesAndGamma100SkipsTheGammaStep) {

@@ -93,7 +93,7 @@ TEST(SheetLayout, WorkedExampleOnPortraitA4) {
     EXPECT_EQ(sheet.Pixel(593, 666), clWhite32);  // the seventh place stays empty
 }
 
-TEST(SheetLayout, CountStopsAtTheChoiceOrAtFullCells) {
+TEST(SheetLayout, CountStopsAtTheChoiceOrAtFullCellsAndFillTakesEveryCell) {
     const TBitmap32 photo = NumberedPhoto(413, 531);
     struct Case {
         PaperSize paper;
@@ -103,6 +103,9 @@ TEST(SheetLayout, CountStopsAtTheChoiceOrAtFullCells) {
         {{150, 100}, 8, 6, 6},  // "8" with only 6 cells: six copies
         {{150, 100}, 1, 6, 1},
         {{297, 210}, 8, 30, 8},
+        // "Заполнить": every cell of the grid
+        {{297, 210}, kFillSheet, 30, 30},
+        {{150, 100}, kFillSheet, 6, 6},
     };
     for (const Case& c : cases) {
         TBitmap32 sheet;
