@@ -397,6 +397,22 @@ JsonLine& JsonLine::Add(const std::string& key, const std::vector<int>& values) 
     return *this;
 }
 
+JsonLine& JsonLine::Add(const std::string& key, const std::vector<std::vector<int>>& rows) {
+    Key(key);
+    body_ += '[';
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (r) body_ += ',';
+        body_ += '[';
+        for (size_t i = 0; i < rows[r].size(); ++i) {
+            if (i) body_ += ',';
+            body_ += std::to_string(rows[r][i]);
+        }
+        body_ += ']';
+    }
+    body_ += ']';
+    return *this;
+}
+
 JsonLine& JsonLine::AddObjects(const std::string& key, const std::vector<JsonLine>& objects) {
     Key(key);
     body_ += '[';

@@ -159,6 +159,7 @@ public:
     JsonLine& Add(const std::string& key, const char* value) { return Add(key, std::string(value)); }
     JsonLine& Add(const std::string& key, bool value);
     JsonLine& Add(const std::string& key, const std::vector<int>& values);
+    JsonLine& Add(const std::string& key, const std::vector<std::vector<int>>& rows);
     JsonLine& AddNull(const std::string& key);
     // Real numbers in their shortest exact form ("350", "123.5").
     JsonLine& AddReal(const std::string& key, double value);

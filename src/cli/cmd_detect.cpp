@@ -32,6 +32,16 @@ int RunDetect(const CommandContext&, const ParsedArgs& parsed) {
     else
         json.AddNull("top");
     json.Add("faces", markup->faces);
+    std::vector<std::vector<int>> boxes;
+    for (const FaceBox& box : markup->boxes)
+        boxes.push_back({static_cast<int>(std::lround(box.left)), static_cast<int>(std::lround(box.top)),
+                         static_cast<int>(std::lround(box.right)), static_cast<int>(std::lround(box.bottom))});
+    json.Add("boxes", boxes);
+    json.AddFixed("confidence", markup->confidence, 3);
+    json.AddObject("pose", JsonLine()
+                               .AddFixed("yaw", markup->pose.yaw, 1)
+                               .AddFixed("pitch", markup->pose.pitch, 1)
+                               .AddFixed("roll", markup->pose.roll, 1));
     json.Print();
     return kExitOk;
 }
@@ -52,7 +62,10 @@ Command DetectCommand() {
                 "A photo with no face found, or a machine without the face model, is exit 1.\n"
                 "The model is " + std::string(kFaceModelPath) + " (package libdlib-data),\n"
                 "or the file the environment variable LIXORA_FACE_MODEL names.\n",
-            .results = "Prints {\"eye1\":[x,y],\"eye2\":[x,y],\"chin\":[x,y],\"top\":[x,y],\"faces\":N}.\n",
+            .results = "Prints {\"eye1\":[x,y],\"eye2\":[x,y],\"chin\":[x,y],\"top\":[x,y],\"faces\":N,\n"
+                       "\"boxes\":[[L,T,R,B],...],\"confidence\":C,\"pose\":{\"yaw\":Y,\"pitch\":P,\"roll\":R}}:\n"
+                       "boxes of all clear faces, largest first; confidence 0..1; pose in degrees (yaw positive\n"
+                       "when the face turns to the picture's left, pitch positive looking up, roll the eye line's tilt).\n",
             .run = RunDetect};
 }
 

@@ -176,6 +176,7 @@ struct FoundFace {
     std::array<PointD, 68> landmarks{};  // photo coordinates (continuous)
     double score = 0;
     int faces = 0;
+    std::vector<FaceBox> boxes;  // photo coordinates, largest first
 };
 
 // `image` turned about (cx, cy) so that a face leaning by `degrees` (clockwise on the
@@ -304,6 +305,14 @@ std::optional<FoundFace> SearchFace(const PhotoAccess& photo) {
     FoundFace result;
     result.faces = static_cast<int>(faces.size());
     result.score = largest.score;
+    std::vector<Candidate> bySize = faces;
+    std::stable_sort(bySize.begin(), bySize.end(), [](const auto& a, const auto& b) { return a.size > b.size; });
+    for (const Candidate& c : bySize) {
+        const double half = c.size / detectScale / 2;
+        const double x = (c.centre.x + 0.5) / detectScale, y = (c.centre.y + 0.5) / detectScale;  // work, continuous
+        result.boxes.push_back({(x - half) / photo.workScaleX - 0.5, (y - half) / photo.workScaleY - 0.5,
+                                (x + half) / photo.workScaleX - 0.5, (y + half) / photo.workScaleY - 0.5});
+    }
     for (int i = 0; i < 68; ++i) {
         const PointD f = FromUpright(marks[i], fcx, fcy, largest.degrees);  // on the fitting copy
         const double wx = f.x / sx + crop.left, wy = f.y / sy + crop.top;      // on the work copy
@@ -641,6 +650,13 @@ std::optional<FaceMarkup> Find(const PhotoAccess& photo, const FaceFinderOptions
     markup.eye2 = out(e2);
     markup.chin = out({uc, vChin});
     markup.top = out({uc, vTop});
+    markup.boxes = found->boxes;
+    std::array<LandmarkPoint, 68> posePoints;
+    for (int i = 0; i < 68; ++i) {
+        markup.landmarks[i] = {lm[i].x - 0.5, lm[i].y - 0.5};
+        posePoints[i] = {lm[i].x, lm[i].y};
+    }
+    markup.pose = EstimateHeadPose(posePoints, photo.width, photo.height);
     return markup;
 }
 

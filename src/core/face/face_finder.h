@@ -14,9 +14,12 @@
 // The landmark model is Debian's libdlib-data file, loaded once per process on first
 // use (or earlier by PreloadFaceModel from a start-up thread). Everything here is safe
 // to call from several threads.
+#include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "core/face/head_pose.h"
 #include "core/imaging/bitmap32.h"
 
 namespace lixora {
@@ -26,6 +29,11 @@ inline constexpr const char* kFaceModelPath = "/usr/share/dlib/shape_predictor_6
 
 struct FacePoint {
     double x = 0, y = 0;
+};
+
+// A face's box as the detector saw it, in photo pixels.
+struct FaceBox {
+    double left = 0, top = 0, right = 0, bottom = 0;
 };
 
 struct FaceMarkup {
@@ -38,6 +46,12 @@ struct FaceMarkup {
     bool topInside = true;
     int faces = 0;          // frontal faces seen; the markup is the largest one's
     double confidence = 0;  // 0..1: how sure the finder is of these points
+    std::vector<FaceBox> boxes;  // every clear face, largest first (the markup is the first's)
+    // The 68 landmarks of the marked face, numbered as the landmark model numbers them
+    // (0..16 jaw, 17..26 brows, 27..35 nose, 36..47 eyes, 48..67 mouth), in the same
+    // pixels as the points above.
+    std::array<FacePoint, 68> landmarks{};
+    HeadPose pose;  // from the landmarks
 };
 
 struct FaceFinderOptions {

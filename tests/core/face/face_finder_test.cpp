@@ -214,9 +214,12 @@ TEST(FaceFinder, PhotoStoredWithOrientation6GivesTheSamePointsAsTheUprightPhoto)
     const CliRun run = RunLixoraCli({"detect", turned});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     auto r = [](double v) { return std::to_string(std::lround(v)); };
-    EXPECT_EQ(run.out, "{\"eye1\":[" + r(b->eye1.x) + "," + r(b->eye1.y) + "],\"eye2\":[" + r(b->eye2.x) + "," +
-                           r(b->eye2.y) + "],\"chin\":[" + r(b->chin.x) + "," + r(b->chin.y) + "],\"top\":[" +
-                           r(b->top.x) + "," + r(b->top.y) + "],\"faces\":1}\n");
+    const std::string points = "{\"eye1\":[" + r(b->eye1.x) + "," + r(b->eye1.y) + "],\"eye2\":[" + r(b->eye2.x) +
+                               "," + r(b->eye2.y) + "],\"chin\":[" + r(b->chin.x) + "," + r(b->chin.y) +
+                               "],\"top\":[" + r(b->top.x) + "," + r(b->top.y) + "],\"faces\":1,\"boxes\":[[";
+    EXPECT_EQ(run.out.substr(0, points.size()), points);
+    EXPECT_NE(run.out.find("\"confidence\":"), std::string::npos);
+    EXPECT_NE(run.out.find("\"pose\":{\"yaw\":"), std::string::npos);
 }
 
 TEST(FaceFinder, TwoFacesGiveTheLargerOneAndSaySo) {

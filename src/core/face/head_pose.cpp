@@ -1,0 +1,185 @@
+#include "core/face/head_pose.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lixora {
+
+namespace {
+
+struct Vec3 {
+    double x = 0, y = 0, z = 0;
+};
+
+// A generic face in millimetres, x to the picture's right when it looks at the camera,
+// y up, z out of the face; the origin is the nose tip. Across and up it is where the
+// landmark model puts these points on frontal studio portraits, on average, for eye
+// corners 86.6 mm apart; the depths are an average adult head's.
+constexpr int kPoseLandmarks[6] = {30, 8, 36, 45, 48, 54};
+constexpr Vec3 kGenericFace[6] = {
+    {0.0, 0.0, 0.0},        // nose tip
+    {0.0, -77.0, -14.0},    // chin
+    {-43.3, 32.0, -28.0},   // outer corner of the eye on the picture's left
+    {43.3, 32.0, -28.0},    // outer corner of the other eye
+    {-26.5, -33.0, -22.0},  // mouth corner on the picture's left
+    {26.5, -33.0, -22.0},   // the other mouth corner
+};
+
+constexpr double kDegree = M_PI / 180.0;
+
+// The fit's unknowns: yaw, pitch, roll (radians), the translation tx, ty, tz, and the
+// face's height against the generic one's. Faces differ most in how long they are for
+// their width; a generic face of fixed proportions fitted to a longer one would explain
+// the narrower look by a turn of 20° or more.
+constexpr int kUnknowns = 7;
+
+// Camera coordinates (x right, y down, z away from the camera) of a generic point for the
+// pose p.
+Vec3 ToCamera(const double p[kUnknowns], const Vec3& m) {
+    // Facing the camera: y and z flip.
+    Vec3 v{m.x, -m.y * p[6], -m.z};
+    // Yaw about the vertical axis.
+    const double cy = std::cos(p[0]), sy = std::sin(p[0]);
+    v = {cy * v.x + sy * v.z, v.y, -sy * v.x + cy * v.z};
+    // Pitch about the horizontal axis, looking up positive.
+    const double cp = std::cos(-p[1]), sp = std::sin(-p[1]);
+    v = {v.x, cp * v.y - sp * v.z, sp * v.y + cp * v.z};
+    // Roll in the picture's plane.
+    const double cr = std::cos(p[2]), sr = std::sin(p[2]);
+    v = {cr * v.x - sr * v.y, sr * v.x + cr * v.y, v.z};
+    return {v.x + p[3], v.y + p[4], v.z + p[5]};
+}
+
+void Residuals(const double p[kUnknowns], const std::array<LandmarkPoint, 68>& lm, double f, double cx, double cy,
+               double r[12]) {
+    for (int i = 0; i < 6; ++i) {
+        const Vec3 c = ToCamera(p, kGenericFace[i]);
+        const double z = std::max(c.z, 1e-6);
+        r[2 * i] = cx + f * c.x / z - lm[kPoseLandmarks[i]].x;
+        r[2 * i + 1] = cy + f * c.y / z - lm[kPoseLandmarks[i]].y;
+    }
+}
+
+double SquaredNorm(const double r[12]) {
+    double s = 0;
+    for (int i = 0; i < 12; ++i) s += r[i] * r[i];
+    return s;
+}
+
+// Solves the system a·x = b in place by Gaussian elimination with partial pivoting;
+// false when it is singular.
+bool Solve(double a[kUnknowns][kUnknowns], double b[kUnknowns], double x[kUnknowns]) {
+    constexpr int n = kUnknowns;
+    for (int col = 0; col < n; ++col) {
+        int pivot = col;
+        for (int row = col + 1; row < n; ++row)
+            if (std::fabs(a[row][col]) > std::fabs(a[pivot][col])) pivot = row;
+        if (std::fabs(a[pivot][col]) < 1e-12) return false;
+        if (pivot != col) {
+            for (int k = 0; k < n; ++k) std::swap(a[col][k], a[pivot][k]);
+            std::swap(b[col], b[pivot]);
+        }
+        for (int row = col + 1; row < n; ++row) {
+            const double m = a[row][col] / a[col][col];
+            for (int k = col; k < n; ++k) a[row][k] -= m * a[col][k];
+            b[row] -= m * b[col];
+        }
+    }
+    for (int row = n - 1; row >= 0; --row) {
+        double s = b[row];
+        for (int k = row + 1; k < n; ++k) s -= a[row][k] * x[k];
+        x[row] = s / a[row][row];
+    }
+    return true;
+}
+
+}  // namespace
+
+HeadPose EstimateHeadPose(const std::array<LandmarkPoint, 68>& lm, int width, int height) {
+    // The angles are the head's against the line from the lens to the face, not against
+    // the lens's axis: a studio photo is often a crop, whose centre is not the lens's, and
+    // a face looking into the lens from a corner of the frame is frontal all the same. So
+    // the lens is taken to look at the face's centre.
+    const double f = std::max(width, height);
+    double cx = 0, cy = 0;
+    for (const int i : kPoseLandmarks) {
+        cx += lm[i].x / 6;
+        cy += lm[i].y / 6;
+    }
+    const LandmarkPoint& a = lm[36];
+    const LandmarkPoint& b = lm[45];
+    const double eyeSpan = std::hypot(b.x - a.x, b.y - a.y);
+    if (!(eyeSpan > 1e-3) || f <= 0) return {};
+
+    // Start facing the camera at the distance the eye corners' span gives.
+    double p[kUnknowns];
+    p[6] = 1;
+    p[0] = 0;
+    p[1] = 0;
+    p[2] = std::atan2(b.y - a.y, b.x - a.x);
+    p[5] = f * (2 * kGenericFace[3].x) / eyeSpan;
+    p[3] = (lm[30].x - cx) * p[5] / f;
+    p[4] = (lm[30].y - cy) * p[5] / f;
+
+    // Levenberg–Marquardt with a numerical Jacobian.
+    double r[12];
+    Residuals(p, lm, f, cx, cy, r);
+    double cost = SquaredNorm(r);
+    double lambda = 1e-3;
+    for (int iteration = 0; iteration < 100; ++iteration) {
+        double jac[12][kUnknowns];
+        for (int k = 0; k < kUnknowns; ++k) {
+            const double step = k >= 3 && k < 6 ? 1e-6 * std::max(1.0, std::fabs(p[5])) : 1e-6;
+            double q[kUnknowns];
+            std::copy(p, p + kUnknowns, q);
+            q[k] += step;
+            double rq[12];
+            Residuals(q, lm, f, cx, cy, rq);
+            for (int i = 0; i < 12; ++i) jac[i][k] = (rq[i] - r[i]) / step;
+        }
+        double jtj[kUnknowns][kUnknowns] = {}, jtr[kUnknowns] = {};
+        for (int i = 0; i < 12; ++i)
+            for (int k = 0; k < kUnknowns; ++k) {
+                jtr[k] -= jac[i][k] * r[i];
+                for (int l = 0; l < kUnknowns; ++l) jtj[k][l] += jac[i][k] * jac[i][l];
+            }
+        bool improved = false;
+        for (int attempt = 0; attempt < 10 && !improved; ++attempt) {
+            double m[kUnknowns][kUnknowns], rhs[kUnknowns], delta[kUnknowns];
+            for (int k = 0; k < kUnknowns; ++k) {
+                for (int l = 0; l < kUnknowns; ++l) m[k][l] = jtj[k][l];
+                m[k][k] += lambda * (jtj[k][k] + 1e-9);
+                rhs[k] = jtr[k];
+            }
+            if (!Solve(m, rhs, delta)) {
+                lambda *= 10;
+                continue;
+            }
+            double q[kUnknowns], rq[12];
+            for (int k = 0; k < kUnknowns; ++k) q[k] = p[k] + delta[k];
+            if (q[5] <= 0 || q[6] < 0.5 || q[6] > 2) {
+                lambda *= 10;
+                continue;
+            }
+            Residuals(q, lm, f, cx, cy, rq);
+            const double next = SquaredNorm(rq);
+            if (next < cost) {
+                const bool converged = cost - next < 1e-10 * cost;
+                std::copy(q, q + kUnknowns, p);
+                std::copy(rq, rq + 12, r);
+                cost = next;
+                lambda = std::max(lambda / 10, 1e-9);
+                improved = true;
+                if (converged) iteration = 100;
+            } else {
+                lambda *= 10;
+            }
+        }
+        if (!improved) break;
+    }
+    // Angles in (-180, 180].
+    auto degrees = [](double radians) { return std::remainder(radians, 2 * M_PI) / kDegree; };
+    return {degrees(p[0]), degrees(p[1]), degrees(p[2])};
+}
+
+}  // namespace lixora

@@ -1,0 +1,26 @@
+#pragma once
+// The head's pose from its 68 landmarks: six of them (nose tip, chin, the eyes' outer
+// corners, the mouth's corners) fitted by a pinhole projection of a generic 3D face.
+//
+// Angles in degrees: yaw positive when the face turns to the picture's left, pitch
+// positive when it looks up, roll the eye line's tilt (positive when the eye on the
+// picture's right is lower). A frontal face looking into the lens is (0, 0, 0).
+#include <array>
+
+namespace lixora {
+
+struct HeadPose {
+    double yaw = 0, pitch = 0, roll = 0;
+};
+
+struct LandmarkPoint {
+    double x = 0, y = 0;
+};
+
+// `landmarks` in pixels of a picture `width` × `height`, numbered as the 68-point model
+// numbers them. The camera is taken as a lens of the picture's longer side in focal
+// length, looking at the face: a portrait lens's true focal length is longer, which
+// changes the angles of a frontal face by well under a degree.
+HeadPose EstimateHeadPose(const std::array<LandmarkPoint, 68>& landmarks, int width, int height);
+
+}  // namespace lixora
