@@ -45,6 +45,7 @@ std::optional<MarkupClicks> ClicksForFace(const FaceMarkup& face, int photoWidth
 FaceClicksFound FaceClicksFor(const std::optional<FaceMarkup>& face, int photoWidth, int photoHeight,
                               int previewWidth, int previewHeight) {
     FaceClicksFound found;
+    found.face = face;
     if (!face) {
         found.problem = kNoFaceMessage;
         return found;

@@ -34,7 +34,8 @@ std::optional<MarkupClicks> ClicksForFace(const FaceMarkup& face, int photoWidth
 // the head top off the photo). A photo that cannot be read throws as reading does.
 struct FaceClicksFound {
     std::optional<MarkupClicks> clicks;
-    std::string problem;  // set when there are no clicks
+    std::string problem;              // set when there are no clicks
+    std::optional<FaceMarkup> face;   // what the finder found, clicks or not
 };
 FaceClicksFound FindFaceClicks(const std::string& photoPath, int previewWidth, int previewHeight);
 // The same for a face already found in a photoWidth × photoHeight photo.
