@@ -10,6 +10,7 @@
 #include "core/error.h"
 #include "core/storage/program_dir.h"
 #include "core/face/face_clicks.h"
+#include "core/workflow/photo_render.h"
 #include "core/workflow/photo_session.h"
 
 namespace lixora::cli {
@@ -33,13 +34,8 @@ void ClickAt(PhotoSession& session, const ParsedArgs& parsed, const char* option
 // The face found in the photo, clicked on the session's preview as the operator would;
 // a photo the automatic markup cannot mark fails with the window's message.
 void ClickAutomatically(PhotoSession& session, const std::string& photoPath) {
-    const PreviewSize& preview = session.OpenedPreviewSize();
-    const FaceClicksFound found = FindFaceClicks(photoPath, preview.width, preview.height);
+    const FaceClicksFound found = MarkFaceAutomatically(session);
     if (!found.clicks) throw Error(photoPath + ": " + found.problem);
-    const std::optional<std::string> problem = GiveFaceClicks(*found.clicks, [&session](ClickPoint p) {
-        return session.MarkupClicked(p.x, p.y) != MarkupSession::Click::Ignored;
-    });
-    if (problem) throw Error(photoPath + ": " + *problem);
 }
 
 int RunRender(const CommandContext& context, const ParsedArgs& parsed) {
@@ -59,17 +55,13 @@ int RunRender(const CommandContext& context, const ParsedArgs& parsed) {
     const DocFormat format = LoadDocFormat(formatFile);
 
     // Opening, as the window opens a source photo: the preview fitted to the view (by
-    // default a view so large that nothing is shrunk). Only the crop is written, so the
-    // preview is opened by its size: the clicks, the angle and the frame are the window's,
-    // and the photo is decoded once, for the crop.
+    // default a view so large that nothing is shrunk, so the preview is the photo).
     ViewArea view{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
     if (parsed.Has("--view")) std::tie(view.width, view.height) = parsed.GetSize("--view");
     PhotoSession session(folder);
-    session.SetFormat(formatName, format);
-    session.OpenPhoto(photoPath, kSourcePhoto, view, PhotoSession::PreviewPixels::SizeOnly);
+    OpenPhotoForRender(session, formatName, format, photoPath, view);
 
     // The four clicks: the operator's, or where the automatic markup puts them.
-    session.EnterMarkup(kMagnifierWidth, kMagnifierHeight);
     if (automatic) {
         ClickAutomatically(session, photoPath);
     } else {
@@ -79,17 +71,13 @@ int RunRender(const CommandContext& context, const ParsedArgs& parsed) {
         ClickAt(session, parsed, "--top", "less than 53 pixels above or below --chin");
     }
 
-    const Frame frame = session.Markup().FrameFor(format);
-    const FrameCheck check = session.UpdateFrame();
-    if (check.Outside()) {
-        std::fprintf(stderr, "%s\n", check.WarningText().c_str());
+    const RenderedCrop rendered = RenderMarkedCrop(session);
+    if (rendered.check.Outside()) {
+        std::fprintf(stderr, "%s\n", rendered.check.WarningText().c_str());
         return kExitFrameOutside;
     }
-
-    // Entering "Обработка": the crop from the file at full resolution, as the program does.
-    session.EnterProcessing();
-    session.RenderCrop();
-    const TBitmap32& result = session.WorkBitmap();
+    const Frame& frame = rendered.frame;
+    const TBitmap32& result = rendered.picture;
     WriteImage(result, output, 100);
 
     const PreviewSize& preview = session.OpenedPreviewSize();

@@ -19,6 +19,7 @@ const std::vector<Command>& AllCommands() {
         DetectCommand(),
         CalibrateCommand(),
         JournalCommand(),
+        BatchCommand(),
     };
     return commands;
 }

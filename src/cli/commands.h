@@ -40,6 +40,7 @@ Command ImportCostumesCommand();
 Command DetectCommand();
 Command CalibrateCommand();
 Command JournalCommand();
+Command BatchCommand();
 
 // Every command, in the order the tool's help lists them.
 const std::vector<Command>& AllCommands();

@@ -118,6 +118,9 @@ void SegmentForeground(const std::vector<uint8_t>& rgb, int width, int height, s
     cv::Mat image(height, width, CV_8UC3, const_cast<uint8_t*>(rgb.data()));
     cv::Mat labels(height, width, CV_8UC1, mask.data());
     cv::Mat bgModel, fgModel;
+    // The colour models start from a random draw: from the same seed every time, so that a
+    // photo is cut alike whatever this thread cut before.
+    cv::theRNG().state = 0xffffffff;
     cv::grabCut(image, labels, cv::Rect(), bgModel, fgModel, iterations, cv::GC_INIT_WITH_MASK);
 }
 

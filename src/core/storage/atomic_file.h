@@ -31,11 +31,16 @@ private:
     std::string path_;
     std::string tempPath_;
     FILE* stream_ = nullptr;
+    int lockFd_ = -1;  // holds the temporary file's lock until the rename
     bool committed_ = false;
 };
 
 // Writes `bytes` as the whole content of `path` through an AtomicFile.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Removes the temporary files beside `path` that AtomicFile writers killed before their
+// rename left; a temporary file whose writer is still at work (in any process) is kept.
+void RemoveAbandonedTempFiles(const std::string& path);
 
 // Reads a whole file. Throws lixora::Error naming the file when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
