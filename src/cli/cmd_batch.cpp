@@ -38,7 +38,7 @@ BatchSheet ParseSheet(const std::string& text) {
         sheet.count = ParseInt(count, "--sheet " + text, kPhotoCountChoices.front(), kPhotoCountChoices.back());
         if (std::find(kPhotoCountChoices.begin(), kPhotoCountChoices.end(), sheet.count) == kPhotoCountChoices.end())
             throw UsageError("--sheet " + text + ": COUNT must be " +
-                             ChoicesText({kPhotoCountChoices.begin(), kPhotoCountChoices.end()}) + " or max");
+                             ChoicesText({kPhotoCountChoices.begin(), kPhotoCountChoices.end()}, ", ") + " or max");
     }
     return sheet;
 }
