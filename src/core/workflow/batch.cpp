@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -259,6 +260,23 @@ BatchSummary RunBatch(const ProgramFolder& folder, const BatchOptions& options, 
     for (std::thread& thread : threads) thread.join();
     summary.stopped = summary.done + summary.failed + summary.skipped < static_cast<int>(photos.size());
     return summary;
+}
+
+std::optional<double> BatchSecondsLeft(double elapsedSeconds, int finished, int total) {
+    if (finished <= 0) return std::nullopt;
+    return elapsedSeconds / finished * std::max(0, total - finished);
+}
+
+std::string TimeLeftText(double seconds) {
+    const long long whole = static_cast<long long>(std::ceil(std::max(0.0, seconds)));
+    std::string text = "Осталось примерно ";
+    if (whole >= 60) {
+        const long long rest = whole % 60;
+        text += std::to_string(whole / 60) + " мин " + (rest < 10 ? "0" : "") + std::to_string(rest) + " с";
+    } else {
+        text += std::to_string(whole) + " с";
+    }
+    return text;
 }
 
 }  // namespace lixora

@@ -90,6 +90,13 @@ BatchSummary RunBatch(const ProgramFolder& folder, const BatchOptions& options, 
                       const std::function<void(const BatchPhotoResult&)>& finished,
                       const std::atomic<bool>* stop = nullptr);
 
+// The time the rest of a batch of `total` photos should take, from the `elapsedSeconds`
+// its `finished` photos took: their mean pace times the photos left. Nothing before the
+// first photo has finished.
+std::optional<double> BatchSecondsLeft(double elapsedSeconds, int finished, int total);
+// "Осталось примерно 2 мин 05 с" ("... 40 с" under a minute), rounded up to whole seconds.
+std::string TimeLeftText(double seconds);
+
 // The messages of the batch.
 inline constexpr const char* kPhotoChangedMessage = "Фото изменилось во время обработки, результат не записан.";
 inline constexpr const char* kResultIsSourceMessage = "Результат заменил бы само фото.";

@@ -93,6 +93,7 @@ void MainWindow::BuildMenus() {
     AddLaterItem(quick, "TIFF", "IFF1");
     AddLaterItem(quick, "JPEG", "JPEG1");
     AddLaterItem(file, "Сохранить для электронной подачи…", "webExportItem");
+    connect(AddItem(file, "Пакетная обработка…", "batchItem"), &QAction::triggered, this, &MainWindow::OpenBatch);
     file->addSeparator();
     AddLaterItem(file, "Журнал действий", "JournalItem");
     AddLaterItem(file, "Настройки печати", "MenuItem6");

@@ -31,6 +31,7 @@
 
 #include "core/error.h"
 #include "core/output/journal.h"
+#include "ui/output/batch_dialog.h"
 #include "ui/output/external_editor_dialog.h"
 #include "ui/output/print_controller.h"
 #include "ui/output/save_controller.h"
@@ -380,5 +381,32 @@ void MainWindow::StoreSettings() {
 
 // Asked on close too: after the save (written or cancelled) the window may close.
 void MainWindow::SaveResultCommand() { saver_->Save(); }
+
+void MainWindow::OpenBatch() {
+    if (!batch_) {
+        batch_ = new BatchDialog(folder_, this);
+        connect(batch_, &BatchDialog::resultSaved, this,
+                [this](const QString& path) { AddToRecentList(S(path), lists_.ready.entries); });
+        connect(batch_, &BatchDialog::correctionRequested, this,
+                [this](const QString& photo, const QString& format, const QString& result) {
+                    CorrectBatchResult(S(photo), S(format), S(result));
+                });
+    }
+    if (!batch_->Running()) batch_->LoadChoices(Q(formats_->CurrentFormatName()));
+    batch_->show();
+    batch_->raise();
+}
+
+bool MainWindow::CorrectBatchResult(const std::string& photo, const std::string& format, const std::string& result) {
+    if (!OpenPhotoFile(photo)) return false;
+    formats_->ChooseFormat(format);
+    ShowStep(kMarkupPage);
+    if (session_.Flow().ActivePage() != kMarkupPage) return false;
+    if (!markup_->AutoMarkupRunning() && markup_->ShownPage() == 0) markup_->AutoMarkup();
+    saver_->OfferResultPath(photo, result);
+    raise();
+    activateWindow();
+    return true;
+}
 
 }  // namespace lixora

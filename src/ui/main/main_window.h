@@ -51,6 +51,7 @@ class OrderForm;
 class CostumeImportWindow;
 class CostumeEditor;
 class CameraRemoteDialog;
+class BatchDialog;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -94,6 +95,13 @@ public:
     // "Журнал действий": the action journal "Контроль заказов", modal.
     void ShowJournal();
     OrderForm* Journal() const { return orderForm_; }
+
+    // "Пакетная обработка…": the batch dialog, beside the window.
+    void OpenBatch();
+    BatchDialog* Batch() const { return batch_; }
+    // A batch result to correct: its photo opened on "Разметка" in `format` with the
+    // automatic markup; saving the result from there replaces `result`.
+    bool CorrectBatchResult(const std::string& photo, const std::string& format, const std::string& result);
 
     // Styles.
     void ApplySkin(const std::string& skin);
@@ -205,6 +213,7 @@ private:
     ExternalEditorDialog* externalEditor_ = nullptr;
     ExternalEditorHandOff* handOff_ = nullptr;
     CameraRemoteDialog* cameraRemote_ = nullptr;
+    BatchDialog* batch_ = nullptr;
 };
 
 }  // namespace lixora

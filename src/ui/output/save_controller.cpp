@@ -69,7 +69,14 @@ void SaveController::QuickSave(int filterIndex) {
     Save();
 }
 
+void SaveController::OfferResultPath(const std::string& photo, const std::string& result) {
+    offeredPhoto_ = photo;
+    offeredResult_ = result;
+}
+
 bool SaveController::ConfirmReplacing(const std::string& path) {
+    // The batch result the operator opened the photo to correct.
+    if (!offeredResult_.empty() && session_.PhotoPath() == offeredPhoto_ && IsSameFile(path, offeredResult_)) return true;
     // The opened photo itself: the camera original would be gone.
     if (IsSameFile(path, session_.PhotoPath()))
         return QMessageBox::question(window_, Q("Ликсора"), Q("Это исходный снимок. Заменить его обработанным?"),
@@ -85,7 +92,13 @@ std::string SaveController::ChoosePath(ResultList list) {
     // The first time in the photo's folder, later in the folder last saved to.
     if (!savedOnce_ && !session_.PhotoPath().empty())
         saveDialog_->setDirectory(QFileInfo(Q(session_.PhotoPath())).absolutePath());
-    saveDialog_->selectFile(Q(SuggestedSaveName(session_.PhotoPath(), list, FilterIndex())));
+    if (list == ResultList::Ready && !offeredResult_.empty() && session_.PhotoPath() == offeredPhoto_) {
+        SetFilterIndex(1);
+        saveDialog_->setDirectory(QFileInfo(Q(offeredResult_)).absolutePath());
+        saveDialog_->selectFile(QFileInfo(Q(offeredResult_)).fileName());
+    } else {
+        saveDialog_->selectFile(Q(SuggestedSaveName(session_.PhotoPath(), list, FilterIndex())));
+    }
     for (;;) {
         if (saveDialog_->exec() != QDialog::Accepted || saveDialog_->selectedFiles().isEmpty() ||
             saveDialog_->selectedFiles().first().isEmpty())

@@ -42,6 +42,10 @@ public:
     // step the photo, not the sheet). Returns whether to go on: false for "Отмена".
     bool AskSaveResult();
 
+    // A batch result the operator corrects: while `photo` is the session's photo, saving a
+    // result offers `result` (as JPEG) and replaces it without asking again.
+    void OfferResultPath(const std::string& photo, const std::string& result);
+
     // The dialog's type: 1 JPEG, 2 BMP, 3 TIFF.
     int FilterIndex() const;
     void SetFilterIndex(int filterIndex);
@@ -66,6 +70,7 @@ private:
     // Kept for the run, so that it remembers its type and folder.
     QFileDialog* saveDialog_ = nullptr;
     bool savedOnce_ = false;
+    std::string offeredPhoto_, offeredResult_;
 };
 
 }  // namespace lixora

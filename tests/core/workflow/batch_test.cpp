@@ -229,3 +229,11 @@ TEST(CliBatch, AKilledRunFinishedLaterAndTheSharesGiveOneRunsFolder) {
     EXPECT_EQ(seen.size(), photos.size());
     EXPECT_EQ(FolderContent(sharded), FolderContent(whole));
 }
+
+TEST(BatchTimeLeft, ThePaceSoFarTimesThePhotosLeft) {
+    EXPECT_FALSE(BatchSecondsLeft(3.0, 0, 10));
+    EXPECT_DOUBLE_EQ(*BatchSecondsLeft(6.0, 3, 10), 14.0);
+    EXPECT_DOUBLE_EQ(*BatchSecondsLeft(6.0, 10, 10), 0.0);
+    EXPECT_EQ(TimeLeftText(39.2), "Осталось примерно 40 с");
+    EXPECT_EQ(TimeLeftText(125), "Осталось примерно 2 мин 05 с");
+}
