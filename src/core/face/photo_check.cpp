@@ -322,8 +322,11 @@ CheckItem Exposure(std::vector<int> levels) {
 CheckItem Lighting(const FaceMarkup& face, const PhotoLevels& photo) {
     const auto& p = face.landmarks;
     auto cheek = [&](std::initializer_list<int> corners) {
+        // Drawn in a little from the jaw line, so that the face's edge stays out.
+        FacePoint centre;
+        for (int i : corners) centre.x += p[i].x / corners.size(), centre.y += p[i].y / corners.size();
         std::vector<FacePoint> outline;
-        for (int i : corners) outline.push_back(p[i]);
+        for (int i : corners) outline.push_back({centre.x + 0.85 * (p[i].x - centre.x), centre.y + 0.85 * (p[i].y - centre.y)});
         double x0 = outline[0].x, x1 = x0, y0 = outline[0].y, y1 = y0;
         for (const FacePoint& q : outline) {
             x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
@@ -340,7 +343,7 @@ CheckItem Lighting(const FaceMarkup& face, const PhotoLevels& photo) {
     // Landmarks: 1..4 the jaw on the picture's left, 12..15 on its right, 31 and 35 the
     // nostrils, 48 and 54 the mouth's corners, 40, 41 and 46, 47 the lower lids.
     std::vector<int> left = cheek({41, 40, 31, 48, 4, 3, 2, 1});
-    std::vector<int> right = cheek({46, 47, 15, 14, 13, 12, 54, 35});
+    std::vector<int> right = cheek({46, 47, 35, 54, 12, 13, 14, 15});
     if (left.size() < 20 || right.size() < 20) return NotMeasured("lighting", "Освещение: не измерено, лицо вне фото");
     const double a = Percentile(left, 0.5), b = Percentile(right, 0.5);
     const double lighter = std::max(a, b);

@@ -144,7 +144,7 @@ inline constexpr double kBurntPasses = 3, kBurntFails = 8;    // % of the face
 inline constexpr double kBlackPasses = 10, kBlackFails = 25;  // % of the face
 // Lighting: how much darker the darker cheek is than the lighter one (median levels), in
 // percent of the lighter. Frontal studio and daylight read under 16; a window light from
-// one side with the far cheek in shadow about 64 (borderline: the operator judges it); a
+// one side with the far cheek in shadow about 65 (borderline: the operator judges it); a
 // face lit from one side with the other left dark 70 and more.
 inline constexpr double kSidePasses = 25, kSideFails = 68;
 // Background beside and above the head: its median lightness in percent of white (the
