@@ -251,7 +251,7 @@ CheckItem MouthClosed(const FaceMarkup& face) {
     r.text = (r.mark == CheckMark::Passes ? "Рот закрыт: "
               : r.mark == CheckMark::Borderline ? "Рот приоткрыт: "
                                                 : "Рот открыт: ") +
-             Number(share, 0) + "%" + band;
+             Number(share, 1) + "%" + band;
     return Measured("mouth_closed", {r});
 }
 
@@ -310,11 +310,15 @@ CheckItem Exposure(std::vector<int> levels) {
     spreadReading.text = (spreadReading.mark == CheckMark::Fails ? "Лицо тёмное или блёклое: размах яркости "
                                                                  : "Экспозиция лица: размах яркости ") +
                          Number(spread, 0) + " (от " + Number(kSpreadPasses, 0) + ")";
+    Reading highlightReading{high, "", kHighlightPasses, std::nullopt, AtLeast(high, kHighlightPasses, kHighlightFails),
+                             "Лицо тёмное: светлые места " + Number(high, 0) + " из 255 (от " +
+                                 Number(kHighlightPasses, 0) + ")"};
     const Reading burntReading{burnt, "%", std::nullopt, kBurntPasses, AtMost(burnt, kBurntPasses, kBurntFails),
                                "Лицо пересвечено: " + Number(burnt, 0) + "% (до " + Number(kBurntPasses, 0) + "%)"};
     const Reading blackReading{black, "%", std::nullopt, kBlackPasses, AtMost(black, kBlackPasses, kBlackFails),
                                "Лицо в глубокой тени: " + Number(black, 0) + "% (до " + Number(kBlackPasses, 0) + "%)"};
-    return Measured("exposure", {spreadReading, burntReading, blackReading});
+    CheckItem item = Measured("exposure", {spreadReading, highlightReading, burntReading, blackReading});
+    return item;
 }
 
 // The cheeks: below the eyes, above the mouth's corners, between the nose and the jaw line

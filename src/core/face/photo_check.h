@@ -135,10 +135,13 @@ inline constexpr double kMouthPasses = 4, kMouthFails = 12;
 // and so of skin tone. Sharp photos read 65..115; blurred by half a pixel of the print about
 // 52, by one pixel 38..50, by two 26..44.
 inline constexpr double kSharpPasses = 55, kSharpFails = 45;
-// Exposure of the face: the spread of its levels between the 2nd and 98th percentile (a
-// dark face correctly exposed keeps its highlights and shadows, a dim one has none), and
-// the shares of burnt out (≥ 250) and black (≤ 4) pixels. Real faces read a spread of
-// 85..190; one exposed at a third of the light about 40.
+// Exposure of the face, never its mean alone (a dark skin correctly exposed has a low mean):
+// its highlights, the 98th percentile of its levels, where the whites of the eyes and the
+// light on the forehead and nose lie whatever the skin (real faces 105..226, the same
+// photos given 40 % of the light 41..76); the spread of its levels between the 2nd and
+// 98th percentile (real faces 87..191: a dim or flat face has none); and the shares of
+// burnt out (≥ 250) and black (≤ 4) pixels.
+inline constexpr double kHighlightPasses = 100, kHighlightFails = 85;
 inline constexpr double kSpreadPasses = 70, kSpreadFails = 50;
 inline constexpr double kBurntPasses = 3, kBurntFails = 8;    // % of the face
 inline constexpr double kBlackPasses = 10, kBlackFails = 25;  // % of the face
