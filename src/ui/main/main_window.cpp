@@ -193,7 +193,7 @@ void MainWindow::BuildLayout() {
     row->addWidget(stepPanel_);
     setCentralWidget(central);
 
-    // Status bar: the photo's path, the format's name, an empty panel, the calibration state.
+    // Status bar: the photo's path, the format's name, the photo check's verdict, the calibration state.
     const int widths[4] = {500, 120, 50, 150};
     for (int i = 0; i < 4; ++i) {
         statusPanels_[i] = new QLabel(this);

@@ -13,7 +13,7 @@ namespace lixora {
 
 namespace {
 
-// The mark before each line, and its colour.
+// The mark before each line, and its colour: bright enough on a dark style and a light one.
 const char* MarkSign(CheckMark mark) {
     switch (mark) {
         case CheckMark::Fails: return "✗";
@@ -26,12 +26,12 @@ const char* MarkSign(CheckMark mark) {
 
 const char* MarkColour(CheckMark mark) {
     switch (mark) {
-        case CheckMark::Fails: return "#c00000";
-        case CheckMark::Borderline: return "#b06000";
-        case CheckMark::Passes: return "#007000";
-        case CheckMark::NotMeasured: return "#606060";
+        case CheckMark::Fails: return "#e03c3c";
+        case CheckMark::Borderline: return "#d88a00";
+        case CheckMark::Passes: return "#34a853";
+        case CheckMark::NotMeasured: return "#8a8a8a";
     }
-    return "#606060";
+    return "#8a8a8a";
 }
 
 QLabel* NewView(const char* name) {
@@ -172,7 +172,7 @@ void PhotoCheckPanel::Show() {
         html = "<b>" + Q("Проверка фото") + "</b><br>";
         const bool passes = check_->Passes();
         html += QString("<span style='color:%1'><b>%2</b></span>")
-                    .arg(passes ? "#007000" : "#c00000", Verdict().toHtmlEscaped());
+                    .arg(MarkColour(passes ? CheckMark::Passes : CheckMark::Fails), Verdict().toHtmlEscaped());
         for (const CheckItem* item : check_->ForShow())
             html += QString("<br><span style='color:%1'>%2 %3</span>")
                         .arg(MarkColour(item->mark), MarkSign(item->mark), Q(item->text).toHtmlEscaped());
