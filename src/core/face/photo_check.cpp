@@ -213,15 +213,22 @@ CheckItem Resolution(const FrameOnPhoto& frame) {
     return Measured("resolution", {r});
 }
 
+// The value is the yaw, the turn the operator sees first; a pitch or roll out of its band
+// marks the item as well and is named after it.
 CheckItem Pose(const FaceMarkup& face) {
     auto angle = [](double value, double passes, double fails, const std::string& what) {
         const double a = std::fabs(value);
         return Reading{a, "°", std::nullopt, passes, AtMost(a, passes, fails),
                        what + " " + Number(a, 0) + "° (до " + Number(passes, 0) + "°)"};
     };
-    return Measured("pose", {angle(face.pose.yaw, kYawPasses, kYawFails, "Поворот головы"),
-                             angle(face.pose.pitch, kPitchPasses, kPitchFails, "Наклон головы вверх-вниз"),
-                             angle(face.pose.roll, kRollPasses, kRollFails, "Наклон головы к плечу")});
+    Reading yaw = angle(face.pose.yaw, kYawPasses, kYawFails, "Поворот головы");
+    for (const Reading& other : {angle(face.pose.pitch, kPitchPasses, kPitchFails, "наклон вверх-вниз"),
+                                 angle(face.pose.roll, kRollPasses, kRollFails, "наклон к плечу")}) {
+        if (other.mark == CheckMark::Passes) continue;
+        yaw.text += ", " + other.text;
+        if (Severity(other.mark) > Severity(yaw.mark)) yaw.mark = other.mark;
+    }
+    return Measured("pose", {yaw});
 }
 
 // The height between the lids against the eye's width, from its six landmarks.

@@ -171,6 +171,7 @@ TEST(PhotoCheck, EachSpoiledPictureFailsItsOwnItemOnly) {
         {"shrunk, the crop must be enlarged", "resolution",
          [](TBitmap32& p) { ResampleTo(p, p.Width() * 2 / 3, "Biline", -1); }, {}},
         {"the head turned", "pose", {}, [](FaceMarkup& f) { f.pose.yaw = 18; }},
+        {"the head tilted back", "pose", {}, [](FaceMarkup& f) { f.pose.pitch = 25; }},
         {"the eyes closed", "eyes_open", {},
          [](FaceMarkup& f) {
              for (int i : {37, 38, 40, 41, 43, 44, 46, 47})
