@@ -111,6 +111,12 @@ public:
         if (x < 0 || y < 0 || x >= pixels_.Width() || y >= pixels_.Height()) return -1;
         return LumaOf(pixels_.Pixel(x, y));
     }
+    // The red level at photo point p, or -1 off the photo.
+    int RedAt(const FacePoint& p) const {
+        const int x = static_cast<int>(std::floor(p.x * scale_)), y = static_cast<int>(std::floor(p.y * scale_));
+        if (x < 0 || y < 0 || x >= pixels_.Width() || y >= pixels_.Height()) return -1;
+        return (pixels_.Pixel(x, y) >> 16) & 0xFF;
+    }
     // The mean level of the n × n block of the picture starting at picture pixel (x, y).
     double Block(int x, int y, int n) const {
         x = std::clamp(x, 0, std::max(0, pixels_.Width() - n));
@@ -329,7 +335,7 @@ CheckItem Exposure(std::vector<int> levels) {
 }
 
 // The cheeks: below the eyes, above the mouth's corners, between the nose and the jaw line
-// (the nose's own shadow and the hair at the face's edges left out); their median levels.
+// (the nose's own shadow and the hair at the face's edges left out); their median red levels.
 CheckItem Lighting(const FaceMarkup& face, const PhotoLevels& photo) {
     const auto& p = face.landmarks;
     auto cheek = [&](std::initializer_list<int> corners) {
@@ -348,7 +354,7 @@ CheckItem Lighting(const FaceMarkup& face, const PhotoLevels& photo) {
         for (double y = y0 + step / 2; y < y1; y += step)
             for (double x = x0 + step / 2; x < x1; x += step)
                 if (InsidePolygon(outline, x, y))
-                    if (const int level = photo.At({x, y}); level >= 0) levels.push_back(level);
+                    if (const int level = photo.RedAt({x, y}); level >= 0) levels.push_back(level);
         return levels;
     };
     // Landmarks: 1..4 the jaw on the picture's left, 12..15 on its right, 31 and 35 the

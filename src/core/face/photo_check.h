@@ -145,11 +145,13 @@ inline constexpr double kHighlightPasses = 100, kHighlightFails = 85;
 inline constexpr double kSpreadPasses = 70, kSpreadFails = 50;
 inline constexpr double kBurntPasses = 3, kBurntFails = 8;    // % of the face
 inline constexpr double kBlackPasses = 10, kBlackFails = 25;  // % of the face
-// Lighting: how much darker the darker cheek is than the lighter one (median levels), in
-// percent of the lighter. Frontal studio and daylight read under 16; a window light from
-// one side with the far cheek in shadow about 65 (borderline: the operator judges it); a
-// face lit from one side with the other left dark 70 and more.
-inline constexpr double kSidePasses = 25, kSideFails = 68;
+// Lighting: how much darker the darker cheek is than the lighter one, in percent of the
+// lighter, on the red channel's median levels: skin gives back most of the red light, so a
+// tan or a blush moves red least and what differs there is the light. Frontal studio and
+// daylight read under 11; a window light from one side with the far cheek in shade 53
+// (borderline: the operator judges it); a face lit from one side with the other side at a
+// third of the light 62 and more.
+inline constexpr double kSidePasses = 25, kSideFails = 57;
 // Background beside and above the head: its median lightness in percent of white (the
 // format's "BackMinLight" when it states one), and its unevenness, the spread between the
 // 10th and 90th percentile of its levels in percent. Plain white and light grey backdrops,
