@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "cli/check_json.h"
 #include "cli/commands.h"
 #include "core/error.h"
 #include "core/output/paper_catalogue.h"
@@ -77,7 +78,7 @@ int RunBatchCommand(const CommandContext& context, const ParsedArgs& parsed) {
     if (parsed.Has("--sheet")) options.sheet = ParseSheet(parsed.Get("--sheet", ""));
     options.jobs = parsed.Int("--jobs", 0);
     options.force = parsed.Has("--force");
-    const bool check = parsed.Has("--check");
+    options.check = parsed.Has("--check");
 
     std::vector<std::string> photos = BatchPhotos(parsed.positional);
     if (parsed.Has("--shard")) {
@@ -97,9 +98,7 @@ int RunBatchCommand(const CommandContext& context, const ParsedArgs& parsed) {
         } else {
             line.Add("error", result.error);
         }
-        if (check && result.status == BatchStatus::Done) {
-            // The photo check's object joins the line here, as "check".
-        }
+        if (result.check) line.AddObject("check", CheckJson(*result.check));
         line.Print();
     });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -129,7 +128,7 @@ Command BatchCommand() {
                         {.name = "--preset",
                          .argument = "NAME",
                          .help = "then the adjustments of Docs/Presets/NAME.ini, as adjust --preset"},
-                        {.name = "--check", .help = "add the photo check of each result to its line"},
+                        {.name = "--check", .help = "add the photo check of each result made to its line, as check does"},
                         {.name = "--sheet",
                          .argument = "INDEX:COUNT",
                          .help = "also a sheet OUTDIR/NAME_лист.jpg of each result, as sheet --paper INDEX\n"

@@ -5,11 +5,13 @@
 #include <limits>
 #include <optional>
 
+#include "cli/check_json.h"
 #include "cli/commands.h"
 #include "core/codecs/image_io.h"
 #include "core/error.h"
 #include "core/storage/program_dir.h"
 #include "core/face/face_clicks.h"
+#include "core/face/photo_check.h"
 #include "core/workflow/photo_render.h"
 #include "core/workflow/photo_session.h"
 
@@ -32,10 +34,11 @@ void ClickAt(PhotoSession& session, const ParsedArgs& parsed, const char* option
 }
 
 // The face found in the photo, clicked on the session's preview as the operator would;
-// a photo the automatic markup cannot mark fails with the window's message.
-void ClickAutomatically(PhotoSession& session, const std::string& photoPath) {
+// a photo the automatic markup cannot mark fails with the window's message. Returns the face.
+std::optional<FaceMarkup> ClickAutomatically(PhotoSession& session, const std::string& photoPath) {
     const FaceClicksFound found = MarkFaceAutomatically(session);
     if (!found.clicks) throw Error(photoPath + ": " + found.problem);
+    return found.face;
 }
 
 int RunRender(const CommandContext& context, const ParsedArgs& parsed) {
@@ -62,8 +65,9 @@ int RunRender(const CommandContext& context, const ParsedArgs& parsed) {
     OpenPhotoForRender(session, formatName, format, photoPath, view);
 
     // The four clicks: the operator's, or where the automatic markup puts them.
+    CheckFace face;
     if (automatic) {
-        ClickAutomatically(session, photoPath);
+        face.face = ClickAutomatically(session, photoPath);
     } else {
         ClickAt(session, parsed, "--eye1", "");
         ClickAt(session, parsed, "--eye2", "less than 5 pixels to the side of --eye1");
@@ -81,14 +85,18 @@ int RunRender(const CommandContext& context, const ParsedArgs& parsed) {
     WriteImage(result, output, 100);
 
     const PreviewSize& preview = session.OpenedPreviewSize();
-    JsonLine()
-        .AddFixed("angle", session.ManAng(), 2)
+    JsonLine json;
+    json.AddFixed("angle", session.ManAng(), 2)
         .AddReal("k", frame.k)
         .Add("preview", std::vector<int>{preview.width, preview.height})
         .AddFloats("frame", {frame.rect.left, frame.rect.top, frame.rect.right, frame.rect.bottom})
         .Add("width", result.Width())
-        .Add("height", result.Height())
-        .Print();
+        .Add("height", result.Height());
+    if (parsed.Has("--check")) {
+        if (!automatic) face = FindFaceForCheck(photoPath);
+        json.AddObject("check", CheckJson(CheckSessionPhoto(session, face)));
+    }
+    json.Print();
     return kExitOk;
 }
 
@@ -114,7 +122,8 @@ Command RenderCommand() {
                         {.name = "--auto",
                          .help = "find the face and click where the automatic markup does, instead\n"
                                  "of the four clicks (no face found: exit 1)",
-                         .usage = "-"}},
+                         .usage = "-"},
+                        {.name = "--check", .help = "also measure the photo as lixora-cli check does: its object as \"check\""}},
             .description =
                 "Opens PHOTO as a source photo, fits it into a view whose client area is WxH (default: the\n"
                 "photo's own size, so nothing is shrunk), clicks the two pupils on the unlevelled preview\n"

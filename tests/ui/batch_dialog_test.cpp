@@ -70,6 +70,7 @@ TEST(BatchDialog, RunsAFolderToTheReviewGridFailedFirst) {
     EXPECT_EQ(review[2].status, BatchStatus::Done);
     const std::string result = folder + "/Готовые/anna.jpg";
     EXPECT_EQ(review[2].result.toStdString(), result);
+    EXPECT_TRUE(review[2].verdict.startsWith(QString::fromUtf8("Фото"))) << review[2].verdict.toStdString();
     EXPECT_EQ(saved, QStringList{QString::fromStdString(result)});
     EXPECT_EQ(dialog.findChild<QListWidget*>("reviewGrid")->count(), 3);
     EXPECT_EQ(ReadImage(result).Width(), 414);  // the passport photo at 300 dpi

@@ -186,8 +186,9 @@ BatchPhotoResult ProcessBatchPhoto(const ProgramFolder& folder, const BatchOptio
             result.error = made.problem;
             return result;
         }
-        // Read twice (the finder, then the crop): a file that changed meanwhile may have
-        // given parts of two photos.
+        if (options.check) result.check = CheckSessionPhoto(session, CheckFace{result.face, {}});
+        // Read more than once (the finder, the crop, the check): a file that changed
+        // meanwhile may have given parts of two photos.
         if (StampOf(photo) != before) {
             result.error = kPhotoChangedMessage;
             return result;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/face/face_finder.h"
+#include "core/face/photo_check.h"
 #include "core/storage/program_dir.h"
 #include "core/tonal/adjustment_pipeline.h"
 #include "core/workflow/doc_format.h"
@@ -56,6 +57,7 @@ struct BatchOptions {
     int jobs = 0;        // photos at once; 0 for the number of cores
     bool force = false;  // redo results newer than their photos
     bool journal = false;  // a journal record of "Сохранение" for every written result, as a save leaves
+    bool check = false;    // the photo check of every result made
 };
 
 enum class BatchStatus { Done, Failed, Skipped };
@@ -68,6 +70,8 @@ struct BatchPhotoResult {
     std::string error;  // why it failed, in the window's words
     // What the automatic markup found, for those who look further at the face.
     std::optional<FaceMarkup> face;
+    // The photo check of the marked photo, when asked for and the result was made.
+    std::optional<PhotoCheck> check;
 };
 
 // One photo of the batch, alone. Never throws for the photo's own faults (unreadable,

@@ -46,13 +46,14 @@ QString StatusText(const BatchPhotoResult& result) {
     return Q("ошибка: ") + Q(result.error);
 }
 
-int ReviewRank(BatchStatus status) {
-    switch (status) {
+// The doubtful first: failed photos, then results the photo check refuses, then the rest.
+int ReviewRank(const BatchPhotoResult& result) {
+    switch (result.status) {
         case BatchStatus::Failed: return 0;
-        case BatchStatus::Done: return 1;
-        case BatchStatus::Skipped: return 2;
+        case BatchStatus::Done: return result.check && !result.check->Passes() ? 1 : 2;
+        case BatchStatus::Skipped: return 3;
     }
-    return 3;
+    return 4;
 }
 
 }  // namespace
@@ -328,6 +329,7 @@ bool BatchDialog::Start() {
         if (sheetSwitch_->isChecked())
             options.sheet = BatchSheet{.paper = paperList_->currentIndex(), .count = sheetCountList_->currentData().toInt()};
         options.journal = true;  // every result is journalled as a save is
+        options.check = true;    // the review shows each result's verdict
         for (const QString& photo : photos) list.push_back(S(photo));
         std::filesystem::create_directories(options.outputFolder);
     } catch (const std::exception& e) {
@@ -403,22 +405,24 @@ void BatchDialog::ShowReview() {
     std::vector<BatchPhotoResult> ordered = results_;
     // The photos' order within each kind, as the list had them.
     std::stable_sort(ordered.begin(), ordered.end(), [](const BatchPhotoResult& a, const BatchPhotoResult& b) {
-        if (ReviewRank(a.status) != ReviewRank(b.status)) return ReviewRank(a.status) < ReviewRank(b.status);
+        if (ReviewRank(a) != ReviewRank(b)) return ReviewRank(a) < ReviewRank(b);
         return FileNameLess(a.photo, b.photo);
     });
     review_.clear();
     reviewGrid_->clear();
     int done = 0, failed = 0, skipped = 0;
     for (const BatchPhotoResult& result : ordered) {
-        ReviewEntry entry{Q(result.photo), Q(result.out), result.status, Q(result.error)};
+        ReviewEntry entry{Q(result.photo), Q(result.out), result.status, Q(result.error),
+                          result.check ? Q(result.check->VerdictText()) : QString()};
         review_.push_back(entry);
         const bool failedPhoto = result.status == BatchStatus::Failed;
         (failedPhoto ? failed : result.status == BatchStatus::Done ? done : skipped)++;
         const QImage thumbnail = FileThumbnail(failedPhoto ? entry.photo : entry.result, kReviewThumbnail, true);
-        auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(thumbnail)),
-                                         QFileInfo(entry.photo).fileName() + "\n" + StatusText(result), reviewGrid_);
+        QString caption = QFileInfo(entry.photo).fileName() + "\n" + StatusText(result);
+        if (!entry.verdict.isEmpty()) caption += "\n" + entry.verdict;
+        auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(thumbnail)), caption, reviewGrid_);
         item->setToolTip(entry.photo + (failedPhoto ? "\n" + entry.reason : QString()));
-        if (failedPhoto) item->setForeground(Qt::darkRed);
+        if (failedPhoto || (result.check && !result.check->Passes())) item->setForeground(Qt::darkRed);
     }
     QString summary = Q("Готово: ") + QString::number(done) + Q(", ошибок: ") + QString::number(failed) +
                       Q(", пропущено: ") + QString::number(skipped);

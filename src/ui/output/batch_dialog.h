@@ -68,9 +68,10 @@ public:
         QString result;  // where its result is (for a failed photo: where it would go)
         BatchStatus status = BatchStatus::Failed;
         QString reason;  // why it failed
+        QString verdict;  // the photo check's verdict of a result made ("Фото годится", ...)
     };
-    // The results in the review grid's order: failed first, then done, then skipped, each
-    // in the photos' order.
+    // The results in the review grid's order: failed first, then the results the photo check
+    // refuses, the other results, and the skipped ones, each in the photos' order.
     std::vector<ReviewEntry> Review() const;
     // A row per photo as it finished: its name and "готово", "пропущено" or the reason.
     QStringList Rows() const;

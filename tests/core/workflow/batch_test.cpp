@@ -129,7 +129,7 @@ TEST(CliBatch, ResultsAreTheSinglePhotoCommandsAndBadPhotosDoNotStopTheRest) {
 
     const std::string out = dir.File("ready");
     const auto run = RunLixoraCli(BatchArgs({dir.File("photos"), "-o", out, "--format", kFormat, "--preset", "Светлее",
-                                             "--sheet", "0:4", "--jobs", "2"}));
+                                             "--sheet", "0:4", "--jobs", "2", "--check"}));
     ASSERT_EQ(run.exitCode, 4) << run.err;  // some failed
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 5u) << run.out;
@@ -150,9 +150,12 @@ TEST(CliBatch, ResultsAreTheSinglePhotoCommandsAndBadPhotosDoNotStopTheRest) {
     const std::string rendered = dir.File("rendered.jpg"), adjusted = dir.File("adjusted.jpg"),
                       sheet = dir.File("sheet.jpg");
     const std::string programDir = LIXORA_PROGRAM_DIR;
-    ASSERT_EQ(RunLixoraCli({"--program-dir", programDir, "render", good, "-o", rendered, "--format", kFormat, "--auto"})
-                  .exitCode,
-              0);
+    const auto render =
+        RunLixoraCli({"--program-dir", programDir, "render", good, "-o", rendered, "--format", kFormat, "--auto", "--check"});
+    ASSERT_EQ(render.exitCode, 0) << render.err;
+    // The photo check of the marked photo, as render --check gives it.
+    const std::string check = render.out.substr(render.out.find(",\"check\":"));
+    EXPECT_NE(lineOf("portrait0.png").find(check.substr(0, check.size() - 1)), std::string::npos) << check;
     ASSERT_EQ(RunLixoraCli({"--program-dir", programDir, "adjust", rendered, "-o", adjusted, "--preset", "Светлее"})
                   .exitCode,
               0);
