@@ -422,7 +422,7 @@ void BatchDialog::ShowReview() {
         if (!entry.verdict.isEmpty()) caption += "\n" + entry.verdict;
         auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(thumbnail)), caption, reviewGrid_);
         item->setToolTip(entry.photo + (failedPhoto ? "\n" + entry.reason : QString()));
-        if (failedPhoto || (result.check && !result.check->Passes())) item->setForeground(Qt::darkRed);
+        if (failedPhoto || (result.check && !result.check->Passes())) item->setForeground(QColor(220, 70, 60));  // legible on the dark styles and the light ones
     }
     QString summary = Q("Готово: ") + QString::number(done) + Q(", ошибок: ") + QString::number(failed) +
                       Q(", пропущено: ") + QString::number(skipped);
