@@ -40,6 +40,7 @@ void ClickAutomatically(PhotoSession& session, const std::string& photoPath) {
         return session.MarkupClicked(p.x, p.y) != MarkupSession::Click::Ignored;
     });
     if (problem) throw Error(photoPath + ": " + *problem);
+    if (!found.notice.empty()) std::fprintf(stderr, "%s: %s\n", photoPath.c_str(), found.notice.c_str());
 }
 
 int RunRender(const CommandContext& context, const ParsedArgs& parsed) {
@@ -125,7 +126,9 @@ Command RenderCommand() {
                         {.name = "--view", .argument = "WxH", .help = "client area of the view the photo is fitted into"},
                         {.name = "--auto",
                          .help = "find the face and click where the automatic markup does, instead\n"
-                                 "of the four clicks (no face found: exit 1)",
+                                 "of the four clicks (no face found, a face found without certainty or a\n"
+                                 "head turned away: exit 1; several faces: the largest is taken and\n"
+                                 "standard error says so)",
                          .usage = "-"}},
             .description =
                 "Opens PHOTO as a source photo, fits it into a view whose client area is WxH (default: the\n"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/codecs/image_io.h"
+#include "core/face/face_confidence.h"
 #include "core/imaging/rounding.h"
 #include "core/imaging/transform.h"
 #include "core/workflow/markup_geometry.h"
@@ -42,6 +43,17 @@ std::optional<MarkupClicks> ClicksForFace(const FaceMarkup& face, int photoWidth
     return clicks;
 }
 
+std::optional<std::string> MarkupRefusal(const FaceMarkup& face) {
+    if (face.confidence < kSureFaceConfidence) return std::string(kUnsureFaceMessage);
+    if (HeadTurnFromCamera(face.pose) > kMaxHeadTurn) return std::string(kTurnedFaceMessage);
+    return std::nullopt;
+}
+
+std::string MarkupNotice(const FaceMarkup& face) {
+    if (face.faces < 2) return {};
+    return "На фото " + std::to_string(face.faces) + " лиц: размечено самое крупное.";
+}
+
 FaceClicksFound FaceClicksFor(const std::optional<FaceMarkup>& face, int photoWidth, int photoHeight,
                               int previewWidth, int previewHeight) {
     FaceClicksFound found;
@@ -50,8 +62,15 @@ FaceClicksFound FaceClicksFor(const std::optional<FaceMarkup>& face, int photoWi
         found.problem = kNoFaceMessage;
         return found;
     }
+    if (std::optional<std::string> refusal = MarkupRefusal(*face)) {
+        found.problem = std::move(*refusal);
+        return found;
+    }
     found.clicks = ClicksForFace(*face, photoWidth, photoHeight, previewWidth, previewHeight);
-    if (!found.clicks) found.problem = kHeadTopHiddenMessage;
+    if (!found.clicks)
+        found.problem = kHeadTopHiddenMessage;
+    else
+        found.notice = MarkupNotice(*face);
     return found;
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/codecs/image_io.h"
 #include "core/error.h"
+#include "core/face/face_confidence.h"
 #include "core/face/face_engine.h"
 
 namespace lixora {
@@ -618,11 +619,9 @@ std::optional<FaceMarkup> Find(const PhotoAccess& photo, const FaceFinderOptions
 
     FaceMarkup markup;
     markup.faces = found->faces;
-    double confidence = 1 - std::exp(-1.5 * std::max(0.0, found->score + 0.3));
     const HeadTop top = FindHeadTop(photo, level, uc, brow, vChin, halfWidth);
     // Without a segmentation to go by, the head top of an average head.
     double vTop = top.found ? top.v : brow - 0.9 * vChin;
-    if (!top.found) confidence *= 0.5;
     markup.topInside = top.inside;
     if (!top.inside) {
         // Only where the centre line leaves the photo.
@@ -634,11 +633,12 @@ std::optional<FaceMarkup> Find(const PhotoAccess& photo, const FaceFinderOptions
         }
         vTop = hi;
     }
-    // A head between 1.8 and 3 eye-to-chin distances tall is a plausible one.
-    const double ratio = (vChin - vTop) / vChin;
-    if (top.inside && (ratio < 1.8 || ratio > 3.0)) confidence *= 0.6;
-    if (found->faces > 1) confidence *= 0.9;
-    markup.confidence = std::clamp(confidence, 0.0, 1.0);
+    markup.confidence = MarkupConfidence({.detectorScore = found->score,
+                                          .eyeToChin = vChin,
+                                          .headTopFound = top.found,
+                                          .headTopInside = top.inside,
+                                          .headToEyeChin = (vChin - vTop) / vChin,
+                                          .faces = found->faces});
 
     auto out = [&](PointD levelPoint) {
         const PointD p = level.FromLevel(levelPoint);

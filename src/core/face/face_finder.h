@@ -19,13 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "core/face/face_model.h"
 #include "core/face/head_pose.h"
 #include "core/imaging/bitmap32.h"
 
 namespace lixora {
-
-// Where libdlib-data installs the 68-point landmark model.
-inline constexpr const char* kFaceModelPath = "/usr/share/dlib/shape_predictor_68_face_landmarks.dat";
 
 struct FacePoint {
     double x = 0, y = 0;
@@ -55,7 +53,7 @@ struct FaceMarkup {
 };
 
 struct FaceFinderOptions {
-    std::string modelPath = kFaceModelPath;
+    std::string modelPath = FaceModelPath();
 };
 
 // Whether this build can find faces at all (it needs dlib and OpenCV at build time).
@@ -64,7 +62,7 @@ bool FaceFinderAvailable();
 // Loads the landmark model now, once per process; later calls return at once. Throws
 // lixora::Error with a message for the operator when the model file is missing or bad
 // or the build has no face finder.
-void PreloadFaceModel(const std::string& modelPath = kFaceModelPath);
+void PreloadFaceModel(const std::string& modelPath = FaceModelPath());
 
 // The markup of the largest frontal face on `photo`, or nothing when no face is found.
 // Throws lixora::Error as PreloadFaceModel does.

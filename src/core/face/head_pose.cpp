@@ -182,4 +182,9 @@ HeadPose EstimateHeadPose(const std::array<LandmarkPoint, 68>& lm, int width, in
     return {degrees(p[0]), degrees(p[1]), degrees(p[2])};
 }
 
+double HeadTurnFromCamera(const HeadPose& pose) {
+    const double c = std::cos(pose.yaw * kDegree) * std::cos(pose.pitch * kDegree);
+    return std::acos(std::clamp(c, -1.0, 1.0)) / kDegree;
+}
+
 }  // namespace lixora

@@ -23,4 +23,9 @@ struct LandmarkPoint {
 // changes the angles of a frontal face by well under a degree.
 HeadPose EstimateHeadPose(const std::array<LandmarkPoint, 68>& landmarks, int width, int height);
 
+// How far the head is turned away from the camera, in degrees: the angle between the
+// face's forward direction and the line to the lens, the turn to the side and the nod
+// taken together (the roll turns no face away).
+double HeadTurnFromCamera(const HeadPose& pose);
+
 }  // namespace lixora

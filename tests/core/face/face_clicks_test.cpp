@@ -3,12 +3,14 @@
 // through the face's points on a preview smaller than the photo.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
 #include "core/face/face_clicks.h"
+#include "core/face/face_confidence.h"
 #include "core/workflow/markup_session.h"
 
 using namespace lixora;
@@ -68,23 +70,39 @@ TEST(FaceClicks, NoClicksWithoutAHeadTopOrWithEyesOnOnePreviewPixel) {
 
 // The automatic markup's outcome, one set of messages for the window and lixora-cli.
 TEST(FaceClicks, AutomaticMarkupSaysWhyItCannotMark) {
-    const FaceMarkup upright{{700, 500}, {900, 500}, {800, 800}, {800, 150}};
-    FaceMarkup topCut = upright;
-    topCut.topInside = false;
+    FaceMarkup upright{{700, 500}, {900, 500}, {800, 800}, {800, 150}};
+    upright.faces = 1;
+    upright.confidence = 0.9;
+    auto with = [&upright](const std::function<void(FaceMarkup&)>& change) {
+        FaceMarkup face = upright;
+        change(face);
+        return face;
+    };
     const struct {
         const char* name;
         std::optional<FaceMarkup> face;
         const char* problem;  // empty: clicks
+        std::string notice = {};
     } cases[] = {
         {"a face", upright, ""},
         {"no face", std::nullopt, kNoFaceMessage},
-        {"head top off the photo", topCut, kHeadTopHiddenMessage},
+        {"head top off the photo", with([](FaceMarkup& f) { f.topInside = false; }), kHeadTopHiddenMessage},
+        {"a weak detection", with([](FaceMarkup& f) { f.confidence = kSureFaceConfidence - 0.01; }), kUnsureFaceMessage},
+        {"just sure enough", with([](FaceMarkup& f) { f.confidence = kSureFaceConfidence; }), ""},
+        {"turned aside 40°", with([](FaceMarkup& f) { f.pose.yaw = -40; }), kTurnedFaceMessage},
+        {"turned aside 25°", with([](FaceMarkup& f) { f.pose.yaw = 25; }), ""},
+        {"looking down 35°", with([](FaceMarkup& f) { f.pose.pitch = -35; }), kTurnedFaceMessage},
+        // Each below the limit, together beyond it.
+        {"turned 24° and nodding 20°", with([](FaceMarkup& f) { f.pose = {24, 20, 0}; }), kTurnedFaceMessage},
+        {"leaning 40° in the picture", with([](FaceMarkup& f) { f.pose.roll = 40; }), ""},
+        {"two faces", with([](FaceMarkup& f) { f.faces = 2; }), "", "На фото 2 лиц: размечено самое крупное."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const FaceClicksFound found = FaceClicksFor(c.face, 1600, 1200, 600, 450);
         EXPECT_EQ(found.clicks.has_value(), *c.problem == '\0');
         EXPECT_EQ(found.problem, c.problem);
+        EXPECT_EQ(found.notice, c.notice);
     }
 
     // The clicks go in the operator's order and stop at the first one the markup refuses.

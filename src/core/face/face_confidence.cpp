@@ -1,0 +1,16 @@
+#include "core/face/face_confidence.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lixora {
+
+double MarkupConfidence(const ConfidenceEvidence& e) {
+    double confidence = 1 - std::exp(-1.5 * std::max(0.0, e.detectorScore + 0.3));
+    if (!e.headTopFound) confidence *= 0.5;
+    if (e.headTopInside && (e.headToEyeChin < 1.8 || e.headToEyeChin > 3.0)) confidence *= 0.6;
+    if (e.faces > 1) confidence *= 0.9;
+    return std::clamp(confidence, 0.0, 1.0);
+}
+
+}  // namespace lixora
