@@ -257,7 +257,7 @@ TEST(MarkupFlow, AutoPlacesTheFourPointsAsClicksThereWould) {
     EXPECT_EQ(form->Session().CropRect(), byHand.FrameFor(form->Session().Format()).rect);
 
     // Two faces: the larger one is marked and the operator is told, beside the markup.
-    const TBitmap32 smaller = Stretch(padded, padded.Width() * 10 / 13, padded.Height() * 10 / 13, Resampler::Draft);
+    const TBitmap32 smaller = Stretch(padded, padded.Width() * 9 / 10, padded.Height() * 9 / 10, Resampler::Draft);
     TBitmap32 pair(padded.Width() + smaller.Width(), padded.Height(), clWhite32);
     DrawOpaque(pair, 0, 0, padded);
     DrawOpaque(pair, padded.Width(), padded.Height() - smaller.Height(), smaller);
