@@ -1,6 +1,7 @@
 #pragma once
-// The head's pose from its 68 landmarks: six of them (nose tip, chin, the eyes' outer
-// corners, the mouth's corners) fitted by a pinhole projection of a generic 3D face.
+// The head's pose from its 68 landmarks, all fitted by a pinhole projection of a generic
+// 3D face (turned, nodded, leaning, moved, and stretched in height: faces differ most in
+// how long they are for their width).
 //
 // Angles in degrees: yaw positive when the face turns to the picture's left, pitch
 // positive when it looks up, roll the eye line's tilt (positive when the eye on the
@@ -16,6 +17,13 @@ struct HeadPose {
 struct LandmarkPoint {
     double x = 0, y = 0;
 };
+
+// A point of the generic face, in millimetres: x to the picture's right, y up, z towards
+// the camera, the nose tip (landmark 30) at the origin.
+struct LandmarkPoint3 {
+    double x = 0, y = 0, z = 0;
+};
+LandmarkPoint3 GenericFacePoint(int landmark);
 
 // `landmarks` in pixels of a picture `width` × `height`, numbered as the 68-point model
 // numbers them. The camera is taken as a lens of the picture's longer side in focal
