@@ -633,12 +633,6 @@ std::optional<FaceMarkup> Find(const PhotoAccess& photo, const FaceFinderOptions
         }
         vTop = hi;
     }
-    markup.confidence = MarkupConfidence({.detectorScore = found->score,
-                                          .eyeToChin = vChin,
-                                          .headTopFound = top.found,
-                                          .headTopInside = top.inside,
-                                          .headToEyeChin = (vChin - vTop) / vChin,
-                                          .faces = found->faces});
 
     auto out = [&](PointD levelPoint) {
         const PointD p = level.FromLevel(levelPoint);
@@ -657,6 +651,11 @@ std::optional<FaceMarkup> Find(const PhotoAccess& photo, const FaceFinderOptions
         posePoints[i] = {lm[i].x, lm[i].y};
     }
     markup.pose = EstimateHeadPose(posePoints, photo.width, photo.height);
+    markup.confidence = MarkupConfidence({.detectorScore = found->score,
+                                          .headTopFound = top.found,
+                                          .headTopInside = top.inside,
+                                          .headToEyeChin = (vChin - vTop) / vChin,
+                                          .landmarkFitError = markup.pose.fitError});
     return markup;
 }
 

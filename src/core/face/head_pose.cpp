@@ -252,7 +252,7 @@ HeadPose EstimateHeadPose(const std::array<LandmarkPoint, 68>& lm, int width, in
     }
     // Angles in (-180, 180].
     auto degrees = [](double radians) { return std::remainder(radians, 2 * M_PI) / kDegree; };
-    return {degrees(p[0]), degrees(p[1]), degrees(p[2])};
+    return {degrees(p[0]), degrees(p[1]), degrees(p[2]), std::sqrt(cost / 68) / eyeSpan};
 }
 
 LandmarkPoint3 GenericFacePoint(int landmark) {

@@ -12,6 +12,10 @@ namespace lixora {
 
 struct HeadPose {
     double yaw = 0, pitch = 0, roll = 0;
+    // How far the landmarks lie from the fitted generic face: the root mean square of
+    // their distances, in eye-corner spans. About 0.03 on real faces; landmarks thrown on
+    // something else (a drawing, a blurred blob) fit worse.
+    double fitError = 0;
 };
 
 struct LandmarkPoint {
