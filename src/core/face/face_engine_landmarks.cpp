@@ -104,7 +104,9 @@ ModelParts ReadModel(const std::string& path) {
         dlib::deserialize(model.forests, in);
         dlib::deserialize(model.anchors, in);
         dlib::deserialize(model.deltas, in);
-    } catch (const dlib::serialization_error&) {
+    } catch (const Error&) {
+        throw;
+    } catch (const std::exception&) {  // not dlib's format, or sizes no model has
         throw NoModel(path);
     }
     if (model.initialShape.size() != kParts * 2) throw NotAModel(path);
@@ -253,10 +255,7 @@ std::shared_ptr<const CompactLandmarkModel> CompactLandmarkModel::Open(const std
     };
 
     const std::string copy = cacheFolder.empty() ? std::string() : CopyPath(modelPath, cacheFolder);
-    if (!copy.empty() && accept(MapFile(copy))) {
-        model->fromCopy_ = true;
-        return model;
-    }
+    if (!copy.empty() && accept(MapFile(copy))) return model;
     // No sound copy: the model read, and the copy made for the next time.
     const std::optional<std::string> bytes = CompactBytes(ReadModel(modelPath), *stamp);
     if (!bytes) return nullptr;
@@ -265,6 +264,7 @@ std::shared_ptr<const CompactLandmarkModel> CompactLandmarkModel::Open(const std
             std::error_code ec;
             std::filesystem::create_directories(cacheFolder, ec);
             WriteFileAtomically(copy, *bytes);
+            if (accept(MapFile(copy))) return model;  // the pages shared with later processes
         } catch (const Error&) {
             // A cache folder that cannot be written costs only the speed.
         }

@@ -9,7 +9,9 @@
 // copy is made the first time a model is read, checked against the model file's size and
 // modification time, written through a temporary file and a rename (two processes making
 // it at once each rename a whole file); a copy that is stale, cut short or otherwise not
-// one is ignored and made again. Part of the face module: dlib is seen here.
+// one is ignored and made again. Everything but the leaves is checked by a checksum and
+// every index against its array at opening; the leaves (65 MB) by their size alone, so
+// that they are read only where a face leads. Part of the face module: dlib is seen here.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -39,14 +41,13 @@ public:
 
     // The model of `modelPath` through its copy in `cacheFolder`: the copy mapped when it
     // is sound and current, else the model read and the copy written (a folder that
-    // cannot be written only costs the speed). Throws lixora::Error naming the model
-    // file when it is missing or not a 68-point model.
+    // cannot be written only costs the speed). Nothing for a model whose trees are not
+    // all of one shape (dlib's own predictor serves it). Throws lixora::Error naming the
+    // model file when it is missing or not a 68-point model.
     static std::shared_ptr<const CompactLandmarkModel> Open(const std::string& modelPath,
                                                             const std::string& cacheFolder);
     // The copy of `modelPath` that Open maps from `cacheFolder`.
     static std::string CopyPath(const std::string& modelPath, const std::string& cacheFolder);
-    // Whether the last Open mapped an existing copy (false: it read the model itself).
-    bool FromCopy() const { return fromCopy_; }
 
     // The 68 landmarks of the face in `box` of `image`, as shape_predictor gives them.
     std::array<PointD, 68> Fit(const dlib::array2d<unsigned char>& image, const dlib::rectangle& box) const;
@@ -57,7 +58,6 @@ private:
     CompactLandmarkModel() = default;
 
     std::unique_ptr<Mapping> mapping_;
-    bool fromCopy_ = false;
     // The cascade's small parts, unpacked from the copy at opening.
     dlib::matrix<float, 0, 1> initialShape_;
     std::vector<std::vector<unsigned long>> anchors_;

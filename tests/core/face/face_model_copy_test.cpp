@@ -56,6 +56,25 @@ void Spoil(const std::filesystem::path& path, const std::string& how) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// The one model path of the window, detect and render --auto, and the copies' folder.
+TEST(FaceModelCopy, ModelPathAndCacheFolderFollowTheEnvironment) {
+    const struct {
+        const char *model, *cacheHome, *home;
+        std::string path, folder;
+    } cases[] = {
+        {nullptr, nullptr, "/home/anna", kFaceModelPath, "/home/anna/.cache/lixora"},
+        {"", "/var/cache/studio", "/home/anna", kFaceModelPath, "/var/cache/studio/lixora"},
+        {"/srv/faces.dat", "relative/cache", "/home/anna", "/srv/faces.dat", "/home/anna/.cache/lixora"},
+        {nullptr, nullptr, nullptr, kFaceModelPath, ""},  // nowhere to keep copies
+    };
+    for (const auto& c : cases) {
+        const EnvironmentChange model("LIXORA_FACE_MODEL", c.model), cache("XDG_CACHE_HOME", c.cacheHome),
+            home("HOME", c.home);
+        EXPECT_EQ(FaceModelPath(), c.path);
+        EXPECT_EQ(FaceModelCacheFolder(), c.folder);
+    }
+}
+
 TEST(FaceModelCopy, GivesThePointsOfTheModelItselfAndIsMadeAgainWhenSpoiled) {
     if (!FaceFinderAvailable() || !std::filesystem::exists(kFaceModelPath))
         GTEST_SKIP() << "no face finder in this build or no model at " << kFaceModelPath;
