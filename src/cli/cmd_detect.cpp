@@ -72,7 +72,9 @@ Command DetectCommand() {
                 "the face model, is exit 1 with a line saying which (the points found are printed\n"
                 "all the same).\n"
                 "The model is " + std::string(kFaceModelPath) + " (package libdlib-data),\n"
-                "or the file the environment variable LIXORA_FACE_MODEL names.\n",
+                "or the file the environment variable LIXORA_FACE_MODEL names. A compact copy of it,\n"
+                "read much faster, is kept in $XDG_CACHE_HOME/lixora (else ~/.cache/lixora) and made\n"
+                "again whenever the model file changes.\n",
             .results = "Prints {\"eye1\":[x,y],\"eye2\":[x,y],\"chin\":[x,y],\"top\":[x,y],\"faces\":N,\n"
                        "\"boxes\":[[L,T,R,B],...],\"confidence\":C,\"pose\":{\"yaw\":Y,\"pitch\":P,\"roll\":R}}:\n"
                        "boxes of all clear faces, largest first; confidence 0..1; pose in degrees (yaw positive\n"
