@@ -177,6 +177,7 @@ struct FoundFace {
     double score = 0;
     int faces = 0;
     std::vector<FaceBox> boxes;  // photo coordinates, largest first
+    double degrees = 0;          // how far the face leans (clockwise), as the search found it
 };
 
 // `image` turned about (cx, cy) so that a face leaning by `degrees` (clockwise on the
@@ -216,6 +217,20 @@ struct Candidate {
     double degrees = 0;  // how far the face leans
 };
 
+// The faces of `all` with each face that was found on several copies once.
+std::vector<Candidate> CountEachFaceOnce(std::vector<Candidate> all) {
+    // Each face with its best score.
+    std::sort(all.begin(), all.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    std::vector<Candidate> faces;
+    for (const Candidate& c : all) {
+        const bool seen = std::any_of(faces.begin(), faces.end(), [&](const Candidate& k) {
+            return Distance(k.centre, c.centre) < 0.5 * std::max(k.size, c.size);
+        });
+        if (!seen) faces.push_back(c);
+    }
+    return faces;
+}
+
 // Every face on `image`. Faces leaning too far for the detector are looked for on copies
 // turned both ways when the upright search finds no clear face.
 std::vector<Candidate> SearchAllLeanings(const GreyImage& image) {
@@ -236,16 +251,65 @@ std::vector<Candidate> SearchAllLeanings(const GreyImage& image) {
             best = std::max(best, f.score);
         }
     }
-    // The same face found on several copies counts once, with its best score.
-    std::sort(all.begin(), all.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
-    std::vector<Candidate> faces;
-    for (const Candidate& c : all) {
-        const bool seen = std::any_of(faces.begin(), faces.end(), [&](const Candidate& k) {
-            return Distance(k.centre, c.centre) < 0.5 * std::max(k.size, c.size);
-        });
-        if (!seen) faces.push_back(c);
+    return CountEachFaceOnce(std::move(all));
+}
+
+// `image` given a quarter turn (`quarters` = 1), a half turn (2) or three quarters (3)
+// anticlockwise, so that a face lying on its side or standing on its head on `image`
+// stands upright on the copy. The copy is the whole picture, turned exactly.
+GreyImage TurnedByQuarters(const GreyImage& image, int quarters) {
+    GreyImage out;
+    const bool across = quarters % 2 == 1;
+    out.width = across ? image.height : image.width;
+    out.height = across ? image.width : image.height;
+    out.pixels.resize(image.pixels.size());
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            int sx = x, sy = y;
+            if (quarters == 1) {
+                sx = image.width - 1 - y;
+                sy = x;
+            } else if (quarters == 2) {
+                sx = image.width - 1 - x;
+                sy = image.height - 1 - y;
+            } else if (quarters == 3) {
+                sx = y;
+                sy = image.height - 1 - x;
+            }
+            out.pixels[static_cast<size_t>(y) * out.width + x] = image.At(sx, sy);
+        }
+    return out;
+}
+
+// A point of TurnedByQuarters(image, quarters) back on `image` (continuous coordinates
+// both).
+PointD FromTurnedByQuarters(PointD p, int quarters, int width, int height) {
+    if (quarters == 1) return {width - p.y, p.x};
+    if (quarters == 2) return {width - p.x, height - p.y};
+    if (quarters == 3) return {p.y, height - p.x};
+    return p;
+}
+
+// Clear faces on `image` lying on their side or upside down: searched on copies turned a
+// quarter each way and a half turn. Only clear faces count, since a picture that shows
+// no upright face is searched three times more.
+std::vector<Candidate> SearchQuarterTurns(const GreyImage& image) {
+    std::vector<Candidate> all;
+    for (int quarters : {1, 3, 2}) {
+        for (const face::DetectedFace& f : face::DetectFaces(TurnedByQuarters(image, quarters))) {
+            if (f.score < kClearFaceScore) continue;
+            Candidate c;
+            c.centre = FromTurnedByQuarters({(f.left + f.right) / 2, (f.top + f.bottom) / 2}, quarters, image.width,
+                                            image.height);
+            c.size = f.right - f.left;
+            c.score = f.score;
+            // Turned anticlockwise by quarters × 90° to stand upright: it leans that far clockwise.
+            c.degrees = quarters == 3 ? -90.0 : quarters * 90.0;
+            all.push_back(c);
+        }
+        if (!all.empty()) break;
     }
-    return faces;
+    return CountEachFaceOnce(std::move(all));
 }
 
 std::optional<FoundFace> SearchFace(const PhotoAccess& photo) {
@@ -258,7 +322,9 @@ std::optional<FoundFace> SearchFace(const PhotoAccess& photo) {
         const double scale = std::min(pass == 0 ? 1.0 : 2.0, static_cast<double>((pass + 1) * kDetectSide) / longSide);
         if (pass == 1 && scale <= detectScale) break;
         detectScale = scale;
-        faces = SearchAllLeanings(ShrinkToGrey(work, detectScale));
+        const GreyImage grey = ShrinkToGrey(work, detectScale);
+        faces = SearchAllLeanings(grey);
+        if (faces.empty()) faces = SearchQuarterTurns(grey);
     }
     if (faces.empty()) return std::nullopt;
     // Weak answers beside a clear face (below 40 % of its score) are patterns that look a
@@ -305,6 +371,7 @@ std::optional<FoundFace> SearchFace(const PhotoAccess& photo) {
     FoundFace result;
     result.faces = static_cast<int>(faces.size());
     result.score = largest.score;
+    result.degrees = largest.degrees;
     std::vector<Candidate> bySize = faces;
     std::stable_sort(bySize.begin(), bySize.end(), [](const auto& a, const auto& b) { return a.size > b.size; });
     for (const Candidate& c : bySize) {
@@ -581,10 +648,15 @@ std::optional<FaceMarkup> Find(const PhotoAccess& photo, const FaceFinderOptions
 
     // Pupils at full resolution.
     const double eyeWidth = std::max(Distance(lm[36], lm[39]), Distance(lm[42], lm[45]));
-    IntRect eyes{static_cast<int>(std::floor(std::min(lm[36].x, lm[45].x) - eyeWidth)),
-                 static_cast<int>(std::floor(std::min(left.y, right.y) - eyeWidth)),
-                 static_cast<int>(std::ceil(std::max(lm[36].x, lm[45].x) + eyeWidth)),
-                 static_cast<int>(std::ceil(std::max(left.y, right.y) + eyeWidth))};
+    double eyesLeft = lm[36].x, eyesTop = lm[36].y, eyesRight = lm[36].x, eyesBottom = lm[36].y;
+    for (int i = 37; i <= 47; ++i) {
+        eyesLeft = std::min(eyesLeft, lm[i].x);
+        eyesRight = std::max(eyesRight, lm[i].x);
+        eyesTop = std::min(eyesTop, lm[i].y);
+        eyesBottom = std::max(eyesBottom, lm[i].y);
+    }
+    IntRect eyes{static_cast<int>(std::floor(eyesLeft - eyeWidth)), static_cast<int>(std::floor(eyesTop - eyeWidth)),
+                 static_cast<int>(std::ceil(eyesRight + eyeWidth)), static_cast<int>(std::ceil(eyesBottom + eyeWidth))};
     eyes.left = std::clamp(eyes.left, 0, photo.width - 1);
     eyes.top = std::clamp(eyes.top, 0, photo.height - 1);
     eyes.right = std::clamp(eyes.right, eyes.left + 1, photo.width);
@@ -645,7 +717,9 @@ std::optional<FaceMarkup> Find(const PhotoAccess& photo, const FaceFinderOptions
         return FacePoint{p.x - 0.5, p.y - 0.5};
     };
     PointD e1 = pupilL, e2 = pupilR;
-    if (level.FromLevel(e1).x > level.FromLevel(e2).x) std::swap(e1, e2);
+    // The first eye is the one on the left of the picture as the face stands upright: on
+    // a photo lying on its side or upside down that is the landmarks' first eye.
+    if (std::fabs(found->degrees) < 45 && level.FromLevel(e1).x > level.FromLevel(e2).x) std::swap(e1, e2);
     markup.eye1 = out(e1);
     markup.eye2 = out(e2);
     markup.chin = out({uc, vChin});

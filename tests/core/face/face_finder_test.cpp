@@ -1,6 +1,7 @@
 // The automatic markup on the fixture portrait and on pictures made from it: turned,
-// mirrored, scaled, on another background, stored with an EXIF orientation, two faces,
-// no face, a head cut by the top edge; and a machine without the model.
+// mirrored, scaled, on another background, stored with an EXIF orientation or lying on
+// its side, two faces, no face, a head cut by the top edge; and a machine without the
+// model.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +14,9 @@
 #include "core/codecs/codec_test_util.h"
 #include "core/codecs/image_io.h"
 #include "core/error.h"
+#include "core/face/face_clicks.h"
 #include "core/face/face_finder.h"
+#include "core/imaging/pixel_ops.h"
 #include "core/imaging/resample.h"
 #include "core/imaging/transform.h"
 
@@ -220,6 +223,80 @@ TEST(FaceFinder, PhotoStoredWithOrientation6GivesTheSamePointsAsTheUprightPhoto)
     EXPECT_EQ(run.out.substr(0, points.size()), points);
     EXPECT_NE(run.out.find("\"confidence\":"), std::string::npos);
     EXPECT_NE(run.out.find("\"pose\":{\"yaw\":"), std::string::npos);
+}
+
+// The crop's scale from render's line: "k":K.
+double FrameScale(const std::string& line) {
+    const size_t at = line.find("\"k\":");
+    return at == std::string::npos ? 0 : std::atof(line.c_str() + at + 4);
+}
+
+double MeanChannelDifference(const TBitmap32& a, const TBitmap32& b) {
+    double sum = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) {
+            const TColor32 p = a.Pixel(x, y), q = b.Pixel(x, y);
+            sum += std::abs(static_cast<int>(RedOf(p)) - static_cast<int>(RedOf(q))) +
+                   std::abs(static_cast<int>(GreenOf(p)) - static_cast<int>(GreenOf(q))) +
+                   std::abs(static_cast<int>(BlueOf(p)) - static_cast<int>(BlueOf(q)));
+        }
+    return sum / (3.0 * a.Width() * a.Height());
+}
+
+TEST(FaceFinder, PhotoLyingOnItsSideIsMarkedInItsOwnPixelsAndCroppedUpright) {
+    SKIP_WITHOUT_FINDER();
+    // The portrait enlarged twice with room above the hair for the passport frame, stored
+    // as it is and lying on either side or upside down, with no EXIF turn.
+    TempDir dir;
+    const TBitmap32 portrait = Stretch(ReadImage(kPortrait), 1024, 1024, Resampler::Draft);
+    TBitmap32 padded(1024, 1344, clWhite32);
+    DrawOpaque(padded, 0, 320, portrait);
+    const int w = padded.Width(), h = padded.Height();
+    const Marks upright = MapMarks(Marks{}, [](FacePoint q) { return FacePoint{q.x * 2 + 0.5, q.y * 2 + 0.5 + 320}; });
+    auto render = [&](const std::string& photo, const std::string& out) {
+        return RunLixoraCli(
+            {"--program-dir", LIXORA_PROGRAM_DIR, "render", photo, "-o", out, "--format", "Паспорт РФ", "--auto"});
+    };
+    const std::string uprightFile = dir.File("upright.jpg"), uprightCrop = dir.File("upright-crop.png");
+    WriteBytes(uprightFile, EncodeJpeg(padded, 95));
+    const CliRun reference = render(uprightFile, uprightCrop);
+    ASSERT_EQ(reference.exitCode, 0) << reference.err;
+
+    const struct {
+        const char* name;
+        TBitmap32 (*turn)(const TBitmap32&);
+        std::function<FacePoint(FacePoint)> moved;  // where a point of the upright photo lies
+        bool levelled;  // whether the markup can stand it upright
+    } cases[] = {
+        // The portrait's face leans a little clockwise: lying with its head to the left it
+        // is levelled by a little less than a quarter turn, with its head to the right by a
+        // little more, which the markup's levelling cannot do.
+        {"head to the left", Rotate90Anticlockwise, [w](FacePoint q) { return FacePoint{q.y, w - 1 - q.x}; }, true},
+        {"head to the right", Rotate90Clockwise, [h](FacePoint q) { return FacePoint{h - 1 - q.y, q.x}; }, false},
+        {"upside down", Rotate180, [w, h](FacePoint q) { return FacePoint{w - 1 - q.x, h - 1 - q.y}; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.File(std::string(c.name) + ".jpg"), crop = dir.File(std::string(c.name) + ".png");
+        WriteBytes(file, EncodeJpeg(c.turn(padded), 95));
+        const std::optional<FaceMarkup> found = FindFaceInFile(file);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->faces, 1);
+        ExpectWithinPrintLimits(*found, MapMarks(upright, c.moved));
+
+        const CliRun run = render(file, crop);
+        if (!c.levelled) {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_NE(run.err.find(kPhotoOnItsSideMessage), std::string::npos) << run.err;
+            EXPECT_FALSE(std::filesystem::exists(crop));
+            continue;
+        }
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NEAR(FrameScale(run.out), FrameScale(reference.out), 0.01 * FrameScale(reference.out)) << run.out;
+        const TBitmap32 a = ReadImage(uprightCrop), b = ReadImage(crop);
+        ASSERT_TRUE(a.Width() == b.Width() && a.Height() == b.Height());
+        EXPECT_LT(MeanChannelDifference(a, b), 8.0);
+    }
 }
 
 TEST(FaceFinder, TwoFacesGiveTheLargerOneAndSaySo) {
