@@ -4,11 +4,13 @@
 // model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/cli_runner.h"
 #include "core/codecs/codec_test_util.h"
@@ -37,15 +39,28 @@ bool FinderReady() { return FaceFinderAvailable() && std::filesystem::exists(kFa
 #define SKIP_WITHOUT_FINDER() \
     if (!FinderReady()) GTEST_SKIP() << "no face finder in this build or no model at " << kFaceModelPath
 
-// Errors at print scale: 32 mm from the chin to the head top.
-void ExpectWithinPrintLimits(const FaceMarkup& found, const Marks& truth) {
+// Errors at print scale: 32 mm from the chin to the head top. The head top counts by its
+// height square to the eye line; it is also held to the centre line within 2 mm. Gives
+// the errors of the pupils, the chin and the head top's height, in millimetres.
+std::vector<double> ExpectWithinPrintLimits(const FaceMarkup& found, const Marks& truth) {
     const double mmPerPixel = 32.0 / std::hypot(truth.chin.x - truth.top.x, truth.chin.y - truth.top.y);
     auto mm = [&](FacePoint a, FacePoint b) { return std::hypot(a.x - b.x, a.y - b.y) * mmPerPixel; };
-    EXPECT_LT(mm(found.eye1, truth.eye1), 1.0) << "eye1 " << found.eye1.x << "," << found.eye1.y;
-    EXPECT_LT(mm(found.eye2, truth.eye2), 1.0) << "eye2 " << found.eye2.x << "," << found.eye2.y;
-    EXPECT_LT(mm(found.chin, truth.chin), 2.0) << "chin " << found.chin.x << "," << found.chin.y;
+    const double ex = truth.eye2.x - truth.eye1.x, ey = truth.eye2.y - truth.eye1.y, e = std::hypot(ex, ey);
+    const double topHeight = std::fabs((found.top.x - truth.top.x) * -ey + (found.top.y - truth.top.y) * ex) / e;
+    const std::vector<double> errors = {mm(found.eye1, truth.eye1), mm(found.eye2, truth.eye2),
+                                        mm(found.chin, truth.chin), topHeight * mmPerPixel};
+    EXPECT_LT(errors[0], 0.7) << "eye1 " << found.eye1.x << "," << found.eye1.y;
+    EXPECT_LT(errors[1], 0.7) << "eye2 " << found.eye2.x << "," << found.eye2.y;
+    EXPECT_LT(errors[2], 1.5) << "chin " << found.chin.x << "," << found.chin.y;
     EXPECT_TRUE(found.topInside);
+    EXPECT_LT(errors[3], 1.5) << "top " << found.top.x << "," << found.top.y;
     EXPECT_LT(mm(found.top, truth.top), 2.0) << "top " << found.top.x << "," << found.top.y;
+    return errors;
+}
+
+double Median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
 }
 
 Marks MapMarks(const Marks& m, const std::function<FacePoint(FacePoint)>& f) {
@@ -101,6 +116,65 @@ TBitmap32 OnBlueBackground(const TBitmap32& src) {
     return out;
 }
 
+// A double chin under the fixture's chin: a lobe of lit skin below the jaw's edge (which
+// meets the centre line at (222, 177)), 9 pixels deep on the centre line (1.8 mm at
+// print scale), ending in a soft, darker fold against the neck. The jaw's edge stays the
+// chin.
+TBitmap32 WithDoubleChin(const TBitmap32& src) {
+    TBitmap32 out = src;
+    for (int x = 186; x <= 258; ++x) {
+        const double dx = (x - 222) / 36.0;
+        const double jaw = 177.5 - 0.012 * (x - 222) * (x - 222);  // the jaw's edge
+        const double fold = jaw + 9 * std::sqrt(std::max(0.0, 1 - dx * dx));
+        for (int y = static_cast<int>(jaw) + 1; y <= fold + 3; ++y) {
+            // Lighter than the shaded neck in the lobe, darker in the fold, the neck below.
+            const double gain = y < fold - 1.5 ? 1.25 - 0.15 * (y - jaw) / (fold - jaw) : y < fold + 1.5 ? 0.85 : 0.93;
+            const TColor32 p = src.Pixel(x, y);
+            auto ch = [&](uint32_t (*c)(TColor32)) { return std::min<uint32_t>(255, std::lround(c(p) * gain)); };
+            out.Pixel(x, y) = Color32(ch(RedOf), ch(GreenOf), ch(BlueOf));
+        }
+    }
+    return out;
+}
+
+// The portrait with 70 rows of its backdrop above it and a bun of its own hair on the
+// top of the head, 26 pixels high (5 mm at print scale). The head top stays where the
+// hair's outline is without the bun.
+TBitmap32 WithABun(const TBitmap32& src) {
+    constexpr int kPad = 70;
+    TBitmap32 out(src.Width(), src.Height() + kPad);
+    for (int y = 0; y < out.Height(); ++y)
+        for (int x = 0; x < out.Width(); ++x) out.Pixel(x, y) = src.Pixel(x, std::max(0, y - kPad));
+    for (int y = 40; y < 110; ++y)
+        for (int x = 200; x <= 252; ++x) {
+            const double ex = (x - 226) / 20.0, ey = (y - 79) / 18.0;
+            if (ex * ex + ey * ey > 1) continue;
+            out.Pixel(x, y) = src.Pixel(x, 28 + (y % 12));  // the hair above the forehead
+        }
+    return out;
+}
+
+// Grey hair on a light backdrop: the backdrop around the head lightened (as
+// OnBlueBackground finds it), the hair above the face turned light grey.
+TBitmap32 GreyHairOnALightBackground(const TBitmap32& src) {
+    TBitmap32 out = src;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < src.Width(); ++x) {
+            const double ex = (x - 224) / 50.0, ey = (y - 125) / 75.0;
+            if (ex * ex + ey * ey < 1) continue;
+            const TColor32 p = src.Pixel(x, y);
+            const int r = RedOf(p), g = GreenOf(p), b = BlueOf(p);
+            const int hi = std::max({r, g, b}), lo = std::min({r, g, b});
+            if (hi - lo < 28 && hi > 120) {
+                out.Pixel(x, y) = Gray32(std::min(255, 228 + (hi - 160) / 6));
+            } else if (y < 135 && x > 140 && x < 310) {
+                const int grey = 120 + (r + g + b) / 6;
+                out.Pixel(x, y) = Color32(grey + 4, grey + 2, grey);
+            }
+        }
+    return out;
+}
+
 struct MadeCase {
     const char* name;
     std::function<TBitmap32(const TBitmap32&, Marks&)> make;  // the picture, and the marks moved with it
@@ -151,7 +225,15 @@ TEST(FaceFinder, FindsTheFixturePointsWithinPrintLimitsOnPicturesMadeFromIt) {
              return Stretch(p, p.Width() * 3 / 5, p.Height() * 3 / 5, Resampler::Draft);
          }},
         {"on a blue background", [](const TBitmap32& p, Marks&) { return OnBlueBackground(p); }},
+        {"with a double chin", [](const TBitmap32& p, Marks&) { return WithDoubleChin(p); }},
+        {"grey hair on a light background", [](const TBitmap32& p, Marks&) { return GreyHairOnALightBackground(p); }},
+        {"with a bun",
+         [](const TBitmap32& p, Marks& m) {
+             m = MapMarks(m, [](FacePoint q) { return FacePoint{q.x, q.y + 70}; });
+             return WithABun(p);
+         }},
     };
+    std::vector<double> errors;
     for (const MadeCase& c : cases) {
         SCOPED_TRACE(c.name);
         Marks truth;
@@ -160,8 +242,10 @@ TEST(FaceFinder, FindsTheFixturePointsWithinPrintLimitsOnPicturesMadeFromIt) {
         ASSERT_TRUE(found.has_value());
         EXPECT_EQ(found->faces, 1);
         EXPECT_GT(found->confidence, 0.3);
-        ExpectWithinPrintLimits(*found, truth);
+        const std::vector<double> e = ExpectWithinPrintLimits(*found, truth);
+        errors.insert(errors.end(), e.begin(), e.end());
     }
+    EXPECT_LT(Median(errors), 0.35);
 }
 
 // Puts an APP1 block holding only the orientation tag right after the SOI marker.
@@ -231,16 +315,18 @@ double FrameScale(const std::string& line) {
     return at == std::string::npos ? 0 : std::atof(line.c_str() + at + 4);
 }
 
+// Over the part the two pictures share from their top left corners.
 double MeanChannelDifference(const TBitmap32& a, const TBitmap32& b) {
+    const int w = std::min(a.Width(), b.Width()), h = std::min(a.Height(), b.Height());
     double sum = 0;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x) {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
             const TColor32 p = a.Pixel(x, y), q = b.Pixel(x, y);
             sum += std::abs(static_cast<int>(RedOf(p)) - static_cast<int>(RedOf(q))) +
                    std::abs(static_cast<int>(GreenOf(p)) - static_cast<int>(GreenOf(q))) +
                    std::abs(static_cast<int>(BlueOf(p)) - static_cast<int>(BlueOf(q)));
         }
-    return sum / (3.0 * a.Width() * a.Height());
+    return sum / (3.0 * w * h);
 }
 
 TEST(FaceFinder, PhotoLyingOnItsSideIsMarkedInItsOwnPixelsAndCroppedUpright) {
@@ -294,7 +380,9 @@ TEST(FaceFinder, PhotoLyingOnItsSideIsMarkedInItsOwnPixelsAndCroppedUpright) {
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NEAR(FrameScale(run.out), FrameScale(reference.out), 0.01 * FrameScale(reference.out)) << run.out;
         const TBitmap32 a = ReadImage(uprightCrop), b = ReadImage(crop);
-        ASSERT_TRUE(a.Width() == b.Width() && a.Height() == b.Height());
+        // The same crop, up to a pixel's rounding of its size.
+        EXPECT_NEAR(a.Width(), b.Width(), 1);
+        EXPECT_NEAR(a.Height(), b.Height(), 1);
         EXPECT_LT(MeanChannelDifference(a, b), 8.0);
     }
 }
