@@ -610,7 +610,7 @@ struct HeadTop {
 // The skull's crown, estimated from the face: about as far above the eyes as the chin is
 // below them (`d`), further on a broad face (a child's). Levelled height, eyes at v = 0.
 double CrownHeight(double d, double halfWidth) {
-    constexpr double kCrownByChin = 0.95;  // eyes to crown, in eyes-to-chin distances
+    constexpr double kCrownByChin = 0.95;   // eyes to crown, in eyes-to-chin distances
     constexpr double kCrownByWidth = 0.72;  // the same in face widths (2 × halfWidth)
     return -std::max(kCrownByChin * d, kCrownByWidth * 2 * halfWidth);
 }
@@ -673,11 +673,12 @@ std::vector<int> ColumnTops(const std::vector<uint8_t>& head, int w, int h) {
 // high hairstyle — a tuft, a bun, hair piled up — sets the line lower: where the head's
 // outline rises in the middle above the dome its sides draw, the line goes down to that
 // dome; and the hair may stand at most a normal hair layer above the skull's crown. The
-// line never goes below the crown (CrownHeight). `columnTops` are the head outline's rows in a window from (u0, v0) with `step` per row.
+// line never goes below the crown (CrownHeight). `columnTops` are the head outline's
+// rows in a window from (u0, v0) with `step` per row and column.
 double HairlineOfAHighHairstyle(double hairTop, const std::vector<int>& columnTops, double u0, double v0, double step,
                                 double uc, double d, double halfWidth) {
-    constexpr double kHairLayer = 0.35;       // the most a normal hair stands above the crown
-    constexpr double kHairBump = 0.12;        // a rise above the dome that makes a bun or a tuft
+    constexpr double kHairLayer = 0.35;  // the most a normal hair stands above the crown
+    constexpr double kHairBump = 0.12;   // a rise above the dome that makes a bun or a tuft
     const double crown = CrownHeight(d, halfWidth);
     double line = hairTop;
     // The dome: a parabola through the outline's sides, 0.3 to 0.7 eyes-to-chin
@@ -699,8 +700,8 @@ double HairlineOfAHighHairstyle(double hairTop, const std::vector<int>& columnTo
         // Normal equations of v = a + b·du + c·du², solved by Cramer's rule.
         const double m[3][3] = {{s[0], s[1], s[2]}, {s[1], s[2], s[3]}, {s[2], s[3], s[4]}};
         auto det3 = [](const double a[3][3]) {
-            return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-                   a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+            return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                   a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) + a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
         };
         const double det = det3(m);
         if (std::fabs(det) > 1e-12) {

@@ -175,6 +175,38 @@ TBitmap32 GreyHairOnALightBackground(const TBitmap32& src) {
     return out;
 }
 
+// Lit from the left of the picture only: brightness falling from full at the left edge
+// of the face to a third at its right.
+TBitmap32 LitFromOneSide(const TBitmap32& src) {
+    TBitmap32 out = src;
+    for (int y = 0; y < src.Height(); ++y)
+        for (int x = 0; x < src.Width(); ++x) {
+            const double gain = std::clamp(1.0 - (x - 180) / 90.0 * 0.67, 0.33, 1.0);
+            const TColor32 p = src.Pixel(x, y);
+            out.Pixel(x, y) = Color32(static_cast<uint32_t>(RedOf(p) * gain), static_cast<uint32_t>(GreenOf(p) * gain),
+                                      static_cast<uint32_t>(BlueOf(p) * gain));
+        }
+    return out;
+}
+
+// A dark-skinned face before a white backdrop: the backdrop around the head (as
+// OnBlueBackground finds it) made white, everything else darkened to 40 %.
+TBitmap32 DarkSkinOnWhite(const TBitmap32& src) {
+    TBitmap32 out = src;
+    for (int y = 0; y < src.Height(); ++y)
+        for (int x = 0; x < src.Width(); ++x) {
+            const TColor32 p = src.Pixel(x, y);
+            const int r = RedOf(p), g = GreenOf(p), b = BlueOf(p);
+            const int hi = std::max({r, g, b}), lo = std::min({r, g, b});
+            const double ex = (x - 224) / 50.0, ey = (y - 125) / 75.0;
+            if (y < 150 && ex * ex + ey * ey >= 1 && hi - lo < 28 && hi > 120)
+                out.Pixel(x, y) = Gray32(std::min(255, 245 + (hi - 160) / 8));
+            else
+                out.Pixel(x, y) = Color32(r * 2 / 5, g * 2 / 5, b * 2 / 5);
+        }
+    return out;
+}
+
 struct MadeCase {
     const char* name;
     std::function<TBitmap32(const TBitmap32&, Marks&)> make;  // the picture, and the marks moved with it
@@ -227,6 +259,8 @@ TEST(FaceFinder, FindsTheFixturePointsWithinPrintLimitsOnPicturesMadeFromIt) {
         {"on a blue background", [](const TBitmap32& p, Marks&) { return OnBlueBackground(p); }},
         {"with a double chin", [](const TBitmap32& p, Marks&) { return WithDoubleChin(p); }},
         {"grey hair on a light background", [](const TBitmap32& p, Marks&) { return GreyHairOnALightBackground(p); }},
+        {"lit from one side", [](const TBitmap32& p, Marks&) { return LitFromOneSide(p); }},
+        {"dark skin on white", [](const TBitmap32& p, Marks&) { return DarkSkinOnWhite(p); }},
         {"with a bun",
          [](const TBitmap32& p, Marks& m) {
              m = MapMarks(m, [](FacePoint q) { return FacePoint{q.x, q.y + 70}; });
