@@ -1,7 +1,8 @@
 // The automatic markup on the fixture portrait and on pictures made from it: turned,
-// mirrored, scaled, on another background, stored with an EXIF orientation or lying on
-// its side, two faces, no face, a head cut by the top edge; and a machine without the
-// model.
+// mirrored, scaled, on another background, with a double chin, a bun or grey hair on a
+// light backdrop, lit from one side, dark-skinned before white, stored with an EXIF
+// orientation or lying on its side, two faces, no face, a head cut by the top edge; and
+// a machine without the model.
 #include <gtest/gtest.h>
 
 #include <algorithm>
