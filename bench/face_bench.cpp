@@ -1,8 +1,9 @@
 // Automatic face markup on a 24-megapixel photo: from a 6000 × 4000 JPEG file (quality
 // 90, the fixture portrait enlarged to 4000 × 4000 on a grey field) to the four points,
 // with the landmark model loaded beforehand (it is loaded once per run). Also the same
-// from the decoded picture in memory, as the window has it, and the file's full decode
-// alone for comparison.
+// photo stored lying on its side (4000 × 6000, found only by the search at quarter
+// turns), the same from the decoded picture in memory, as the window has it, and the
+// file's full decode alone for comparison.
 //
 // Loading the landmark model: as dlib reads its file, the first time (read, and the
 // compact copy written to the cache folder) and from the copy, as every later process
@@ -18,6 +19,7 @@
 #include "core/codecs/image_io.h"
 #include "core/face/face_finder.h"
 #include "core/imaging/resample.h"
+#include "core/imaging/transform.h"
 
 using namespace lixora;
 
@@ -26,6 +28,7 @@ namespace {
 struct Fixture {
     std::string folder;
     std::string photoPath;
+    std::string sidewaysPath;
     bool ready = false;
 };
 
@@ -40,9 +43,11 @@ Fixture& Shared() {
         TBitmap32 photo(6000, 4000, Gray32(150));
         for (int y = 0; y < 4000; ++y) std::copy_n(large.Row(y), 4000, photo.Row(y) + 1000);
         WriteImage(photo, x.photoPath, 90);
+        x.sidewaysPath = x.folder + "/portrait24mp-sideways.jpg";
+        WriteImage(Rotate90Anticlockwise(photo), x.sidewaysPath, 90);
         try {
             PreloadFaceModel();
-            x.ready = FindFaceInFile(x.photoPath).has_value();
+            x.ready = FindFaceInFile(x.photoPath).has_value() && FindFaceInFile(x.sidewaysPath).has_value();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "face finder unavailable: %s\n", e.what());
         }
@@ -60,6 +65,16 @@ void BM_FindFaceInJpegFile24MP(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(FindFaceInFile(f.photoPath));
 }
 BENCHMARK(BM_FindFaceInJpegFile24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FindFaceInSidewaysJpegFile24MP(benchmark::State& state) {
+    Fixture& f = Shared();
+    if (!f.ready) {
+        state.SkipWithError("no face finder or no model");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(FindFaceInFile(f.sidewaysPath));
+}
+BENCHMARK(BM_FindFaceInSidewaysJpegFile24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FindFaceInDecodedPhoto24MP(benchmark::State& state) {
     Fixture& f = Shared();

@@ -23,7 +23,8 @@ struct MarkupClicks {
 
 // The clicks for `face` (in pixels of a photoWidth × photoHeight photo) on a preview of
 // previewWidth × previewHeight showing that photo whole. Nothing when the head top lies
-// outside the photo or the eyes are less than a pixel apart on the preview; a click the
+// outside the photo, the eyes are less than a pixel apart on the preview, or the face
+// lies on its side or upside down further than the levelling can turn it; a click the
 // markup would ignore as too close to the previous one is the caller's to judge.
 std::optional<MarkupClicks> ClicksForFace(const FaceMarkup& face, int photoWidth, int photoHeight, int previewWidth,
                                           int previewHeight);
@@ -66,6 +67,9 @@ inline constexpr const char* kNoFaceMessage = "На фото не найдено
 inline constexpr const char* kHeadTopHiddenMessage = "Верх головы не виден на фото. Разметьте фото вручную.";
 inline constexpr const char* kUnsureFaceMessage = "Лицо не найдено уверенно: отметьте точки вручную.";
 inline constexpr const char* kTurnedFaceMessage = "Лицо повёрнуто: нужен снимок анфас.";
+// A face lying on its side or upside down that the levelling cannot stand upright.
+inline constexpr const char* kPhotoOnItsSideMessage =
+    "Фото лежит на боку или вверх ногами. Поверните фото и разметьте его снова.";
 inline constexpr const char* kFaceTooSmallMessage =
     "Лицо на фото слишком мало для автоматической разметки. Разметьте фото вручную.";
 

@@ -20,6 +20,7 @@ namespace {
 struct ClicksCase {
     const char* name;
     FaceMarkup face;
+    bool onItsSide = false;  // a photo lying on its side, levelled by almost a quarter turn
 };
 
 TEST(FaceClicks, MarkupFedWithTheClicksHasItsLinesThroughTheFacePoints) {
@@ -29,6 +30,8 @@ TEST(FaceClicks, MarkupFedWithTheClicksHasItsLinesThroughTheFacePoints) {
         {"upright", {{700, 500}, {900, 500}, {800, 800}, {800, 150}}},
         {"leaning right (first eye lower)", {{700, 540}, {890, 480}, {860, 830}, {770, 190}}},
         {"leaning left (first eye higher)", {{690, 470}, {880, 530}, {760, 800}, {830, 160}}},
+        {"lying on its side, head to the right", {{700, 400}, {703, 600}, {400, 505}, {1050, 495}}, true},
+        {"lying on its side, head to the left", {{900, 600}, {904, 400}, {1200, 500}, {550, 500}}, true},
     };
     for (const ClicksCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,6 +55,11 @@ TEST(FaceClicks, MarkupFedWithTheClicksHasItsLinesThroughTheFacePoints) {
         EXPECT_NEAR(session.ChinLayer().left + 25, levelled(c.face.chin).x, 1.5);
         EXPECT_NEAR(session.ChinLayer().top + 25, levelled(c.face.chin).y, 1.5);
         EXPECT_NEAR(session.TopLayer().top + 25, levelled(c.face.top).y, 1.5);
+        if (c.onItsSide) {
+            // Turned so far, the eye line still lies on the eyes: the face keeps its size.
+            EXPECT_GT(std::fabs(clicks->eyeAngle), 88);
+            EXPECT_NEAR(session.EyeLayer().top + 25, levelled(c.face.eye1).y, 1.5);
+        }
     }
 }
 
@@ -78,6 +86,19 @@ TEST(FaceClicks, AutomaticMarkupSaysWhyItCannotMark) {
         change(face);
         return face;
     };
+    // Levelled only by more than a quarter turn, which the markup cannot do.
+    const FaceMarkup pastAQuarter = with([](FaceMarkup& f) {
+        f.eye1 = {900, 600};
+        f.eye2 = {896, 400};
+        f.chin = {1200, 500};
+        f.top = {550, 500};
+    });
+    const FaceMarkup upsideDown = with([](FaceMarkup& f) {
+        f.eye1 = {900, 500};
+        f.eye2 = {700, 500};
+        f.chin = {800, 200};
+        f.top = {800, 850};
+    });
     const struct {
         const char* name;
         std::optional<FaceMarkup> face;
@@ -96,6 +117,8 @@ TEST(FaceClicks, AutomaticMarkupSaysWhyItCannotMark) {
         {"turned 24° and nodding 20°", with([](FaceMarkup& f) { f.pose = {24, 20, 0}; }), kTurnedFaceMessage},
         {"leaning 40° in the picture", with([](FaceMarkup& f) { f.pose.roll = 40; }), ""},
         {"two faces", with([](FaceMarkup& f) { f.faces = 2; }), "", "На фото 2 лиц: размечено самое крупное."},
+        {"lying on its side past a quarter turn", pastAQuarter, kPhotoOnItsSideMessage},
+        {"upside down", upsideDown, kPhotoOnItsSideMessage},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
