@@ -5,11 +5,13 @@
 #include <limits>
 #include <optional>
 
+#include "cli/check_json.h"
 #include "cli/commands.h"
 #include "core/codecs/image_io.h"
 #include "core/error.h"
 #include "core/storage/program_dir.h"
 #include "core/face/face_clicks.h"
+#include "core/face/photo_check.h"
 #include "core/workflow/photo_session.h"
 
 namespace lixora::cli {
@@ -31,8 +33,8 @@ void ClickAt(PhotoSession& session, const ParsedArgs& parsed, const char* option
 }
 
 // The face found in the photo, clicked on the session's preview as the operator would;
-// a photo the automatic markup cannot mark fails with the window's message.
-void ClickAutomatically(PhotoSession& session, const std::string& photoPath) {
+// a photo the automatic markup cannot mark fails with the window's message. Returns the face.
+std::optional<FaceMarkup> ClickAutomatically(PhotoSession& session, const std::string& photoPath) {
     const PreviewSize& preview = session.OpenedPreviewSize();
     const FaceClicksFound found = FindFaceClicks(photoPath, preview.width, preview.height);
     if (!found.clicks) throw Error(photoPath + ": " + found.problem);
@@ -41,6 +43,7 @@ void ClickAutomatically(PhotoSession& session, const std::string& photoPath) {
     });
     if (problem) throw Error(photoPath + ": " + *problem);
     if (!found.notice.empty()) std::fprintf(stderr, "%s: %s\n", photoPath.c_str(), found.notice.c_str());
+    return found.face;
 }
 
 int RunRender(const CommandContext& context, const ParsedArgs& parsed) {
@@ -71,8 +74,9 @@ int RunRender(const CommandContext& context, const ParsedArgs& parsed) {
 
     // The four clicks: the operator's, or where the automatic markup puts them.
     session.EnterMarkup(kMagnifierWidth, kMagnifierHeight);
+    CheckFace face;
     if (automatic) {
-        ClickAutomatically(session, photoPath);
+        face.face = ClickAutomatically(session, photoPath);
     } else {
         ClickAt(session, parsed, "--eye1", "");
         ClickAt(session, parsed, "--eye2", "less than 5 pixels to the side of --eye1");
@@ -94,14 +98,18 @@ int RunRender(const CommandContext& context, const ParsedArgs& parsed) {
     WriteImage(result, output, 100);
 
     const PreviewSize& preview = session.OpenedPreviewSize();
-    JsonLine()
-        .AddFixed("angle", session.ManAng(), 2)
+    JsonLine json;
+    json.AddFixed("angle", session.ManAng(), 2)
         .AddReal("k", frame.k)
         .Add("preview", std::vector<int>{preview.width, preview.height})
         .AddFloats("frame", {frame.rect.left, frame.rect.top, frame.rect.right, frame.rect.bottom})
         .Add("width", result.Width())
-        .Add("height", result.Height())
-        .Print();
+        .Add("height", result.Height());
+    if (parsed.Has("--check")) {
+        if (!automatic) face = FindFaceForCheck(photoPath);
+        json.AddObject("check", CheckJson(CheckSessionPhoto(session, face)));
+    }
+    json.Print();
     return kExitOk;
 }
 
@@ -129,7 +137,8 @@ Command RenderCommand() {
                                  "of the four clicks (no face found, a face found without certainty or a\n"
                                  "head turned away: exit 1; several faces: the largest is taken and\n"
                                  "standard error says so)",
-                         .usage = "-"}},
+                         .usage = "-"},
+                        {.name = "--check", .help = "also measure the photo as lixora-cli check does: its object as \"check\""}},
             .description =
                 "Opens PHOTO as a source photo, fits it into a view whose client area is WxH (default: the\n"
                 "photo's own size, so nothing is shrunk), clicks the two pupils on the unlevelled preview\n"
@@ -140,7 +149,7 @@ Command RenderCommand() {
             .results = "Prints {\"angle\":A,\"k\":K,\"preview\":[w,h],\"frame\":[L,T,R,B],\"width\":W,\"height\":H}.\n"
                        "A click the markup would ignore is a usage error (exit 2). A frame that leaves the photo\n"
                        "writes nothing, prints the warning on standard error and exits with 3.\n",
-            .otherUsage = {"PHOTO -o OUT --format NAME --auto [--view WxH]"},
+            .otherUsage = {"PHOTO -o OUT --format NAME --auto [--view WxH] [--check]"},
             .run = RunRender};
 }
 

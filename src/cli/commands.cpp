@@ -17,6 +17,7 @@ const std::vector<Command>& AllCommands() {
         CostumeCommand(),
         ImportCostumesCommand(),
         DetectCommand(),
+        CheckCommand(),
         CalibrateCommand(),
         JournalCommand(),
     };

@@ -38,6 +38,7 @@ Command RetouchCommand();
 Command CostumeCommand();
 Command ImportCostumesCommand();
 Command DetectCommand();
+Command CheckCommand();
 Command CalibrateCommand();
 Command JournalCommand();
 

@@ -13,6 +13,9 @@ constexpr const char* kSection = "Base";
 // A web value as held: 0 when not set or not positive, else at most `max`.
 int WebValue(int value, int max) { return value <= 0 ? 0 : std::min(value, max); }
 
+// A value the photo check reads when stated: 0 when absent or not positive, else at most `max`.
+int StatedValue(int value, int max) { return value <= 0 ? 0 : std::min(value, max); }
+
 void WriteWebValue(IniFile& ini, const char* key, int value) {
     if (value > 0)
         ini.WriteInteger(kSection, key, value);
@@ -51,6 +54,9 @@ DocFormat LoadDocFormat(const std::string& path) {
     f.webWidth = WebValue(ini.ReadInteger(kSection, "WebWidth", 0), kWebPixelsMax);
     f.webHeight = WebValue(ini.ReadInteger(kSection, "WebHeight", 0), kWebPixelsMax);
     f.webMaxKB = WebValue(ini.ReadInteger(kSection, "WebMaxKB", 0), kWebMaxKBMax);
+    f.headMinMm = StatedValue(ini.ReadInteger(kSection, "HeadMinMM", 0), kFormatSizeMax);
+    f.headMaxMm = StatedValue(ini.ReadInteger(kSection, "HeadMaxMM", 0), kFormatSizeMax);
+    f.backMinLight = StatedValue(ini.ReadInteger(kSection, "BackMinLight", 0), 100);
     return f;
 }
 

@@ -48,6 +48,11 @@ struct DocFormat {
     int webWidth = 0;                 // "WebWidth", pixels; 0: not set
     int webHeight = 0;                // "WebHeight", pixels; 0: not set
     int webMaxKB = 0;                 // "WebMaxKB", KB of 1024 bytes; 0: no limit
+    // What the photo check asks of this format beyond the shipped defaults; read when the
+    // file states them, never written by the program. 0: not stated.
+    int headMinMm = 0;     // "HeadMinMM": the head from its top to the chin on the print, at least
+    int headMaxMm = 0;     // "HeadMaxMM": and at most
+    int backMinLight = 0;  // "BackMinLight": the background's lightness, percent of white, at least
 
     bool operator==(const DocFormat&) const = default;
 };

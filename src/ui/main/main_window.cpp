@@ -44,10 +44,22 @@
 #include "ui/workflow/format_page.h"
 #include "ui/workflow/markup_controller.h"
 #include "ui/workflow/photo_browser.h"
+#include "ui/workflow/photo_check_panel.h"
 
 namespace lixora {
 
 namespace {
+
+// A step's page with the photo check below it.
+QWidget* WithPhotoCheck(QWidget* page, QWidget* check) {
+    auto* box = new QWidget();
+    box->setObjectName(page->objectName() + "WithCheck");
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(page, 1);
+    column->addWidget(check);
+    return box;
+}
 
 // Runs `action` on a double click of the watched widget.
 class DoubleClickWatch : public QObject {
@@ -152,9 +164,10 @@ void MainWindow::BuildLayout() {
     formats_ = new FormatPage(session_, this);
     stepTabs_->addTab(formats_->Page(), Q("Формат"));
     markup_ = new MarkupController(session_, centrePanel_, this);
-    stepTabs_->addTab(markup_->Page(), Q("Разметка"));
+    checkPanel_ = new PhotoCheckPanel(session_, this);
+    stepTabs_->addTab(WithPhotoCheck(markup_->Page(), checkPanel_->MarkupView()), Q("Разметка"));
     processing_ = new ProcessingController(session_, this);
-    stepTabs_->addTab(processing_->Page(), Q("Обработка"));
+    stepTabs_->addTab(WithPhotoCheck(processing_->Page(), checkPanel_->ProcessingView()), Q("Обработка"));
     print_ = new PrintController(session_, centrePanel_, this);
     stepTabs_->addTab(print_->Page(), Q("Печать"));
     saver_ = new SaveController(session_, lists_, this);
@@ -180,7 +193,7 @@ void MainWindow::BuildLayout() {
     row->addWidget(stepPanel_);
     setCentralWidget(central);
 
-    // Status bar: the photo's path, the format's name, an empty panel, the calibration state.
+    // Status bar: the photo's path, the format's name, the photo check's verdict, the calibration state.
     const int widths[4] = {500, 120, 50, 150};
     for (int i = 0; i < 4; ++i) {
         statusPanels_[i] = new QLabel(this);
@@ -204,6 +217,8 @@ void MainWindow::ConnectPages() {
     });
     connect(formats_, &FormatPage::paperRequirementChanged, print_, &PrintController::ShowPaperRequirement);
     connect(markup_, &MarkupController::frameChanged, this, &MainWindow::ShowFrameState);
+    connect(markup_, &MarkupController::frameChanged, checkPanel_, &PhotoCheckPanel::FrameChanged);
+    connect(checkPanel_, &PhotoCheckPanel::verdictChanged, this, [this](const QString& verdict) { ShowStatus(kCheckStatus, verdict); });
     connect(browser_, &PhotoBrowser::openRequested, this, [this](const QString& path) { OpenPhotoFile(S(path)); });
     connect(browser_, &PhotoBrowser::fileTurned, this, [this](const QString& path) {
         // The crop reloads the source photo from its file and scales the markup by the

@@ -30,6 +30,7 @@ namespace lixora {
 class CentrePanel;
 class FormatPage;
 class MarkupController;
+class PhotoCheckPanel;
 class PhotoBrowser;
 class PrintController;
 class ProcessingController;
@@ -73,6 +74,7 @@ public:
     // The pages' controllers.
     FormatPage* Formats() const { return formats_; }
     MarkupController* Markup() const { return markup_; }
+    PhotoCheckPanel* CheckPanel() const { return checkPanel_; }
     ProcessingController* Processing() const { return processing_; }
     PrintController* Print() const { return print_; }
     SaveController* Saver() const { return saver_; }
@@ -132,7 +134,7 @@ private:
     void OpenHelpTopic(HelpTopic topic);
     // The status bar's panels: the photo's path, the format's name, an empty one, the
     // calibration state.
-    enum StatusPanel { kPhotoStatus = 0, kFormatStatus = 1, kCalibrationStatus = 3 };
+    enum StatusPanel { kPhotoStatus = 0, kFormatStatus = 1, kCheckStatus = 2, kCalibrationStatus = 3 };
     void ShowStatus(StatusPanel panel, const QString& text);
     void SelectPage(int page);
 
@@ -183,6 +185,7 @@ private:
     FormatPage* formats_ = nullptr;
     PhotoBrowser* browser_ = nullptr;
     MarkupController* markup_ = nullptr;
+    PhotoCheckPanel* checkPanel_ = nullptr;  // "Проверка фото" on "Разметка" and "Обработка"
     ProcessingController* processing_ = nullptr;
     PrintController* print_ = nullptr;
     SaveController* saver_ = nullptr;

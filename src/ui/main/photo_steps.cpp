@@ -17,6 +17,7 @@
 #include "ui/widgets/qt_text.h"
 #include "ui/processing/processing_controller.h"
 #include "ui/workflow/markup_controller.h"
+#include "ui/workflow/photo_check_panel.h"
 
 namespace lixora {
 
@@ -64,6 +65,7 @@ bool MainWindow::LoadPhoto(const std::string& path, int kind) {
     UpdateStepTabs();
     if (kind == kSourcePhoto) SelectPage(kFormatPage);
     markup_->SetupMagnifier();
+    checkPanel_->Clear();
     return true;
 }
 

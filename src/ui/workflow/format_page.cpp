@@ -106,6 +106,9 @@ void FormatPage::TakeValues() {
     shown.webWidth = session_.Format().webWidth;
     shown.webHeight = session_.Format().webHeight;
     shown.webMaxKB = session_.Format().webMaxKB;
+    shown.headMinMm = session_.Format().headMinMm;
+    shown.headMaxMm = session_.Format().headMaxMm;
+    shown.backMinLight = session_.Format().backMinLight;
     session_.SetFormatValues(shown);
 }
 
@@ -184,6 +187,9 @@ void FormatPage::LoadFormat() {
     shown.webWidth = f.webWidth;
     shown.webHeight = f.webHeight;
     shown.webMaxKB = f.webMaxKB;
+    shown.headMinMm = f.headMinMm;
+    shown.headMaxMm = f.headMaxMm;
+    shown.backMinLight = f.backMinLight;
     session_.SetFormat(name, shown);
     emit formatChosen(Q(name));
 }

@@ -77,6 +77,30 @@ TEST(DocFormat, WebKeysAreOptional) {
     EXPECT_EQ(text.find("Web"), std::string::npos) << text;
 }
 
+TEST(DocFormat, CheckBandsAreReadWhenStatedAndNeverWritten) {
+    TempFolder dir;
+    const std::string path =
+        dir.Write("a.ini", "[Base]\nWidth=35\nHeadMinMM=30\nHeadMaxMM=36\nBackMinLight=70\n");
+    DocFormat f = LoadDocFormat(path);
+    EXPECT_EQ(f.headMinMm, 30);
+    EXPECT_EQ(f.headMaxMm, 36);
+    EXPECT_EQ(f.backMinLight, 70);
+    EXPECT_EQ(LoadDocFormat(dir.Write("b.ini", "[Base]\nBackMinLight=-3\nHeadMaxMM=x\n")).backMinLight, 0);
+
+    // The catalogue saves what it edits; the file keeps its bands as they were.
+    f.width = 40;
+    f.headMinMm = 0;
+    SaveDocFormat(path, f);
+    const DocFormat saved = LoadDocFormat(path);
+    EXPECT_EQ(saved.width, 40);
+    EXPECT_EQ(saved.headMinMm, 30);
+    SaveDocFormat((dir.path / "c.ini").string(), NewFormatDefaults(DocFormat{}));
+    std::ifstream written(dir.path / "c.ini", std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(written), {});
+    EXPECT_EQ(text.find("Head"), std::string::npos) << text;
+    EXPECT_EQ(text.find("BackMin"), std::string::npos) << text;
+}
+
 TEST(DocFormat, SaveRoundTripAndListing) {
     TempFolder dir;
     DocFormat f = NewFormatDefaults(DocFormat{});
