@@ -57,17 +57,18 @@ void BM_PointerMove(benchmark::State& state) {
     editor.Prepare(brushes[kind]);
     editor.resize(1600, 1000);
     editor.show();
-    editor.gSize->SetProgress(size);
-    editor.tmrUpdateTimer();
+    editor.findChild<Gauge*>("gSize")->SetProgress(size);
+    editor.RebuildTip();  // takes the gauges as they stand
     editor.SetViewScale(zoom);
-    editor.ImagaArea->horizontalScrollBar()->setValue(0);
-    editor.ImagaArea->verticalScrollBar()->setValue(0);
+    QScrollArea* viewArea = editor.findChild<QScrollArea*>("ImagaArea");
+    viewArea->horizontalScrollBar()->setValue(0);
+    viewArea->verticalScrollBar()->setValue(0);
     QApplication::processEvents();
 
-    QWidget* view = editor.Imaga;
+    QWidget* view = editor.findChild<QWidget*>("Imaga");
     const int step = std::max(1, static_cast<int>(10 * zoom));  // 10 photo pixels a move
     constexpr int kMoves = 60;
-    const int y = static_cast<int>(300 * zoom) % std::max(1, editor.ImagaArea->viewport()->height() - 100) + 50;
+    const int y = static_cast<int>(300 * zoom) % std::max(1, viewArea->viewport()->height() - 100) + 50;
     std::vector<double> times;
     PaintCount painted;
     view->installEventFilter(&painted);

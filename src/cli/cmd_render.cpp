@@ -38,6 +38,7 @@ void ClickAt(PhotoSession& session, const ParsedArgs& parsed, const char* option
 std::optional<FaceMarkup> ClickAutomatically(PhotoSession& session, const std::string& photoPath) {
     const FaceClicksFound found = MarkFaceAutomatically(session);
     if (!found.clicks) throw Error(photoPath + ": " + found.problem);
+    if (!found.notice.empty()) std::fprintf(stderr, "%s: %s\n", photoPath.c_str(), found.notice.c_str());
     return found.face;
 }
 
@@ -121,7 +122,9 @@ Command RenderCommand() {
                         {.name = "--view", .argument = "WxH", .help = "client area of the view the photo is fitted into"},
                         {.name = "--auto",
                          .help = "find the face and click where the automatic markup does, instead\n"
-                                 "of the four clicks (no face found: exit 1)",
+                                 "of the four clicks (no face found, a face found without certainty or a\n"
+                                 "head turned away: exit 1; several faces: the largest is taken and\n"
+                                 "standard error says so)",
                          .usage = "-"},
                         {.name = "--check", .help = "also measure the photo as lixora-cli check does: its object as \"check\""}},
             .description =
@@ -134,7 +137,7 @@ Command RenderCommand() {
             .results = "Prints {\"angle\":A,\"k\":K,\"preview\":[w,h],\"frame\":[L,T,R,B],\"width\":W,\"height\":H}.\n"
                        "A click the markup would ignore is a usage error (exit 2). A frame that leaves the photo\n"
                        "writes nothing, prints the warning on standard error and exits with 3.\n",
-            .otherUsage = {"PHOTO -o OUT --format NAME --auto [--view WxH]"},
+            .otherUsage = {"PHOTO -o OUT --format NAME --auto [--view WxH] [--check]"},
             .run = RunRender};
 }
 

@@ -9,7 +9,9 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStyleFactory>
+#include <cstdlib>
 
+#include "core/face/face_model.h"
 #include "core/imaging/text_contrast.h"
 
 #include "ui/main/about_dialog.h"
@@ -42,6 +44,16 @@ TEST(Dialogs, AboutLinksAskTheMainWindowForThePages) {
     emit supportLink->linkActivated("#");
     EXPECT_EQ(support.count(), 1);
     EXPECT_FALSE(about.findChild<QLabel*>("Image1")->pixmap().isNull());
+}
+
+// "О программе" names the face model the automatic markup reads, the one LIXORA_FACE_MODEL
+// chooses when it is set.
+TEST(Dialogs, AboutNamesTheFaceModelInUse) {
+    ::unsetenv("LIXORA_FACE_MODEL");
+    EXPECT_TRUE(AboutDialog().FaceModelShown().endsWith(Q(kFaceModelPath)));
+    ::setenv("LIXORA_FACE_MODEL", "/srv/models/faces.dat", 1);
+    EXPECT_TRUE(AboutDialog().FaceModelShown().endsWith(Q("/srv/models/faces.dat")));
+    ::unsetenv("LIXORA_FACE_MODEL");
 }
 
 // "О программе" names the version the program was built as, and its links are readable on

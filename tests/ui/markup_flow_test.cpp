@@ -18,6 +18,8 @@
 #include "core/face/face_clicks.h"
 #include "core/face/face_finder.h"
 #include "core/imaging/pixel_ops.h"
+#include "core/imaging/resample.h"
+#include "core/workflow/markup_painters.h"
 #include "core/workflow/crop_render.h"
 #include "core/workflow/markup_session.h"
 #include "ui/main/main_window.h"
@@ -237,6 +239,37 @@ TEST(MarkupFlow, AutoPlacesTheFourPointsAsClicksThereWould) {
     byHand.Start(preview);
     for (ClickPoint p : {clicks->eye1, clicks->eye2, clicks->chin, clicks->top}) byHand.Clicked(p.x, p.y);
     EXPECT_EQ(form->Session().CropRect(), byHand.FrameFor(form->Session().Format()).rect);
+
+    // "Авто" over a finished markup asks first: "No" keeps the operator's markup as it is.
+    form->Session().MoveMarkupLine(HandleKind::Chin, 6);
+    const FloatRect moved = form->Session().CropRect();
+    QString asked;
+    lixora::testing::AnswerNextMessageBox(QMessageBox::No, &asked);
+    markup->Page()->findChild<QPushButton*>("AutoMarkButton")->click();
+    EXPECT_EQ(asked, QString::fromUtf8("Разметить заново автоматически?"));
+    EXPECT_FALSE(markup->AutoMarkupRunning());
+    EXPECT_EQ(markup->ShownPage(), 3);
+    EXPECT_EQ(form->Session().CropRect(), moved);
+    lixora::testing::AnswerNextMessageBox(QMessageBox::Yes);
+    markup->Page()->findChild<QPushButton*>("AutoMarkButton")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return !markup->AutoMarkupRunning(); }, 60000));
+    ASSERT_EQ(markup->ShownPage(), 3);
+    EXPECT_EQ(form->Session().CropRect(), byHand.FrameFor(form->Session().Format()).rect);
+
+    // Two faces: the larger one is marked and the operator is told, beside the markup.
+    const TBitmap32 smaller = Stretch(padded, padded.Width() * 9 / 10, padded.Height() * 9 / 10, Resampler::Draft);
+    TBitmap32 pair(padded.Width() + smaller.Width(), padded.Height(), clWhite32);
+    DrawOpaque(pair, 0, 0, padded);
+    DrawOpaque(pair, padded.Width(), padded.Height() - smaller.Height(), smaller);
+    const std::string twoFaces = dir.Str() + "/two.png";
+    WriteImage(pair, twoFaces);
+    ASSERT_TRUE(form->LoadPhoto(twoFaces, kSourcePhoto));
+    form->GoToNextStep();
+    markup->Page()->findChild<QPushButton*>("AutoMarkButton")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return !markup->AutoMarkupRunning(); }, 60000));
+    EXPECT_EQ(markup->ShownPage(), 3) << markup->AutoMarkupMessage().toStdString();
+    EXPECT_EQ(markup->AutoMarkupMessage(), QString::fromUtf8("На фото 2 лиц: размечено самое крупное."));
+    EXPECT_TRUE(markup->Page()->findChild<QLabel*>("AutoMessage")->isVisible());
 
     // No face: a message on the markup page, the manual clicks as before.
     const std::string plain = dir.Str() + "/plain.png";

@@ -35,7 +35,8 @@ TEST(PhotoCheckPanel, ClickedFrameWithoutAFaceThenAHandleMovesIt) {
     PhotoSession session{ProgramFolder(dir.Str())};
     session.SetFormat("Паспорт РФ", LoadDocFormat(dir.Str() + "/Docs/Паспорт РФ.ini"));
     const std::string photo = dir.Str() + "/card.png";
-    WriteImage(TBitmap32(600, 800, 0xFFE8E8E8u), photo);
+    // Twice the view's size: the photo holds 300 dpi across the frame.
+    WriteImage(TBitmap32(1200, 1600, 0xFFE8E8E8u), photo);
     session.OpenPhoto(photo, kSourcePhoto, ViewArea{600, 800});
     session.EnterMarkup(kMagnifierWidth, kMagnifierHeight);
     PhotoCheckPanel panel(session);
@@ -72,8 +73,15 @@ TEST(PhotoCheckPanel, AutoMarkupOnAGoodPortraitSaysItWillDo) {
     if (!FaceFinderAvailable() || !std::filesystem::exists(kFaceModelPath))
         GTEST_SKIP() << "no face finder in this build or no model at " << kFaceModelPath;
     TempProgramFolder dir;
+    // The passport at half its size: the 512-pixel fixture holds 300 dpi across its frame.
+    DocFormat half = LoadDocFormat(dir.Str() + "/Docs/Паспорт РФ.ini");
+    half.width = 18;
+    half.height = 23;
+    half.top = 3;
+    half.face = 6;
+    SaveDocFormat(FormatFilePath(dir.Str() + "/Docs", "Малый паспорт"), half);
     auto form = StartMainWindow(dir, QRect(0, 0, 1400, 1000));
-    form->Formats()->ChooseFormat("Паспорт РФ");
+    form->Formats()->ChooseFormat("Малый паспорт");
     // The studio portrait with its backdrop carried up, so the passport frame fits.
     const TBitmap32 portrait = ReadImage(std::string(LIXORA_SOURCE_DIR) + "/tests/fixtures/portrait.png");
     TBitmap32 padded(portrait.Width(), portrait.Height() + 160);

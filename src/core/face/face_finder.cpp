@@ -8,6 +8,7 @@
 
 #include "core/codecs/image_io.h"
 #include "core/error.h"
+#include "core/face/face_confidence.h"
 #include "core/face/face_engine.h"
 
 namespace lixora {
@@ -177,6 +178,7 @@ struct FoundFace {
     double score = 0;
     int faces = 0;
     std::vector<FaceBox> boxes;  // photo coordinates, largest first
+    double degrees = 0;          // how far the face leans (clockwise), as the search found it
 };
 
 // `image` turned about (cx, cy) so that a face leaning by `degrees` (clockwise on the
@@ -216,6 +218,20 @@ struct Candidate {
     double degrees = 0;  // how far the face leans
 };
 
+// The faces of `all` with each face that was found on several copies once.
+std::vector<Candidate> CountEachFaceOnce(std::vector<Candidate> all) {
+    // Each face with its best score.
+    std::sort(all.begin(), all.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    std::vector<Candidate> faces;
+    for (const Candidate& c : all) {
+        const bool seen = std::any_of(faces.begin(), faces.end(), [&](const Candidate& k) {
+            return Distance(k.centre, c.centre) < 0.5 * std::max(k.size, c.size);
+        });
+        if (!seen) faces.push_back(c);
+    }
+    return faces;
+}
+
 // Every face on `image`. Faces leaning too far for the detector are looked for on copies
 // turned both ways when the upright search finds no clear face.
 std::vector<Candidate> SearchAllLeanings(const GreyImage& image) {
@@ -236,16 +252,65 @@ std::vector<Candidate> SearchAllLeanings(const GreyImage& image) {
             best = std::max(best, f.score);
         }
     }
-    // The same face found on several copies counts once, with its best score.
-    std::sort(all.begin(), all.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
-    std::vector<Candidate> faces;
-    for (const Candidate& c : all) {
-        const bool seen = std::any_of(faces.begin(), faces.end(), [&](const Candidate& k) {
-            return Distance(k.centre, c.centre) < 0.5 * std::max(k.size, c.size);
-        });
-        if (!seen) faces.push_back(c);
+    return CountEachFaceOnce(std::move(all));
+}
+
+// `image` given a quarter turn (`quarters` = 1), a half turn (2) or three quarters (3)
+// anticlockwise, so that a face lying on its side or standing on its head on `image`
+// stands upright on the copy. The copy is the whole picture, turned exactly.
+GreyImage TurnedByQuarters(const GreyImage& image, int quarters) {
+    GreyImage out;
+    const bool across = quarters % 2 == 1;
+    out.width = across ? image.height : image.width;
+    out.height = across ? image.width : image.height;
+    out.pixels.resize(image.pixels.size());
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            int sx = x, sy = y;
+            if (quarters == 1) {
+                sx = image.width - 1 - y;
+                sy = x;
+            } else if (quarters == 2) {
+                sx = image.width - 1 - x;
+                sy = image.height - 1 - y;
+            } else if (quarters == 3) {
+                sx = y;
+                sy = image.height - 1 - x;
+            }
+            out.pixels[static_cast<size_t>(y) * out.width + x] = image.At(sx, sy);
+        }
+    return out;
+}
+
+// A point of TurnedByQuarters(image, quarters) back on `image` (continuous coordinates
+// both).
+PointD FromTurnedByQuarters(PointD p, int quarters, int width, int height) {
+    if (quarters == 1) return {width - p.y, p.x};
+    if (quarters == 2) return {width - p.x, height - p.y};
+    if (quarters == 3) return {p.y, height - p.x};
+    return p;
+}
+
+// Clear faces on `image` lying on their side or upside down: searched on copies turned a
+// quarter each way and a half turn. Only clear faces count, since a picture that shows
+// no upright face is searched three times more.
+std::vector<Candidate> SearchQuarterTurns(const GreyImage& image) {
+    std::vector<Candidate> all;
+    for (int quarters : {1, 3, 2}) {
+        for (const face::DetectedFace& f : face::DetectFaces(TurnedByQuarters(image, quarters))) {
+            if (f.score < kClearFaceScore) continue;
+            Candidate c;
+            c.centre = FromTurnedByQuarters({(f.left + f.right) / 2, (f.top + f.bottom) / 2}, quarters, image.width,
+                                            image.height);
+            c.size = f.right - f.left;
+            c.score = f.score;
+            // Turned anticlockwise by quarters × 90° to stand upright: it leans that far clockwise.
+            c.degrees = quarters == 3 ? -90.0 : quarters * 90.0;
+            all.push_back(c);
+        }
+        if (!all.empty()) break;
     }
-    return faces;
+    return CountEachFaceOnce(std::move(all));
 }
 
 std::optional<FoundFace> SearchFace(const PhotoAccess& photo) {
@@ -258,7 +323,9 @@ std::optional<FoundFace> SearchFace(const PhotoAccess& photo) {
         const double scale = std::min(pass == 0 ? 1.0 : 2.0, static_cast<double>((pass + 1) * kDetectSide) / longSide);
         if (pass == 1 && scale <= detectScale) break;
         detectScale = scale;
-        faces = SearchAllLeanings(ShrinkToGrey(work, detectScale));
+        const GreyImage grey = ShrinkToGrey(work, detectScale);
+        faces = SearchAllLeanings(grey);
+        if (faces.empty()) faces = SearchQuarterTurns(grey);
     }
     if (faces.empty()) return std::nullopt;
     // Weak answers beside a clear face (below 40 % of its score) are patterns that look a
@@ -305,6 +372,7 @@ std::optional<FoundFace> SearchFace(const PhotoAccess& photo) {
     FoundFace result;
     result.faces = static_cast<int>(faces.size());
     result.score = largest.score;
+    result.degrees = largest.degrees;
     std::vector<Candidate> bySize = faces;
     std::stable_sort(bySize.begin(), bySize.end(), [](const auto& a, const auto& b) { return a.size > b.size; });
     for (const Candidate& c : bySize) {
@@ -448,6 +516,90 @@ PointD PupilCentre(const TBitmap32& source, double left, double top, double scal
     return patch.ToLevel(sx / sw, sy / sw);
 }
 
+// ---- Chin ---------------------------------------------------------------------------
+
+// How far from the jaw landmarks' height the chin's edge is looked for, in eyes-to-chin
+// distances (0.05 is about 0.9 mm at print scale).
+constexpr double kChinReach = 0.05;
+
+// The photo pixels covering the levelled rectangle [u0, u1] × [v0, v1], clipped to the
+// photo.
+IntRect PhotoRectOf(const Levelled& level, double u0, double v0, double u1, double v1, int width, int height) {
+    double left = 1e18, top = 1e18, right = -1e18, bottom = -1e18;
+    for (const PointD corner : {PointD{u0, v0}, PointD{u1, v0}, PointD{u0, v1}, PointD{u1, v1}}) {
+        const PointD p = level.FromLevel(corner);
+        left = std::min(left, p.x);
+        top = std::min(top, p.y);
+        right = std::max(right, p.x);
+        bottom = std::max(bottom, p.y);
+    }
+    IntRect r{static_cast<int>(std::floor(left)) - 2, static_cast<int>(std::floor(top)) - 2,
+              static_cast<int>(std::ceil(right)) + 2, static_cast<int>(std::ceil(bottom)) + 2};
+    r.left = std::clamp(r.left, 0, width - 1);
+    r.top = std::clamp(r.top, 0, height - 1);
+    r.right = std::clamp(r.right, r.left + 1, width);
+    r.bottom = std::clamp(r.bottom, r.top + 1, height);
+    return r;
+}
+
+// The chin's lowest point on the centre line u = uc, refined at full resolution from the
+// jaw landmarks' height `chin` (the eyes at v = 0) to the nearest clear edge where the lit
+// chin meets the shade under it. Only a short way: further off, the edges on the chin are
+// those of a beard's or stubble's shading or of the chin's highlight, not its contour;
+// a beard's own lower edge (dark above, light below) is not taken either. Without a clear
+// edge near, the landmarks' height stands.
+double ChinEdge(const PhotoAccess& photo, const Levelled& level, double uc, double chin, double lip) {
+    const double d = chin;  // eyes to chin
+    if (d <= 0 || lip >= chin) return chin;
+    const double above = std::min(kChinReach * d, 0.45 * (chin - lip)), below = kChinReach * d;
+    const double halfBand = 0.08 * d;  // the edge is averaged across the chin's middle
+    const double reach = 0.02 * d;     // an edge's two sides are compared this far apart
+    const double u0 = uc - halfBand, v0 = chin - above - reach, v1 = chin + below + reach;
+    FullPixels window;
+    photo.fullWindow(PhotoRectOf(level, u0, v0, uc + halfBand, v1, photo.width, photo.height), window);
+    // About 0.4 % of the eyes-to-chin distance per patch row, never finer than the photo.
+    const double step = std::max(1.0, d / 250);
+    const int w = std::max(1, static_cast<int>(2 * halfBand / step)), h = static_cast<int>((v1 - v0) / step);
+    const int k = std::max(1, static_cast<int>(std::lround(reach / step)));
+    if (h < 2 * k + 3) return chin;
+    const Patch patch = SamplePatch(*window.pixels, window.left, window.top, 1.0, level, u0, v0, step, w, h);
+    std::vector<double> row(h, 0);
+    for (int j = 0; j < h; ++j) {
+        for (int i = 0; i < w; ++i) row[j] += patch.At(i, j);
+        row[j] /= w;
+    }
+    // Edge strength at row j: how much brighter the skin above is than the shade below.
+    std::vector<double> edge(h, 0);
+    double strongest = 0;
+    for (int j = k; j + k < h; ++j) {
+        double up = 0, down = 0;
+        for (int t = 1; t <= k; ++t) {
+            up += row[j - t];
+            down += row[j + t];
+        }
+        edge[j] = (up - down) / k;
+        strongest = std::max(strongest, edge[j]);
+    }
+    // A clear edge: a peak of at least 6 grey levels and half the strongest one here.
+    constexpr double kClearEdge = 6.0;
+    const double threshold = std::max(kClearEdge, 0.5 * strongest);
+    const double landmarkRow = (chin - v0) / step - 0.5;
+    int nearest = -1;
+    for (int j = k + 1; j + k + 1 < h; ++j) {
+        if (edge[j] < threshold || edge[j] < edge[j - 1] || edge[j] < edge[j + 1]) continue;
+        if (nearest < 0 || std::fabs(j - landmarkRow) < std::fabs(nearest - landmarkRow)) nearest = j;
+    }
+    if (nearest >= 0) {
+        const int j = nearest;
+        // Sub-row: the vertex of the parabola through the peak and its neighbours.
+        const double a = edge[j - 1], b = edge[j], c = edge[j + 1];
+        const double denominator = a - 2 * b + c;
+        const double offset = denominator < 0 ? std::clamp(0.5 * (a - c) / denominator, -0.5, 0.5) : 0.0;
+        return patch.ToLevel(0, j + offset).y;
+    }
+    return chin;
+}
+
 // ---- Head top ----------------------------------------------------------------------
 
 struct HeadTop {
@@ -455,6 +607,113 @@ struct HeadTop {
     bool inside = true;  // false: the head runs out of the photo at its top edge
     bool found = false;
 };
+
+// The skull's crown, estimated from the face: about as far above the eyes as the chin is
+// below them (`d`), further on a broad face (a child's). Levelled height, eyes at v = 0.
+double CrownHeight(double d, double halfWidth) {
+    constexpr double kCrownByChin = 0.95;   // eyes to crown, in eyes-to-chin distances
+    constexpr double kCrownByWidth = 0.72;  // the same in face widths (2 × halfWidth)
+    return -std::max(kCrownByChin * d, kCrownByWidth * 2 * halfWidth);
+}
+
+// Light hair on a light backdrop (grey hair before white) may go to the background in the
+// segmentation, and the head then ends below the skull. From the head's top row `top`
+// upwards, the rows of the w × h window (RGB triplets) whose middle — the columns
+// `first` to `last` — stands apart from the backdrop at the same height at both sides
+// of the window are hair too; the hair ends where three rows in turn do not.
+int TopOverLightHair(const std::vector<uint8_t>& rgb, int w, int top, int first, int last, int sideColumns) {
+    int highest = top, misses = 0;
+    for (int j = top - 1; j >= 0 && misses < 3; --j) {
+        const uint8_t* row = &rgb[static_cast<size_t>(j) * w * 3];
+        double mean[3] = {0, 0, 0}, luma = 0, luma2 = 0;
+        int n = 0;
+        for (int i = 0; i < w; ++i) {
+            if (i >= sideColumns && i < w - sideColumns) continue;
+            const uint8_t* px = row + i * 3;
+            for (int c = 0; c < 3; ++c) mean[c] += px[c];
+            const double l = 0.299 * px[0] + 0.587 * px[1] + 0.114 * px[2];
+            luma += l;
+            luma2 += l * l;
+            ++n;
+        }
+        if (n == 0) break;
+        for (double& m : mean) m /= n;
+        const double spread = std::sqrt(std::max(0.0, luma2 / n - (luma / n) * (luma / n)));
+        const double apart = std::max(8.0, 3 * spread);
+        int differing = 0;
+        for (int i = first; i <= last; ++i) {
+            const uint8_t* px = row + i * 3;
+            double most = 0;
+            for (int c = 0; c < 3; ++c) most = std::max(most, std::fabs(px[c] - mean[c]));
+            if (most > apart) ++differing;
+        }
+        if (differing * 2 >= last - first + 1) {
+            highest = j;
+            misses = 0;
+        } else {
+            ++misses;
+        }
+    }
+    return highest;
+}
+
+// The highest head pixel of each column of a w × h mask (h where the column has none).
+std::vector<int> ColumnTops(const std::vector<uint8_t>& head, int w, int h) {
+    std::vector<int> tops(w, h);
+    for (int i = 0; i < w; ++i)
+        for (int j = 0; j < h; ++j)
+            if (head[static_cast<size_t>(j) * w + i]) {
+                tops[i] = j;
+                break;
+            }
+    return tops;
+}
+
+// The head-top line for the hair's top `hairTop` on the centre line u = uc (levelled
+// heights, the eyes at v = 0 and the chin at v = d). Ordinary hair keeps its outline. A
+// high hairstyle — a tuft, a bun, hair piled up — sets the line lower: where the head's
+// outline rises in the middle above the dome its sides draw, the line goes down to that
+// dome; and the hair may stand at most a normal hair layer above the skull's crown. The
+// line never goes below the crown (CrownHeight). `columnTops` are the head outline's
+// rows in a window from (u0, v0) with `step` per row and column.
+double HairlineOfAHighHairstyle(double hairTop, const std::vector<int>& columnTops, double u0, double v0, double step,
+                                double uc, double d, double halfWidth) {
+    constexpr double kHairLayer = 0.35;  // the most a normal hair stands above the crown
+    constexpr double kHairBump = 0.12;   // a rise above the dome that makes a bun or a tuft
+    const double crown = CrownHeight(d, halfWidth);
+    double line = hairTop;
+    // The dome: a parabola through the outline's sides, 0.3 to 0.7 eyes-to-chin
+    // distances from the centre line, where a bun or a tuft does not reach.
+    double s[5] = {0, 0, 0, 0, 0}, t[3] = {0, 0, 0};
+    int n = 0;
+    for (size_t i = 0; i < columnTops.size(); ++i) {
+        const double du = (u0 + (i + 0.5) * step - uc) / d;
+        const double v = (v0 + columnTops[i] * step) / d;
+        if (std::fabs(du) < 0.3 || std::fabs(du) > 0.7 || v > -0.3) continue;  // not the head's top there
+        double p = 1;
+        for (int k = 0; k < 5; ++k, p *= du) s[k] += p;
+        t[0] += v;
+        t[1] += v * du;
+        t[2] += v * du * du;
+        ++n;
+    }
+    if (n >= 6) {
+        // Normal equations of v = a + b·du + c·du², solved by Cramer's rule.
+        const double m[3][3] = {{s[0], s[1], s[2]}, {s[1], s[2], s[3]}, {s[2], s[3], s[4]}};
+        auto det3 = [](const double a[3][3]) {
+            return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                   a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) + a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+        };
+        const double det = det3(m);
+        if (std::fabs(det) > 1e-12) {
+            const double ma[3][3] = {{t[0], s[1], s[2]}, {t[1], s[2], s[3]}, {t[2], s[3], s[4]}};
+            const double dome = det3(ma) / det * d;
+            if (dome - hairTop > kHairBump * d) line = std::max(hairTop, dome);
+        }
+    }
+    line = std::max(line, crown - kHairLayer * d);
+    return std::min(line, std::max(hairTop, crown));
+}
 
 // Segments the head against the background in a levelled window around it and returns
 // the highest point of the head near the centre line u = uc. `brow` is the brows' top,
@@ -555,11 +814,20 @@ HeadTop FindHeadTop(const PhotoAccess& photo, const Levelled& level, double uc, 
     }
     if (tops.empty()) return {};
     std::sort(tops.begin(), tops.end());
-    const int top = tops[tops.size() / 2];
+    int top = tops[tops.size() / 2];
+    // A head ending below the skull's crown has lost light hair to the backdrop; the
+    // outline's sides are then no guide to the hairstyle either.
+    const bool lightHair = v0 + top * step > CrownHeight(d, halfWidth) + 0.05 * d;
+    if (lightHair)
+        top = TopOverLightHair(rgb, w, top, std::max(0, si - band), std::min(w - 1, si + band),
+                               std::max(2, static_cast<int>(0.2 * d / step)));
     HeadTop result;
     result.found = true;
     result.v = v0 + top * step;
     result.inside = !(clipped && top <= 1);
+    if (result.inside)
+        result.v = HairlineOfAHighHairstyle(result.v, lightHair ? std::vector<int>() : ColumnTops(head, w, h), u0, v0,
+                                            step, uc, d, halfWidth);
     return result;
 }
 
@@ -581,10 +849,15 @@ std::optional<FaceMarkup> Find(const PhotoAccess& photo, const FaceFinderOptions
 
     // Pupils at full resolution.
     const double eyeWidth = std::max(Distance(lm[36], lm[39]), Distance(lm[42], lm[45]));
-    IntRect eyes{static_cast<int>(std::floor(std::min(lm[36].x, lm[45].x) - eyeWidth)),
-                 static_cast<int>(std::floor(std::min(left.y, right.y) - eyeWidth)),
-                 static_cast<int>(std::ceil(std::max(lm[36].x, lm[45].x) + eyeWidth)),
-                 static_cast<int>(std::ceil(std::max(left.y, right.y) + eyeWidth))};
+    double eyesLeft = lm[36].x, eyesTop = lm[36].y, eyesRight = lm[36].x, eyesBottom = lm[36].y;
+    for (int i = 37; i <= 47; ++i) {
+        eyesLeft = std::min(eyesLeft, lm[i].x);
+        eyesRight = std::max(eyesRight, lm[i].x);
+        eyesTop = std::min(eyesTop, lm[i].y);
+        eyesBottom = std::max(eyesBottom, lm[i].y);
+    }
+    IntRect eyes{static_cast<int>(std::floor(eyesLeft - eyeWidth)), static_cast<int>(std::floor(eyesTop - eyeWidth)),
+                 static_cast<int>(std::ceil(eyesRight + eyeWidth)), static_cast<int>(std::ceil(eyesBottom + eyeWidth))};
     eyes.left = std::clamp(eyes.left, 0, photo.width - 1);
     eyes.top = std::clamp(eyes.top, 0, photo.height - 1);
     eyes.right = std::clamp(eyes.right, eyes.left + 1, photo.width);
@@ -612,17 +885,16 @@ std::optional<FaceMarkup> Find(const PhotoAccess& photo, const FaceFinderOptions
             break;
         }
     }
+    vChin = ChinEdge(photo, level, uc, vChin, q[57].y);
     double brow = 0;
     for (int i = 17; i <= 26; ++i) brow = std::min(brow, q[i].y);
     const double halfWidth = (q[16].x - q[0].x) / 2;
 
     FaceMarkup markup;
     markup.faces = found->faces;
-    double confidence = 1 - std::exp(-1.5 * std::max(0.0, found->score + 0.3));
     const HeadTop top = FindHeadTop(photo, level, uc, brow, vChin, halfWidth);
     // Without a segmentation to go by, the head top of an average head.
     double vTop = top.found ? top.v : brow - 0.9 * vChin;
-    if (!top.found) confidence *= 0.5;
     markup.topInside = top.inside;
     if (!top.inside) {
         // Only where the centre line leaves the photo.
@@ -634,18 +906,15 @@ std::optional<FaceMarkup> Find(const PhotoAccess& photo, const FaceFinderOptions
         }
         vTop = hi;
     }
-    // A head between 1.8 and 3 eye-to-chin distances tall is a plausible one.
-    const double ratio = (vChin - vTop) / vChin;
-    if (top.inside && (ratio < 1.8 || ratio > 3.0)) confidence *= 0.6;
-    if (found->faces > 1) confidence *= 0.9;
-    markup.confidence = std::clamp(confidence, 0.0, 1.0);
 
     auto out = [&](PointD levelPoint) {
         const PointD p = level.FromLevel(levelPoint);
         return FacePoint{p.x - 0.5, p.y - 0.5};
     };
     PointD e1 = pupilL, e2 = pupilR;
-    if (level.FromLevel(e1).x > level.FromLevel(e2).x) std::swap(e1, e2);
+    // The first eye is the one on the left of the picture as the face stands upright: on
+    // a photo lying on its side or upside down that is the landmarks' first eye.
+    if (std::fabs(found->degrees) < 45 && level.FromLevel(e1).x > level.FromLevel(e2).x) std::swap(e1, e2);
     markup.eye1 = out(e1);
     markup.eye2 = out(e2);
     markup.chin = out({uc, vChin});
@@ -657,6 +926,11 @@ std::optional<FaceMarkup> Find(const PhotoAccess& photo, const FaceFinderOptions
         posePoints[i] = {lm[i].x, lm[i].y};
     }
     markup.pose = EstimateHeadPose(posePoints, photo.width, photo.height);
+    markup.confidence = MarkupConfidence({.detectorScore = found->score,
+                                          .headTopFound = top.found,
+                                          .headTopInside = top.inside,
+                                          .headToEyeChin = (vChin - vTop) / vChin,
+                                          .landmarkFitError = markup.pose.fitError});
     return markup;
 }
 

@@ -6,10 +6,14 @@
 // applied; pixel (x, y) is the pixel's centre).
 //
 // How: a frontal face detector on a reduced copy finds the faces (the largest one is
-// taken); 68 landmarks are fitted to it; each pupil is moved from the landmarks'
-// centre of the eye to the centre of the dark iris, at full resolution; the chin is the
-// jaw line's point on the face centre line; the head top is where the head, segmented
-// against the background from seeds on the face, ends above the brows.
+// taken; a photo without an upright face is searched again turned a quarter each way
+// and upside down, for a photo stored lying on its side); 68 landmarks are fitted to
+// it; each pupil is moved from the landmarks' centre of the eye to the centre of the
+// dark iris, at full resolution; the chin is the jaw line's point on the face centre
+// line, moved at full resolution to the jaw's edge close by; the head top is where the
+// head, segmented against the background from seeds on the face, ends above the brows —
+// set lower for a high hairstyle (a bun, a tuft, hair piled up), never below the skull's
+// crown as the face's proportions place it.
 //
 // The landmark model is Debian's libdlib-data file, loaded once per process on first
 // use (or earlier by PreloadFaceModel from a start-up thread). Everything here is safe
@@ -19,13 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "core/face/face_model.h"
 #include "core/face/head_pose.h"
 #include "core/imaging/bitmap32.h"
 
 namespace lixora {
-
-// Where libdlib-data installs the 68-point landmark model.
-inline constexpr const char* kFaceModelPath = "/usr/share/dlib/shape_predictor_68_face_landmarks.dat";
 
 struct FacePoint {
     double x = 0, y = 0;
@@ -37,7 +39,7 @@ struct FaceBox {
 };
 
 struct FaceMarkup {
-    FacePoint eye1;  // the pupil on the left of the picture
+    FacePoint eye1;  // the pupil on the left of the picture (as the face stands upright)
     FacePoint eye2;  // the other pupil
     FacePoint chin;  // the lowest point of the chin, on the face's centre line
     FacePoint top;   // the top of the head, hair included, on the face's centre line
@@ -55,7 +57,7 @@ struct FaceMarkup {
 };
 
 struct FaceFinderOptions {
-    std::string modelPath = kFaceModelPath;
+    std::string modelPath = FaceModelPath();
 };
 
 // Whether this build can find faces at all (it needs dlib and OpenCV at build time).
@@ -64,7 +66,7 @@ bool FaceFinderAvailable();
 // Loads the landmark model now, once per process; later calls return at once. Throws
 // lixora::Error with a message for the operator when the model file is missing or bad
 // or the build has no face finder.
-void PreloadFaceModel(const std::string& modelPath = kFaceModelPath);
+void PreloadFaceModel(const std::string& modelPath = FaceModelPath());
 
 // The markup of the largest frontal face on `photo`, or nothing when no face is found.
 // Throws lixora::Error as PreloadFaceModel does.

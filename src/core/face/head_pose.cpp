@@ -13,16 +13,87 @@ struct Vec3 {
 
 // A generic face in millimetres, x to the picture's right when it looks at the camera,
 // y up, z out of the face; the origin is the nose tip. Across and up it is where the
-// landmark model puts these points on frontal studio portraits, on average, for eye
-// corners 86.6 mm apart; the depths are an average adult head's.
-constexpr int kPoseLandmarks[6] = {30, 8, 36, 45, 48, 54};
-constexpr Vec3 kGenericFace[6] = {
-    {0.0, 0.0, 0.0},        // nose tip
-    {0.0, -77.0, -14.0},    // chin
-    {-43.3, 32.0, -28.0},   // outer corner of the eye on the picture's left
-    {43.3, 32.0, -28.0},    // outer corner of the other eye
-    {-26.5, -33.0, -22.0},  // mouth corner on the picture's left
-    {26.5, -33.0, -22.0},   // the other mouth corner
+// landmark model itself puts its 68 points on a frontal face, on average (its mean shape,
+// made symmetric), for eye corners 86.6 mm apart; the depths are an average adult
+// head's. The jaw line's points are the face's outline, far behind the nose tip: they
+// hold the fit where the few inner points leave the turn and the nod to the face's shape.
+constexpr Vec3 kGenericFace[68] = {
+    // 0: jaw
+    {-71.2, 34.1, -95.0},
+    {-70.7, 15.2, -92.0},
+    {-68.7, -3.5, -85.0},
+    {-64.8, -21.9, -75.0},
+    {-57.5, -39.0, -60.0},
+    {-46.2, -53.8, -45.0},
+    {-32.4, -66.2, -32.0},
+    {-17.2, -76.1, -20.0},
+    {0.0, -79.1, -14.0},
+    {17.2, -76.1, -20.0},
+    {32.4, -66.2, -32.0},
+    {46.2, -53.8, -45.0},
+    {57.5, -39.0, -60.0},
+    {64.8, -21.9, -75.0},
+    {68.7, -3.5, -85.0},
+    {70.7, 15.2, -92.0},
+    {71.2, 34.1, -95.0},
+    // 17: brows
+    {-57.6, 47.8, -30.0},
+    {-48.8, 55.8, -22.0},
+    {-36.3, 58.2, -16.0},
+    {-23.4, 56.3, -13.0},
+    {-11.4, 51.3, -13.0},
+    {11.4, 51.3, -13.0},
+    {23.4, 56.3, -13.0},
+    {36.3, 58.2, -16.0},
+    {48.8, 55.8, -22.0},
+    {57.6, 47.8, -30.0},
+    // 27: nose bridge
+    {0.0, 36.5, -20.0},
+    {0.0, 24.4, -15.0},
+    {0.0, 12.4, -8.0},
+    {0.0, -0.0, 0.0},
+    // 31: nostrils
+    {-14.5, -8.4, -14.0},
+    {-7.5, -10.9, -10.0},
+    {0.0, -13.1, -9.0},
+    {7.5, -10.9, -10.0},
+    {14.5, -8.4, -14.0},
+    // 36: eye on the picture's left
+    {-43.3, 35.0, -33.0},
+    {-35.6, 39.5, -26.0},
+    {-26.4, 39.3, -24.0},
+    {-18.3, 33.2, -25.0},
+    {-26.9, 31.7, -24.0},
+    {-36.1, 31.8, -26.0},
+    // 42: other eye
+    {18.3, 33.2, -25.0},
+    {26.4, 39.3, -24.0},
+    {35.6, 39.5, -26.0},
+    {43.3, 35.0, -33.0},
+    {36.1, 31.8, -26.0},
+    {26.9, 31.7, -24.0},
+    // 48: outer lips
+    {-27.7, -30.9, -26.0},
+    {-17.5, -26.8, -15.0},
+    {-7.2, -24.7, -11.0},
+    {0.0, -26.5, -10.0},
+    {7.2, -24.7, -11.0},
+    {17.5, -26.8, -15.0},
+    {27.7, -30.9, -26.0},
+    {17.8, -40.8, -16.0},
+    {7.8, -45.2, -12.0},
+    {0.0, -46.1, -12.0},
+    {-7.8, -45.2, -12.0},
+    {-17.8, -40.8, -16.0},
+    // 60: inner lips
+    {-23.4, -31.4, -24.0},
+    {-7.3, -30.7, -13.0},
+    {0.0, -31.5, -12.0},
+    {7.3, -30.7, -13.0},
+    {23.4, -31.4, -24.0},
+    {7.4, -36.1, -13.0},
+    {0.0, -37.0, -12.0},
+    {-7.4, -36.1, -13.0},
 };
 
 constexpr double kDegree = M_PI / 180.0;
@@ -50,19 +121,21 @@ Vec3 ToCamera(const double p[kUnknowns], const Vec3& m) {
     return {v.x + p[3], v.y + p[4], v.z + p[5]};
 }
 
+constexpr int kResiduals = 2 * 68;
+
 void Residuals(const double p[kUnknowns], const std::array<LandmarkPoint, 68>& lm, double f, double cx, double cy,
-               double r[12]) {
-    for (int i = 0; i < 6; ++i) {
+               double r[kResiduals]) {
+    for (int i = 0; i < 68; ++i) {
         const Vec3 c = ToCamera(p, kGenericFace[i]);
         const double z = std::max(c.z, 1e-6);
-        r[2 * i] = cx + f * c.x / z - lm[kPoseLandmarks[i]].x;
-        r[2 * i + 1] = cy + f * c.y / z - lm[kPoseLandmarks[i]].y;
+        r[2 * i] = cx + f * c.x / z - lm[i].x;
+        r[2 * i + 1] = cy + f * c.y / z - lm[i].y;
     }
 }
 
-double SquaredNorm(const double r[12]) {
+double SquaredNorm(const double r[kResiduals]) {
     double s = 0;
-    for (int i = 0; i < 12; ++i) s += r[i] * r[i];
+    for (int i = 0; i < kResiduals; ++i) s += r[i] * r[i];
     return s;
 }
 
@@ -102,9 +175,9 @@ HeadPose EstimateHeadPose(const std::array<LandmarkPoint, 68>& lm, int width, in
     // the lens is taken to look at the face's centre.
     const double f = std::max(width, height);
     double cx = 0, cy = 0;
-    for (const int i : kPoseLandmarks) {
-        cx += lm[i].x / 6;
-        cy += lm[i].y / 6;
+    for (const LandmarkPoint& point : lm) {
+        cx += point.x / 68;
+        cy += point.y / 68;
     }
     const LandmarkPoint& a = lm[36];
     const LandmarkPoint& b = lm[45];
@@ -117,28 +190,28 @@ HeadPose EstimateHeadPose(const std::array<LandmarkPoint, 68>& lm, int width, in
     p[0] = 0;
     p[1] = 0;
     p[2] = std::atan2(b.y - a.y, b.x - a.x);
-    p[5] = f * (2 * kGenericFace[3].x) / eyeSpan;
+    p[5] = f * (kGenericFace[45].x - kGenericFace[36].x) / eyeSpan;
     p[3] = (lm[30].x - cx) * p[5] / f;
     p[4] = (lm[30].y - cy) * p[5] / f;
 
     // Levenberg–Marquardt with a numerical Jacobian.
-    double r[12];
+    double r[kResiduals];
     Residuals(p, lm, f, cx, cy, r);
     double cost = SquaredNorm(r);
     double lambda = 1e-3;
     for (int iteration = 0; iteration < 100; ++iteration) {
-        double jac[12][kUnknowns];
+        double jac[kResiduals][kUnknowns];
         for (int k = 0; k < kUnknowns; ++k) {
             const double step = k >= 3 && k < 6 ? 1e-6 * std::max(1.0, std::fabs(p[5])) : 1e-6;
             double q[kUnknowns];
             std::copy(p, p + kUnknowns, q);
             q[k] += step;
-            double rq[12];
+            double rq[kResiduals];
             Residuals(q, lm, f, cx, cy, rq);
-            for (int i = 0; i < 12; ++i) jac[i][k] = (rq[i] - r[i]) / step;
+            for (int i = 0; i < kResiduals; ++i) jac[i][k] = (rq[i] - r[i]) / step;
         }
         double jtj[kUnknowns][kUnknowns] = {}, jtr[kUnknowns] = {};
-        for (int i = 0; i < 12; ++i)
+        for (int i = 0; i < kResiduals; ++i)
             for (int k = 0; k < kUnknowns; ++k) {
                 jtr[k] -= jac[i][k] * r[i];
                 for (int l = 0; l < kUnknowns; ++l) jtj[k][l] += jac[i][k] * jac[i][l];
@@ -155,7 +228,7 @@ HeadPose EstimateHeadPose(const std::array<LandmarkPoint, 68>& lm, int width, in
                 lambda *= 10;
                 continue;
             }
-            double q[kUnknowns], rq[12];
+            double q[kUnknowns], rq[kResiduals];
             for (int k = 0; k < kUnknowns; ++k) q[k] = p[k] + delta[k];
             if (q[5] <= 0 || q[6] < 0.5 || q[6] > 2) {
                 lambda *= 10;
@@ -166,7 +239,7 @@ HeadPose EstimateHeadPose(const std::array<LandmarkPoint, 68>& lm, int width, in
             if (next < cost) {
                 const bool converged = cost - next < 1e-10 * cost;
                 std::copy(q, q + kUnknowns, p);
-                std::copy(rq, rq + 12, r);
+                std::copy(rq, rq + kResiduals, r);
                 cost = next;
                 lambda = std::max(lambda / 10, 1e-9);
                 improved = true;
@@ -179,7 +252,17 @@ HeadPose EstimateHeadPose(const std::array<LandmarkPoint, 68>& lm, int width, in
     }
     // Angles in (-180, 180].
     auto degrees = [](double radians) { return std::remainder(radians, 2 * M_PI) / kDegree; };
-    return {degrees(p[0]), degrees(p[1]), degrees(p[2])};
+    return {degrees(p[0]), degrees(p[1]), degrees(p[2]), std::sqrt(cost / 68) / eyeSpan};
+}
+
+LandmarkPoint3 GenericFacePoint(int landmark) {
+    const Vec3& v = kGenericFace[std::clamp(landmark, 0, 67)];
+    return {v.x, v.y, v.z};
+}
+
+double HeadTurnFromCamera(const HeadPose& pose) {
+    const double c = std::cos(pose.yaw * kDegree) * std::cos(pose.pitch * kDegree);
+    return std::acos(std::clamp(c, -1.0, 1.0)) / kDegree;
 }
 
 }  // namespace lixora

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/codecs/image_io.h"
 #include "core/error.h"
-#include "core/imaging/color.h"
 #include "core/imaging/transform.h"
 #include "core/imaging/units.h"
 #include "core/workflow/crop_render.h"
@@ -15,7 +13,6 @@
 #include "core/workflow/photo_session.h"
 
 namespace lixora {
-
 
 using namespace check_limits;
 
@@ -107,15 +104,13 @@ public:
     double Scale() const { return scale_; }
     // The level at photo point p, or -1 off the photo.
     int At(const FacePoint& p) const {
-        const int x = static_cast<int>(std::floor(p.x * scale_)), y = static_cast<int>(std::floor(p.y * scale_));
-        if (x < 0 || y < 0 || x >= pixels_.Width() || y >= pixels_.Height()) return -1;
-        return LumaOf(pixels_.Pixel(x, y));
+        const std::optional<TColor32> c = PixelAt(p);
+        return c ? LumaOf(*c) : -1;
     }
     // The red level at photo point p, or -1 off the photo.
     int RedAt(const FacePoint& p) const {
-        const int x = static_cast<int>(std::floor(p.x * scale_)), y = static_cast<int>(std::floor(p.y * scale_));
-        if (x < 0 || y < 0 || x >= pixels_.Width() || y >= pixels_.Height()) return -1;
-        return (pixels_.Pixel(x, y) >> 16) & 0xFF;
+        const std::optional<TColor32> c = PixelAt(p);
+        return c ? static_cast<int>((*c >> 16) & 0xFF) : -1;
     }
     // The mean level of the n × n block of the picture starting at picture pixel (x, y).
     double Block(int x, int y, int n) const {
@@ -131,6 +126,12 @@ public:
     }
 
 private:
+    std::optional<TColor32> PixelAt(const FacePoint& p) const {
+        const int x = static_cast<int>(std::floor(p.x * scale_)), y = static_cast<int>(std::floor(p.y * scale_));
+        if (x < 0 || y < 0 || x >= pixels_.Width() || y >= pixels_.Height()) return std::nullopt;
+        return pixels_.Pixel(x, y);
+    }
+
     const TBitmap32& pixels_;
     double scale_;
 };
@@ -257,8 +258,8 @@ CheckItem EyesOpen(const FaceMarkup& face) {
 CheckItem MouthClosed(const FaceMarkup& face) {
     const auto& p = face.landmarks;
     const double gap = (Distance(p[61], p[67]) + Distance(p[62], p[66]) + Distance(p[63], p[65])) / 3;
-    const double face_height = Distance(Mid(p[36], p[45]), p[8]);
-    const double share = face_height > 0 ? 100 * gap / face_height : 0;
+    const double faceHeight = Distance(Mid(p[36], p[45]), p[8]);
+    const double share = faceHeight > 0 ? 100 * gap / faceHeight : 0;
     Reading r{share, "%", std::nullopt, kMouthPasses, AtMost(share, kMouthPasses, kMouthFails), ""};
     const std::string band = " (до " + Number(kMouthPasses, 0) + "%)";
     r.text = (r.mark == CheckMark::Passes ? "Рот закрыт: "

@@ -158,9 +158,10 @@ inline constexpr double kSidePasses = 25, kSideFails = 57;
 // shading included, read under 15; a room behind the client 30 and more.
 inline constexpr double kBackLightPasses = 60, kBackLightFails = 45;
 inline constexpr double kBackUnevenPasses = 18, kBackUnevenFails = 28;
-// Resolution: a crop enlarged by up to twice (150 dpi of detail) still prints a face that
-// reads well at arm's length: borderline; enlarged more, it prints visibly soft.
-inline constexpr double kResolutionPasses = 1.0, kResolutionFails = 0.5;
+// Resolution: below one photo pixel per printed dot the crop is enlarged and the print has
+// less than 300 dpi of detail. Up to a tenth short is borderline (a slight enlargement no
+// one sees on a print); more fails: the crop must not be enlarged.
+inline constexpr double kResolutionPasses = 1.0, kResolutionFails = 0.9;
 }  // namespace check_limits
 
 }  // namespace lixora

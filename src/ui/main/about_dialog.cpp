@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/face/face_model.h"
 #include "core/imaging/text_contrast.h"
 #include "ui/widgets/qt_text.h"
 
@@ -69,6 +70,13 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     description->setWordWrap(true);
     description->setFixedWidth(320);
 
+    // The landmark model the automatic markup reads (LIXORA_FACE_MODEL may name another).
+    faceModel_ = new QLabel(Q("Модель лица: ") + Q(FaceModelPath()), this);
+    faceModel_->setObjectName("FaceModelLabel");
+    faceModel_->setWordWrap(true);
+    faceModel_->setFixedWidth(320);
+    faceModel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     auto makeLink = [this](const char* name) {
         auto* link = new QLabel(this);
         link->setObjectName(name);
@@ -91,6 +99,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     text->addWidget(title);
     text->addWidget(version);
     text->addWidget(description);
+    text->addWidget(faceModel_);
     text->addSpacing(8);
     text->addWidget(siteLink_);
     text->addWidget(supportLink_);
@@ -103,6 +112,8 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(ok, 0, Qt::AlignRight);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
+
+QString AboutDialog::FaceModelShown() const { return faceModel_->text(); }
 
 void AboutDialog::ColourLinks() {
     // A rich-text link takes the palette's link colour, which the styles leave dark blue

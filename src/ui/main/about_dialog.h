@@ -17,6 +17,8 @@ public:
     static QPixmap DrawEmblem(int size);
     // The version the program was built as, e.g. "0.1".
     static QString ProgramVersion();
+    // The line naming the face model file the automatic markup uses.
+    QString FaceModelShown() const;
 
 signals:
     void siteRequested();     // "Сайт программы"
@@ -32,6 +34,7 @@ private:
 
     QLabel* siteLink_ = nullptr;
     QLabel* supportLink_ = nullptr;
+    QLabel* faceModel_ = nullptr;
 };
 
 }  // namespace lixora

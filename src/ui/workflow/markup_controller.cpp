@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -174,16 +175,19 @@ void MarkupController::BuildPage() {
     magnifier_->SetResampler(Resampler::Nearest);
     magnifier_->SetBackground(0xFFFFFFFFu);
     pageLayouts[0]->addWidget(magnifier_);
-    autoMarkButton_ = new QPushButton(Q("Авто"), pages[0]);
+    // "Авто" and its word under every markup page: it may mark a finished markup anew, and
+    // what it says about the face stays in view on the check page.
+    autoMarkButton_ = new QPushButton(Q("Авто"), content);
     autoMarkButton_->setObjectName("AutoMarkButton");
     autoMarkButton_->setToolTip(Q("Найти лицо и разметить фото автоматически"));
     connect(autoMarkButton_, &QPushButton::clicked, this, &MarkupController::AutoMarkup);
-    pageLayouts[0]->addWidget(autoMarkButton_);
-    autoMessage_ = TextLabel(QString(), pages[0]);
+    layout->addWidget(autoMarkButton_);
+    autoMessage_ = TextLabel(QString(), content);
     autoMessage_->setObjectName("AutoMessage");
     autoMessage_->setStyleSheet("color:#c62828; font-weight:bold;");
     autoMessage_->hide();
-    pageLayouts[0]->addWidget(autoMessage_);
+    layout->addWidget(autoMessage_);
+    layout->addStretch(1);
 
     auto markAgain = [this](QWidget* parent, QVBoxLayout* into) {
         auto* b = new QPushButton(Q("Разметить снова"), parent);
@@ -323,7 +327,13 @@ void MarkupController::StartEyeStep() {
 
 void MarkupController::AutoMarkup() {
     if (autoRunning_ || session_.PhotoPath().empty() || session_.IntakeKind() != kSourcePhoto) return;
-    if (!session_.Markup().Preview().Empty() && session_.Markup().Stage() != MarkupStage::FirstEye) MarkAgain();
+    if (!session_.Markup().Preview().Empty() && session_.Markup().Stage() != MarkupStage::FirstEye) {
+        // The operator's points would be lost.
+        if (QMessageBox::question(page_->window(), Q("Ликсора"), Q("Разметить заново автоматически?"),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return;
+        MarkAgain();
+    }
     autoRunning_ = true;
     autoMessage_->hide();
     autoMarkButton_->setEnabled(false);
@@ -371,6 +381,8 @@ void MarkupController::AutoMarkupFound(int generation, const std::string& photo,
     if (problem) {
         MarkAgain();  // the operator starts again by hand
         ShowAutoMarkupMessage(*problem);
+    } else if (!found.notice.empty()) {
+        ShowAutoMarkupMessage(found.notice);  // several faces: the markup stays, the operator is told
     }
 }
 

@@ -52,13 +52,14 @@ TEST(CliCheck, PrintsEveryItemInOrderAndExitsZeroWhateverTheVerdict) {
     const std::filesystem::path dir = folder.Path();
     const std::vector<std::string> common = {"--program-dir", LIXORA_PROGRAM_DIR, "check"};
 
-    // The operator's clicks on a card where no face is seen: the face items are not
+    // The operator's clicks on a card where no face is seen (large enough to hold 300 dpi
+    // across the frame): the face items are not
     // measured (pass null), the frame and the background are.
     const std::string card = (dir / "card.png").string();
-    WriteImage(TBitmap32(600, 800, 0xFFE8E8E8u), card);
+    WriteImage(TBitmap32(1200, 1600, 0xFFE8E8E8u), card);
     auto run = RunLixoraCli({"--program-dir", LIXORA_PROGRAM_DIR, "check", card, "--format", "Паспорт РФ", "--eye1",
-                             Point(260, 300), "--eye2", Point(340, 300), "--chin", Point(300, 420), "--top",
-                             Point(300, 150)});
+                             Point(520, 600), "--eye2", Point(680, 600), "--chin", Point(600, 840), "--top",
+                             Point(600, 300)});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_FALSE(run.out.empty());
     std::vector<ItemSeen> items;
@@ -72,9 +73,9 @@ TEST(CliCheck, PrintsEveryItemInOrderAndExitsZeroWhateverTheVerdict) {
 
     // The same card with a dark background: the verdict fails, the exit is still 0.
     const std::string dark = (dir / "dark.png").string();
-    WriteImage(TBitmap32(600, 800, 0xFF303030u), dark);
+    WriteImage(TBitmap32(1200, 1600, 0xFF303030u), dark);
     run = RunLixoraCli({"--program-dir", LIXORA_PROGRAM_DIR, "check", dark, "--format", "Паспорт РФ", "--eye1",
-                        Point(260, 300), "--eye2", Point(340, 300), "--chin", Point(300, 420), "--top", Point(300, 150)});
+                        Point(520, 600), "--eye2", Point(680, 600), "--chin", Point(600, 840), "--top", Point(600, 300)});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     items.clear();
     EXPECT_EQ(ReadCheck(run.out.substr(0, run.out.size() - 1), items), "fail");

@@ -1,19 +1,25 @@
 // The automatic markup on the fixture portrait and on pictures made from it: turned,
-// mirrored, scaled, on another background, stored with an EXIF orientation, two faces,
-// no face, a head cut by the top edge; and a machine without the model.
+// mirrored, scaled, on another background, with a double chin, a bun or grey hair on a
+// light backdrop, lit from one side, dark-skinned before white, stored with an EXIF
+// orientation or lying on its side, two faces, no face, a head cut by the top edge; and
+// a machine without the model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/cli_runner.h"
 #include "core/codecs/codec_test_util.h"
 #include "core/codecs/image_io.h"
 #include "core/error.h"
+#include "core/face/face_clicks.h"
 #include "core/face/face_finder.h"
+#include "core/imaging/pixel_ops.h"
 #include "core/imaging/resample.h"
 #include "core/imaging/transform.h"
 
@@ -34,15 +40,28 @@ bool FinderReady() { return FaceFinderAvailable() && std::filesystem::exists(kFa
 #define SKIP_WITHOUT_FINDER() \
     if (!FinderReady()) GTEST_SKIP() << "no face finder in this build or no model at " << kFaceModelPath
 
-// Errors at print scale: 32 mm from the chin to the head top.
-void ExpectWithinPrintLimits(const FaceMarkup& found, const Marks& truth) {
+// Errors at print scale: 32 mm from the chin to the head top. The head top counts by its
+// height square to the eye line; it is also held to the centre line within 2 mm. Gives
+// the errors of the pupils, the chin and the head top's height, in millimetres.
+std::vector<double> ExpectWithinPrintLimits(const FaceMarkup& found, const Marks& truth) {
     const double mmPerPixel = 32.0 / std::hypot(truth.chin.x - truth.top.x, truth.chin.y - truth.top.y);
     auto mm = [&](FacePoint a, FacePoint b) { return std::hypot(a.x - b.x, a.y - b.y) * mmPerPixel; };
-    EXPECT_LT(mm(found.eye1, truth.eye1), 1.0) << "eye1 " << found.eye1.x << "," << found.eye1.y;
-    EXPECT_LT(mm(found.eye2, truth.eye2), 1.0) << "eye2 " << found.eye2.x << "," << found.eye2.y;
-    EXPECT_LT(mm(found.chin, truth.chin), 2.0) << "chin " << found.chin.x << "," << found.chin.y;
+    const double ex = truth.eye2.x - truth.eye1.x, ey = truth.eye2.y - truth.eye1.y, e = std::hypot(ex, ey);
+    const double topHeight = std::fabs((found.top.x - truth.top.x) * -ey + (found.top.y - truth.top.y) * ex) / e;
+    const std::vector<double> errors = {mm(found.eye1, truth.eye1), mm(found.eye2, truth.eye2),
+                                        mm(found.chin, truth.chin), topHeight * mmPerPixel};
+    EXPECT_LT(errors[0], 0.7) << "eye1 " << found.eye1.x << "," << found.eye1.y;
+    EXPECT_LT(errors[1], 0.7) << "eye2 " << found.eye2.x << "," << found.eye2.y;
+    EXPECT_LT(errors[2], 1.5) << "chin " << found.chin.x << "," << found.chin.y;
     EXPECT_TRUE(found.topInside);
+    EXPECT_LT(errors[3], 1.5) << "top " << found.top.x << "," << found.top.y;
     EXPECT_LT(mm(found.top, truth.top), 2.0) << "top " << found.top.x << "," << found.top.y;
+    return errors;
+}
+
+double Median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
 }
 
 Marks MapMarks(const Marks& m, const std::function<FacePoint(FacePoint)>& f) {
@@ -98,6 +117,97 @@ TBitmap32 OnBlueBackground(const TBitmap32& src) {
     return out;
 }
 
+// A double chin under the fixture's chin: a lobe of lit skin below the jaw's edge (which
+// meets the centre line at (222, 177)), 9 pixels deep on the centre line (1.8 mm at
+// print scale), ending in a soft, darker fold against the neck. The jaw's edge stays the
+// chin.
+TBitmap32 WithDoubleChin(const TBitmap32& src) {
+    TBitmap32 out = src;
+    for (int x = 186; x <= 258; ++x) {
+        const double dx = (x - 222) / 36.0;
+        const double jaw = 177.5 - 0.012 * (x - 222) * (x - 222);  // the jaw's edge
+        const double fold = jaw + 9 * std::sqrt(std::max(0.0, 1 - dx * dx));
+        for (int y = static_cast<int>(jaw) + 1; y <= fold + 3; ++y) {
+            // Lighter than the shaded neck in the lobe, darker in the fold, the neck below.
+            const double gain = y < fold - 1.5 ? 1.25 - 0.15 * (y - jaw) / (fold - jaw) : y < fold + 1.5 ? 0.85 : 0.93;
+            const TColor32 p = src.Pixel(x, y);
+            auto ch = [&](uint32_t (*c)(TColor32)) { return std::min<uint32_t>(255, std::lround(c(p) * gain)); };
+            out.Pixel(x, y) = Color32(ch(RedOf), ch(GreenOf), ch(BlueOf));
+        }
+    }
+    return out;
+}
+
+// The portrait with 70 rows of its backdrop above it and a bun of its own hair on the
+// top of the head, 26 pixels high (5 mm at print scale). The head top stays where the
+// hair's outline is without the bun.
+TBitmap32 WithABun(const TBitmap32& src) {
+    constexpr int kPad = 70;
+    TBitmap32 out(src.Width(), src.Height() + kPad);
+    for (int y = 0; y < out.Height(); ++y)
+        for (int x = 0; x < out.Width(); ++x) out.Pixel(x, y) = src.Pixel(x, std::max(0, y - kPad));
+    for (int y = 40; y < 110; ++y)
+        for (int x = 200; x <= 252; ++x) {
+            const double ex = (x - 226) / 20.0, ey = (y - 79) / 18.0;
+            if (ex * ex + ey * ey > 1) continue;
+            out.Pixel(x, y) = src.Pixel(x, 28 + (y % 12));  // the hair above the forehead
+        }
+    return out;
+}
+
+// Grey hair on a light backdrop: the backdrop around the head lightened (as
+// OnBlueBackground finds it), the hair above the face turned light grey.
+TBitmap32 GreyHairOnALightBackground(const TBitmap32& src) {
+    TBitmap32 out = src;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < src.Width(); ++x) {
+            const double ex = (x - 224) / 50.0, ey = (y - 125) / 75.0;
+            if (ex * ex + ey * ey < 1) continue;
+            const TColor32 p = src.Pixel(x, y);
+            const int r = RedOf(p), g = GreenOf(p), b = BlueOf(p);
+            const int hi = std::max({r, g, b}), lo = std::min({r, g, b});
+            if (hi - lo < 28 && hi > 120) {
+                out.Pixel(x, y) = Gray32(std::min(255, 228 + (hi - 160) / 6));
+            } else if (y < 135 && x > 140 && x < 310) {
+                const int grey = 120 + (r + g + b) / 6;
+                out.Pixel(x, y) = Color32(grey + 4, grey + 2, grey);
+            }
+        }
+    return out;
+}
+
+// Lit from the left of the picture only: brightness falling from full at the left edge
+// of the face to a third at its right.
+TBitmap32 LitFromOneSide(const TBitmap32& src) {
+    TBitmap32 out = src;
+    for (int y = 0; y < src.Height(); ++y)
+        for (int x = 0; x < src.Width(); ++x) {
+            const double gain = std::clamp(1.0 - (x - 180) / 90.0 * 0.67, 0.33, 1.0);
+            const TColor32 p = src.Pixel(x, y);
+            out.Pixel(x, y) = Color32(static_cast<uint32_t>(RedOf(p) * gain), static_cast<uint32_t>(GreenOf(p) * gain),
+                                      static_cast<uint32_t>(BlueOf(p) * gain));
+        }
+    return out;
+}
+
+// A dark-skinned face before a white backdrop: the backdrop around the head (as
+// OnBlueBackground finds it) made white, everything else darkened to 40 %.
+TBitmap32 DarkSkinOnWhite(const TBitmap32& src) {
+    TBitmap32 out = src;
+    for (int y = 0; y < src.Height(); ++y)
+        for (int x = 0; x < src.Width(); ++x) {
+            const TColor32 p = src.Pixel(x, y);
+            const int r = RedOf(p), g = GreenOf(p), b = BlueOf(p);
+            const int hi = std::max({r, g, b}), lo = std::min({r, g, b});
+            const double ex = (x - 224) / 50.0, ey = (y - 125) / 75.0;
+            if (y < 150 && ex * ex + ey * ey >= 1 && hi - lo < 28 && hi > 120)
+                out.Pixel(x, y) = Gray32(std::min(255, 245 + (hi - 160) / 8));
+            else
+                out.Pixel(x, y) = Color32(r * 2 / 5, g * 2 / 5, b * 2 / 5);
+        }
+    return out;
+}
+
 struct MadeCase {
     const char* name;
     std::function<TBitmap32(const TBitmap32&, Marks&)> make;  // the picture, and the marks moved with it
@@ -148,7 +258,17 @@ TEST(FaceFinder, FindsTheFixturePointsWithinPrintLimitsOnPicturesMadeFromIt) {
              return Stretch(p, p.Width() * 3 / 5, p.Height() * 3 / 5, Resampler::Draft);
          }},
         {"on a blue background", [](const TBitmap32& p, Marks&) { return OnBlueBackground(p); }},
+        {"with a double chin", [](const TBitmap32& p, Marks&) { return WithDoubleChin(p); }},
+        {"grey hair on a light background", [](const TBitmap32& p, Marks&) { return GreyHairOnALightBackground(p); }},
+        {"lit from one side", [](const TBitmap32& p, Marks&) { return LitFromOneSide(p); }},
+        {"dark skin on white", [](const TBitmap32& p, Marks&) { return DarkSkinOnWhite(p); }},
+        {"with a bun",
+         [](const TBitmap32& p, Marks& m) {
+             m = MapMarks(m, [](FacePoint q) { return FacePoint{q.x, q.y + 70}; });
+             return WithABun(p);
+         }},
     };
+    std::vector<double> errors;
     for (const MadeCase& c : cases) {
         SCOPED_TRACE(c.name);
         Marks truth;
@@ -157,8 +277,10 @@ TEST(FaceFinder, FindsTheFixturePointsWithinPrintLimitsOnPicturesMadeFromIt) {
         ASSERT_TRUE(found.has_value());
         EXPECT_EQ(found->faces, 1);
         EXPECT_GT(found->confidence, 0.3);
-        ExpectWithinPrintLimits(*found, truth);
+        const std::vector<double> e = ExpectWithinPrintLimits(*found, truth);
+        errors.insert(errors.end(), e.begin(), e.end());
     }
+    EXPECT_LT(Median(errors), 0.35);
 }
 
 // Puts an APP1 block holding only the orientation tag right after the SOI marker.
@@ -220,6 +342,84 @@ TEST(FaceFinder, PhotoStoredWithOrientation6GivesTheSamePointsAsTheUprightPhoto)
     EXPECT_EQ(run.out.substr(0, points.size()), points);
     EXPECT_NE(run.out.find("\"confidence\":"), std::string::npos);
     EXPECT_NE(run.out.find("\"pose\":{\"yaw\":"), std::string::npos);
+}
+
+// The crop's scale from render's line: "k":K.
+double FrameScale(const std::string& line) {
+    const size_t at = line.find("\"k\":");
+    return at == std::string::npos ? 0 : std::atof(line.c_str() + at + 4);
+}
+
+// Over the part the two pictures share from their top left corners.
+double MeanChannelDifference(const TBitmap32& a, const TBitmap32& b) {
+    const int w = std::min(a.Width(), b.Width()), h = std::min(a.Height(), b.Height());
+    double sum = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const TColor32 p = a.Pixel(x, y), q = b.Pixel(x, y);
+            sum += std::abs(static_cast<int>(RedOf(p)) - static_cast<int>(RedOf(q))) +
+                   std::abs(static_cast<int>(GreenOf(p)) - static_cast<int>(GreenOf(q))) +
+                   std::abs(static_cast<int>(BlueOf(p)) - static_cast<int>(BlueOf(q)));
+        }
+    return sum / (3.0 * w * h);
+}
+
+TEST(FaceFinder, PhotoLyingOnItsSideIsMarkedInItsOwnPixelsAndCroppedUpright) {
+    SKIP_WITHOUT_FINDER();
+    // The portrait enlarged twice with room above the hair for the passport frame, stored
+    // as it is and lying on either side or upside down, with no EXIF turn.
+    TempDir dir;
+    const TBitmap32 portrait = Stretch(ReadImage(kPortrait), 1024, 1024, Resampler::Draft);
+    TBitmap32 padded(1024, 1344, clWhite32);
+    DrawOpaque(padded, 0, 320, portrait);
+    const int w = padded.Width(), h = padded.Height();
+    const Marks upright = MapMarks(Marks{}, [](FacePoint q) { return FacePoint{q.x * 2 + 0.5, q.y * 2 + 0.5 + 320}; });
+    auto render = [&](const std::string& photo, const std::string& out) {
+        return RunLixoraCli(
+            {"--program-dir", LIXORA_PROGRAM_DIR, "render", photo, "-o", out, "--format", "Паспорт РФ", "--auto"});
+    };
+    const std::string uprightFile = dir.File("upright.jpg"), uprightCrop = dir.File("upright-crop.png");
+    WriteBytes(uprightFile, EncodeJpeg(padded, 95));
+    const CliRun reference = render(uprightFile, uprightCrop);
+    ASSERT_EQ(reference.exitCode, 0) << reference.err;
+
+    const struct {
+        const char* name;
+        TBitmap32 (*turn)(const TBitmap32&);
+        std::function<FacePoint(FacePoint)> moved;  // where a point of the upright photo lies
+        bool levelled;  // whether the markup can stand it upright
+    } cases[] = {
+        // The portrait's face leans a little clockwise: lying with its head to the left it
+        // is levelled by a little less than a quarter turn, with its head to the right by a
+        // little more, which the markup's levelling cannot do.
+        {"head to the left", Rotate90Anticlockwise, [w](FacePoint q) { return FacePoint{q.y, w - 1 - q.x}; }, true},
+        {"head to the right", Rotate90Clockwise, [h](FacePoint q) { return FacePoint{h - 1 - q.y, q.x}; }, false},
+        {"upside down", Rotate180, [w, h](FacePoint q) { return FacePoint{w - 1 - q.x, h - 1 - q.y}; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.File(std::string(c.name) + ".jpg"), crop = dir.File(std::string(c.name) + ".png");
+        WriteBytes(file, EncodeJpeg(c.turn(padded), 95));
+        const std::optional<FaceMarkup> found = FindFaceInFile(file);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->faces, 1);
+        ExpectWithinPrintLimits(*found, MapMarks(upright, c.moved));
+
+        const CliRun run = render(file, crop);
+        if (!c.levelled) {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_NE(run.err.find(kPhotoOnItsSideMessage), std::string::npos) << run.err;
+            EXPECT_FALSE(std::filesystem::exists(crop));
+            continue;
+        }
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NEAR(FrameScale(run.out), FrameScale(reference.out), 0.01 * FrameScale(reference.out)) << run.out;
+        const TBitmap32 a = ReadImage(uprightCrop), b = ReadImage(crop);
+        // The same crop, up to a pixel's rounding of its size.
+        EXPECT_NEAR(a.Width(), b.Width(), 1);
+        EXPECT_NEAR(a.Height(), b.Height(), 1);
+        EXPECT_LT(MeanChannelDifference(a, b), 8.0);
+    }
 }
 
 TEST(FaceFinder, TwoFacesGiveTheLargerOneAndSaySo) {

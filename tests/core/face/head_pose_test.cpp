@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "core/face/face_clicks.h"
 #include "core/face/head_pose.h"
 
 using namespace lixora;
@@ -15,17 +16,16 @@ struct Point3 {
     double x, y, z;
 };
 
-// Landmarks 30, 8, 36, 45, 48, 54 of a longer face than the generic one (a long face
-// must not read as a turned one)
-// (millimetres, x to the picture's right, y up, z towards the camera), and the head turned by
-// yaw (to the picture's left), pitch (up) and roll (clockwise on the picture) about a point
-// 90 mm behind the nose tip, seen from 1.2 m by a camera looking at the head.
+// All 68 landmarks of a face of other proportions than the generic one (narrower, longer
+// and deeper: a long face must not read as a turned one), the head turned by yaw (to the
+// picture's left), pitch (up) and roll (clockwise on the picture) about a point 90 mm
+// behind the nose tip, seen from 1.2 m by a camera looking at the head.
 std::array<LandmarkPoint, 68> Drawn(double yaw, double pitch, double roll, int width, int height) {
-    const std::pair<int, Point3> face[] = {{30, {0, 0, 0}},          {8, {0, -88, -16}},    {36, {-44, 37, -30}},
-                                           {45, {44, 37, -30}},      {48, {-27, -38, -23}}, {54, {27, -38, -23}}};
     const double d = M_PI / 180, f = std::max(width, height);
     std::array<LandmarkPoint, 68> lm{};
-    for (const auto& [index, p] : face) {
+    for (int index = 0; index < 68; ++index) {
+        const LandmarkPoint3 g = GenericFacePoint(index);
+        const Point3 p{g.x * 0.95, g.y * 1.12, g.z * 1.15};
         // About the head's centre; camera axes: y down, z away from the camera.
         double x = p.x, y = -p.y, z = 90 - p.z;
         const double cy = std::cos(yaw * d), sy = std::sin(yaw * d);
@@ -53,13 +53,16 @@ TEST(HeadPoseTest, GivesBackTheAnglesAFaceWasDrawnAt) {
         double yaw, pitch, roll;
     };
     for (const Case c : {Case{0, 0, 0}, Case{20, 0, 0}, Case{-20, 0, 0}, Case{0, 12, 0}, Case{0, -12, 0},
-                         Case{0, 0, 8}, Case{-6, 4, -5}, Case{45, 0, 0}, Case{15, -10, 10}}) {
+                         Case{0, 0, 8}, Case{-6, 4, -5}, Case{45, 0, 0}, Case{15, -10, 10}, Case{60, 0, 0},
+                         Case{-60, 5, 0}, Case{0, -35, 0}}) {
         SCOPED_TRACE(testing::Message() << "yaw " << c.yaw << " pitch " << c.pitch << " roll " << c.roll);
         const HeadPose pose = EstimateHeadPose(Drawn(c.yaw, c.pitch, c.roll, 4000, 6000), 4000, 6000);
         // The face is not the generic one: a few degrees' difference is its shape.
         EXPECT_NEAR(pose.yaw, c.yaw, 3.0 + 0.1 * std::fabs(c.yaw));
-        EXPECT_NEAR(pose.pitch, c.pitch, 4.0);
+        EXPECT_NEAR(pose.pitch, c.pitch, std::fabs(c.pitch) <= 12 ? 4.0 : 0.25 * std::fabs(c.pitch));
         EXPECT_NEAR(pose.roll, c.roll, 1.5);
+        // Turned away beyond the markup's limit exactly when the drawn face is.
+        EXPECT_EQ(HeadTurnFromCamera(pose) > kMaxHeadTurn, HeadTurnFromCamera({c.yaw, c.pitch, c.roll}) > kMaxHeadTurn);
     }
 }
 

@@ -23,6 +23,17 @@ bool FinderReady() { return FaceFinderAvailable() && std::filesystem::exists(kFa
 
 DocFormat Passport() { return LoadDocFormat(std::string(LIXORA_PROGRAM_DIR) + "/Docs/Паспорт РФ.ini"); }
 
+// The passport format at half its size in millimetres: the 512-pixel fixture holds 300 dpi
+// across this frame, not across the passport's own.
+DocFormat HalfPassport() {
+    DocFormat format = Passport();
+    format.width = 18;
+    format.height = 23;
+    format.top = 3;
+    format.face = 6;
+    return format;
+}
+
 // The studio portrait with room above the hair, so that the passport frame fits.
 TBitmap32 Portrait() {
     const TBitmap32 portrait = ReadImage(std::string(LIXORA_SOURCE_DIR) + "/tests/fixtures/portrait.png");
@@ -92,7 +103,7 @@ Checked CheckOf(const TBitmap32& photo, const std::function<void(FaceMarkup&)>& 
     GiveFaceClicks(*clicks, [&](ClickPoint p) { return markup.Clicked(p.x, p.y) == MarkupSession::Click::Taken; });
     PhotoCheckInput input;
     input.pixels = &photo;
-    input.format = Passport();
+    input.format = HalfPassport();
     input.frame = FrameOnPhotoOf(markup, input.format, photo.Width(), photo.Height());
     input.face.face = face;
     if (spoilFace) spoilFace(*input.face.face);
@@ -169,7 +180,7 @@ TEST(PhotoCheck, EachSpoiledPictureFailsItsOwnItemOnly) {
          },
          {}},
         {"shrunk, the crop must be enlarged", "resolution",
-         [](TBitmap32& p) { ResampleTo(p, p.Width() * 2 / 3, "Biline", -1); }, {}},
+         [](TBitmap32& p) { ResampleTo(p, p.Width() * 4 / 5, "Biline", -1); }, {}},
         {"the head turned", "pose", {}, [](FaceMarkup& f) { f.pose.yaw = 18; }},
         {"the head tilted back", "pose", {}, [](FaceMarkup& f) { f.pose.pitch = 25; }},
         {"the eyes closed", "eyes_open", {},
@@ -204,7 +215,7 @@ TEST(PhotoCheck, WithoutAFaceOnlyTheFrameAndTheBackgroundAreMeasured) {
     for (auto [x, y] : {std::pair{260, 300}, {340, 300}, {300, 420}, {300, 150}}) markup.Clicked(x, y);
     PhotoCheckInput input;
     input.pixels = &card;
-    input.format = Passport();
+    input.format = HalfPassport();
     input.frame = FrameOnPhotoOf(markup, input.format, card.Width(), card.Height());
     input.face.missing = "лицо не найдено";
     PhotoCheck check = CheckPhoto(input);

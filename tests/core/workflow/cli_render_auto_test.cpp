@@ -10,6 +10,7 @@
 #include "core/face/face_clicks.h"
 #include "core/face/face_finder.h"
 #include "core/imaging/pixel_ops.h"
+#include "core/imaging/resample.h"
 
 using namespace lixora;
 using lixora::testing::RunLixoraCli;
@@ -60,4 +61,17 @@ TEST(CliRenderAuto, SameAsTheFourClicksTheFinderGives) {
     EXPECT_EQ(noFace.exitCode, 1);
     EXPECT_NE(noFace.err.find(std::string(plain) + ": " + kNoFaceMessage), std::string::npos) << noFace.err;  // the window's words
     EXPECT_FALSE(std::filesystem::exists(none));
+
+    // Two faces: the larger is marked, the photo written, and standard error says so.
+    const TBitmap32 smaller = Stretch(padded, padded.Width() * 9 / 10, padded.Height() * 9 / 10, Resampler::Draft);
+    TBitmap32 pair(padded.Width() + smaller.Width(), padded.Height(), clWhite32);
+    DrawOpaque(pair, 0, 0, padded);
+    DrawOpaque(pair, padded.Width(), padded.Height() - smaller.Height(), smaller);
+    const std::string twoFaces = (dir / "two.png").string(), twoOut = (dir / "two-out.png").string();
+    WriteImage(pair, twoFaces);
+    const auto two = RunLixoraCli(
+        {"--program-dir", LIXORA_PROGRAM_DIR, "render", twoFaces, "-o", twoOut, "--format", "Паспорт РФ", "--auto"});
+    EXPECT_EQ(two.exitCode, 0) << two.err;
+    EXPECT_NE(two.err.find(twoFaces + ": На фото 2 лиц: размечено самое крупное."), std::string::npos) << two.err;
+    EXPECT_TRUE(std::filesystem::exists(twoOut));
 }
