@@ -1,6 +1,7 @@
 // The batch: the photo list and its shares, and lixora-cli batch giving what the
 // single-photo commands give, going on past bad photos, and finishing a killed run.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -63,6 +64,24 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 const std::string kFormat = "Паспорт РФ";
+
+// lixora-cli batch started with `args` and its standard output on `outFd` (`closeFd` closed
+// in the child), not waited for.
+pid_t StartBatch(const std::vector<std::string>& args, int outFd, int closeFd = -1) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    if (closeFd >= 0) posix_spawn_file_actions_addclose(&actions, closeFd);
+    std::vector<std::string> all = {LIXORA_CLI, "--program-dir", LIXORA_PROGRAM_DIR, "batch"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, LIXORA_CLI, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
 
 std::vector<std::string> BatchArgs(const std::vector<std::string>& extra) {
     std::vector<std::string> args = {"--program-dir", LIXORA_PROGRAM_DIR, "batch"};
@@ -167,7 +186,7 @@ TEST(CliBatch, ResultsAreTheSinglePhotoCommandsAndBadPhotosDoNotStopTheRest) {
     EXPECT_EQ(ReadWholeFile(out + "/portrait0_лист.jpg"), ReadWholeFile(sheet));
 }
 
-TEST(CliBatch, AKilledRunFinishedLaterAndTheSharesGiveOneRunsFolder) {
+TEST(CliBatch, AKilledRunFinishedLaterTheSharesAndTwoRunsAtOnceGiveOneRunsFolder) {
     if (!FaceFinderReady()) GTEST_SKIP() << "no face finder in this build or no model at " << kFaceModelPath;
     const TempDir dir;
     fs::create_directory(dir.File("photos"));
@@ -187,27 +206,16 @@ TEST(CliBatch, AKilledRunFinishedLaterAndTheSharesGiveOneRunsFolder) {
     {
         int pipeEnds[2];
         ASSERT_EQ(::pipe(pipeEnds), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-        std::vector<std::string> all = {LIXORA_CLI};
-        for (const std::string& a : BatchArgs({dir.File("photos"), "-o", resumed, "--format", kFormat, "--jobs", "1"}))
-            all.push_back(a);
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, LIXORA_CLI, &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t pid =
+            StartBatch({dir.File("photos"), "-o", resumed, "--format", kFormat, "--jobs", "1"}, pipeEnds[1], pipeEnds[0]);
+        ASSERT_GT(pid, 0);
         ::close(pipeEnds[1]);
         int lines = 0;
         char c;
         while (lines < 2 && ::read(pipeEnds[0], &c, 1) == 1)
             if (c == '\n') ++lines;
         ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+        ::waitpid(pid, nullptr, 0);
         ::close(pipeEnds[0]);
         ASSERT_EQ(lines, 2);
     }
@@ -231,6 +239,21 @@ TEST(CliBatch, AKilledRunFinishedLaterAndTheSharesGiveOneRunsFolder) {
     }
     EXPECT_EQ(seen.size(), photos.size());
     EXPECT_EQ(FolderContent(sharded), FolderContent(whole));
+
+    // Two batches at once writing every result of one folder: each file whole.
+    const std::string shared = dir.File("shared");
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    std::vector<pid_t> both;
+    for (int i = 0; i < 2; ++i)
+        both.push_back(StartBatch({dir.File("photos"), "-o", shared, "--format", kFormat, "--jobs", "1", "--force"}, quiet));
+    for (pid_t pid : both) {
+        int status = -1;
+        ASSERT_GT(pid, 0);
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    ::close(quiet);
+    EXPECT_EQ(FolderContent(shared), FolderContent(whole));
 }
 
 TEST(BatchTimeLeft, ThePaceSoFarTimesThePhotosLeft) {
