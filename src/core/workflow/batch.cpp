@@ -195,11 +195,17 @@ BatchPhotoResult ProcessBatchPhoto(const ProgramFolder& folder, const BatchOptio
         }
         WriteFileAtomically(result.out, made.photoBytes);
         if (!result.sheet.empty()) WriteFileAtomically(result.sheet, made.sheetBytes);
-        if (options.journal) {
-            const std::lock_guard<std::mutex> lock(journalMutex);
-            session.WriteJournalRecord(kJournalActionSave);
-        }
         result.status = BatchStatus::Done;
+        if (options.journal) {
+            // The result is written: a journal that cannot take its record is said, as after
+            // a save, and the photo stays done.
+            const std::lock_guard<std::mutex> lock(journalMutex);
+            try {
+                session.WriteJournalRecord(kJournalActionSave);
+            } catch (const Error& e) {
+                result.error = e.what();
+            }
+        }
     } catch (const Error& e) {
         result.error = e.what();
     } catch (const std::bad_alloc&) {

@@ -67,7 +67,7 @@ struct BatchPhotoResult {
     BatchStatus status = BatchStatus::Failed;
     std::string out;    // the result (written, or kept when skipped)
     std::string sheet;  // its sheet, when asked for
-    std::string error;  // why it failed, in the window's words
+    std::string error;  // why it failed, in the window's words (done: the journal's failure, if any)
     // What the automatic markup found, for those who look further at the face.
     std::optional<FaceMarkup> face;
     // The photo check of the marked photo, when asked for and the result was made.

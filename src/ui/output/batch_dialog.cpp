@@ -39,7 +39,7 @@ const QSize kReviewThumbnail(120, 150);
 
 QString StatusText(const BatchPhotoResult& result) {
     switch (result.status) {
-        case BatchStatus::Done: return Q("готово");
+        case BatchStatus::Done: return result.error.empty() ? Q("готово") : Q("готово; ") + Q(result.error);
         case BatchStatus::Skipped: return Q("пропущено: результат новее фото");
         case BatchStatus::Failed: break;
     }
