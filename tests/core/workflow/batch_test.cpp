@@ -263,3 +263,24 @@ TEST(BatchTimeLeft, ThePaceSoFarTimesThePhotosLeft) {
     EXPECT_EQ(TimeLeftText(39.2), "Осталось примерно 40 с");
     EXPECT_EQ(TimeLeftText(125), "Осталось примерно 2 мин 05 с");
 }
+
+TEST(RunBatch, StoppedItFinishesThePhotoInWorkAndStartsNoOther) {
+    const TempDir dir;
+    BatchOptions options;
+    options.outputFolder = dir.File("ready");
+    options.jobs = 1;
+    // Photos that fail at once (gone before their turn): the run itself is what is watched.
+    const std::vector<std::string> photos = {dir.File("a.jpg"), dir.File("b.jpg"), dir.File("c.jpg")};
+    std::atomic<bool> stop{false};
+    std::vector<std::string> finished;
+    const BatchSummary summary = RunBatch(
+        ProgramFolder(dir.Path()), options, photos,
+        [&](const std::string& photo) {
+            if (photo == photos[1]) stop = true;  // "Остановить" while the second is in work
+        },
+        [&](const BatchPhotoResult& result) { finished.push_back(result.photo); }, &stop);
+    EXPECT_EQ(finished, (std::vector<std::string>{photos[0], photos[1]}));
+    EXPECT_EQ(summary.failed, 2);
+    EXPECT_TRUE(summary.stopped);
+    EXPECT_TRUE(fs::is_directory(options.outputFolder));
+}
