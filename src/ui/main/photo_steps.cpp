@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <new>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "core/error.h"
 #include "ui/main/main_window.h"
@@ -66,6 +69,11 @@ bool MainWindow::LoadPhoto(const std::string& path, int kind) {
     if (kind == kSourcePhoto) SelectPage(kFormatPage);
     markup_->SetupMagnifier();
     checkPanel_->Clear();
+#if defined(__GLIBC__)
+    // The last photo's pictures are freed by now; hand their pages back to the system, so
+    // that a day of photos in one window does not keep the peaks of every photo's work.
+    malloc_trim(0);
+#endif
     return true;
 }
 

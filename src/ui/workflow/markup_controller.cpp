@@ -349,7 +349,8 @@ void MarkupController::AutoMarkup() {
         try {
             found = FindFaceClicks(photo, previewWidth, previewHeight);
         } catch (const std::exception& e) {
-            found = FaceClicksFound{std::nullopt, e.what()};
+            found = FaceClicksFound{};
+            found.problem = e.what();
         }
         QMetaObject::invokeMethod(
             qApp,
