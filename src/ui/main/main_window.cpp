@@ -404,7 +404,8 @@ void MainWindow::OpenBatch() {
                 [this](const QString& path) { AddToRecentList(S(path), lists_.ready.entries); });
         connect(batch_, &BatchDialog::correctionRequested, this,
                 [this](const QString& photo, const QString& format, const QString& result) {
-                    CorrectBatchResult(S(photo), S(format), S(result));
+                    // The review steps aside for the photo; "Пакетная обработка…" shows it again.
+                    if (CorrectBatchResult(S(photo), S(format), S(result))) batch_->hide();
                 });
     }
     if (!batch_->Running()) batch_->LoadChoices(Q(formats_->CurrentFormatName()));
