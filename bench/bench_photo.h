@@ -2,10 +2,14 @@
 // The benchmarks' test picture: deterministic, with photographic detail (smooth
 // gradients, noise and block edges every blockWidth × blockHeight pixels), so codecs and
 // filters do realistic work.
+#include <algorithm>
 #include <cstdint>
+#include <string>
 
+#include "core/codecs/image_io.h"
 #include "core/imaging/bitmap32.h"
 #include "core/imaging/color.h"
+#include "core/imaging/resample.h"
 
 namespace lixora::bench {
 
@@ -24,6 +28,16 @@ inline TBitmap32 SyntheticPhoto(int width, int height, int blockWidth = 97, int 
         }
     }
     return b;
+}
+
+// A 24-megapixel portrait: the fixture portrait enlarged to 4000 × 4000 in the middle of a
+// 6000 × 4000 grey field.
+inline TBitmap32 Portrait24Mp() {
+    const TBitmap32 portrait = ReadImage(std::string(LIXORA_SOURCE_DIR) + "/tests/fixtures/portrait.png");
+    const TBitmap32 large = Stretch(portrait, 4000, 4000, Resampler::Draft);
+    TBitmap32 photo(6000, 4000, Gray32(150));
+    for (int y = 0; y < 4000; ++y) std::copy_n(large.Row(y), 4000, photo.Row(y) + 1000);
+    return photo;
 }
 
 }  // namespace lixora::bench

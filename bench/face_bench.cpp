@@ -19,6 +19,8 @@
 #include "core/codecs/image_io.h"
 #include "core/face/face_finder.h"
 #include "core/imaging/resample.h"
+
+#include "bench_photo.h"
 #include "core/imaging/transform.h"
 
 using namespace lixora;
@@ -38,10 +40,7 @@ Fixture& Shared() {
         char pattern[] = "/tmp/lixora-face-bench-XXXXXX";
         x.folder = ::mkdtemp(pattern) ? pattern : "/tmp";
         x.photoPath = x.folder + "/portrait24mp.jpg";
-        const TBitmap32 portrait = ReadImage(std::string(LIXORA_SOURCE_DIR) + "/tests/fixtures/portrait.png");
-        const TBitmap32 large = Stretch(portrait, 4000, 4000, Resampler::Draft);
-        TBitmap32 photo(6000, 4000, Gray32(150));
-        for (int y = 0; y < 4000; ++y) std::copy_n(large.Row(y), 4000, photo.Row(y) + 1000);
+        const TBitmap32 photo = bench::Portrait24Mp();
         WriteImage(photo, x.photoPath, 90);
         x.sidewaysPath = x.folder + "/portrait24mp-sideways.jpg";
         WriteImage(Rotate90Anticlockwise(photo), x.sidewaysPath, 90);

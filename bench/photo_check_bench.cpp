@@ -14,6 +14,8 @@
 #include "core/face/face_clicks.h"
 #include "core/face/photo_check.h"
 #include "core/imaging/resample.h"
+
+#include "bench_photo.h"
 #include "core/workflow/markup_session.h"
 
 using namespace lixora;
@@ -34,10 +36,7 @@ Fixture& Shared() {
         char pattern[] = "/tmp/lixora-check-bench-XXXXXX";
         x.folder = ::mkdtemp(pattern) ? pattern : "/tmp";
         x.photoPath = x.folder + "/portrait24mp.jpg";
-        const TBitmap32 portrait = ReadImage(std::string(LIXORA_SOURCE_DIR) + "/tests/fixtures/portrait.png");
-        const TBitmap32 large = Stretch(portrait, 4000, 4000, Resampler::Draft);
-        x.photo = TBitmap32(6000, 4000, Gray32(150));
-        for (int y = 0; y < 4000; ++y) std::copy_n(large.Row(y), 4000, x.photo.Row(y) + 1000);
+        x.photo = bench::Portrait24Mp();
         WriteImage(x.photo, x.photoPath, 90);
         try {
             const std::optional<FaceMarkup> face = FindFaceInFile(x.photoPath);

@@ -6,10 +6,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "core/codecs/image_io.h"
+#include "core/storage/program_dir.h"
 
 namespace lixora::cli {
+
+std::string FormatFileOption(const std::string& programDir, const std::string& name) {
+    const std::string formatFile = ProgramFolder(programDir).FormatFile(name);
+    if (!std::filesystem::is_regular_file(formatFile))
+        throw UsageError("--format " + name + ": no such format (" + formatFile + ")");
+    return formatFile;
+}
 
 int ParseInt(const std::string& text, const std::string& what, int min, int max) {
     errno = 0;

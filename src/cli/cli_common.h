@@ -145,6 +145,10 @@ int RunReportingFailures(const std::function<int(std::string& command)>& work);
 // The largest coordinate or size a point or size option takes, either way.
 constexpr int kLargestCoordinate = 1'000'000;
 
+// The file of the document format `name` in the program folder `programDir`: a usage
+// error naming --format when there is no such format.
+std::string FormatFileOption(const std::string& programDir, const std::string& name);
+
 // Parses a whole integer; a usage error naming `what` otherwise.
 int ParseInt(const std::string& text, const std::string& what, int min, int max);
 

@@ -57,9 +57,7 @@ int RunBatchCommand(const CommandContext& context, const ParsedArgs& parsed) {
     if (parsed.positional.empty()) parsed.ExpectPositional(1, "source SOURCE");
     const std::string& formatName = parsed.Required("--format");
     const ProgramFolder folder(context.programDir);
-    const std::string formatFile = folder.FormatFile(formatName);
-    if (!std::filesystem::is_regular_file(formatFile))
-        throw UsageError("--format " + formatName + ": no such format (" + formatFile + ")");
+    const std::string formatFile = FormatFileOption(context.programDir, formatName);
 
     BatchOptions options;
     options.outputFolder = parsed.Required("-o");

@@ -23,9 +23,7 @@ int RunCheck(const CommandContext& context, const ParsedArgs& parsed) {
     const std::string& formatName = parsed.Required("--format");
     const bool automatic = AutomaticMarkupAsked(parsed);
     const ProgramFolder folder(context.programDir);
-    const std::string formatFile = folder.FormatFile(formatName);
-    if (!std::filesystem::is_regular_file(formatFile))
-        throw UsageError("--format " + formatName + ": no such format (" + formatFile + ")");
+    const std::string formatFile = FormatFileOption(context.programDir, formatName);
 
     PhotoSession session(folder);
     OpenPhotoForRender(session, formatName, LoadDocFormat(formatFile), photoPath, ViewOption(parsed));

@@ -19,10 +19,7 @@ WebTarget TargetFromArguments(const CommandContext& context, const ParsedArgs& p
     if (byFormat) {
         if (parsed.Has("--max-kb")) throw UsageError("--max-kb goes with --pixels; a format has its own limit");
         const std::string& name = parsed.Required("--format");
-        const std::string formatFile = ProgramFolder(context.programDir).FormatFile(name);
-        if (!std::filesystem::is_regular_file(formatFile))
-            throw UsageError("--format " + name + ": no such format (" + formatFile + ")");
-        return WebTargetFor(LoadDocFormat(formatFile));
+        return WebTargetFor(LoadDocFormat(FormatFileOption(context.programDir, name)));
     }
     WebTarget target;
     std::tie(target.width, target.height) = parsed.GetSize("--pixels");

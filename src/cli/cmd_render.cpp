@@ -28,9 +28,7 @@ int RunRender(const CommandContext& context, const ParsedArgs& parsed) {
     const std::string& formatName = parsed.Required("--format");
     const bool automatic = AutomaticMarkupAsked(parsed);
     const ProgramFolder folder(context.programDir);
-    const std::string formatFile = folder.FormatFile(formatName);
-    if (!std::filesystem::is_regular_file(formatFile))
-        throw UsageError("--format " + formatName + ": no such format (" + formatFile + ")");
+    const std::string formatFile = FormatFileOption(context.programDir, formatName);
     const DocFormat format = LoadDocFormat(formatFile);
 
     // Opening, as the window opens a source photo: the preview fitted to the view (by
